@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QEventLoop>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+
+namespace ostrel::test {
+
+namespace detail {
+
+template <typename T>
+QCoro::Task<void> drive(QCoro::Task<T> task, std::optional<T> *result, std::exception_ptr *error,
+                        bool *done, QEventLoop *loop)
+{
+    try {
+        *result = co_await task;
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+
+inline QCoro::Task<void> driveVoid(QCoro::Task<void> task, std::exception_ptr *error, bool *done,
+                                   QEventLoop *loop)
+{
+    try {
+        co_await task;
+    } catch (...) {
+        *error = std::current_exception();
+    }
+    *done = true;
+    loop->quit();
+}
+
+}  // namespace detail
+
+// Runs a task to its end in a nested event loop and returns its result or rethrows its error.
+// (QCoro::waitFor would never return for a task that fails.)
+template <typename T>
+T runTask(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::exception_ptr error;
+    bool done = false;
+    if constexpr (std::is_void_v<T>) {
+        auto driver = detail::driveVoid(std::move(task), &error, &done, &loop);
+        if (!done)
+            loop.exec();
+        if (error)
+            std::rethrow_exception(error);
+    } else {
+        std::optional<T> result;
+        auto driver = detail::drive(std::move(task), &result, &error, &done, &loop);
+        if (!done)
+            loop.exec();
+        if (error)
+            std::rethrow_exception(error);
+        return std::move(*result);
+    }
+}
+
+}  // namespace ostrel::test

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/host_channel.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+
+namespace ostrel::test {
+
+// Records every call; answers from a table (null for methods not in it), or fails a method
+// on demand with HostChannelError.
+class FakeHostChannel : public HostChannel {
+    Q_OBJECT
+public:
+    struct Call {
+        QString method;
+        QVariantMap arguments;
+    };
+
+    using HostChannel::HostChannel;
+
+    QCoro::Task<QVariant> invokeMethod(QString method, QVariantMap arguments) override;
+
+    void answer(const QString &method, QVariant value) { m_answers[method] = std::move(value); }
+    void fail(const QString &method, QString errorText = QStringLiteral("host failure"))
+    {
+        m_failures[method] = std::move(errorText);
+    }
+    void clearFailures() { m_failures.clear(); }
+
+    const QList<Call> &calls() const { return m_calls; }
+    QStringList methodsCalled() const;
+    void clearCalls() { m_calls.clear(); }
+
+    // A call from the host to the program.
+    void callFromHost(const QString &method, const QVariantMap &arguments = {})
+    {
+        deliverIncoming(method, arguments);
+    }
+
+private:
+    QList<Call> m_calls;
+    QHash<QString, QVariant> m_answers;
+    QHash<QString, QString> m_failures;
+};
+
+}  // namespace ostrel::test
