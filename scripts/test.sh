@@ -9,5 +9,5 @@ scripts/build.sh asan
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
 export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-cd build-asan
+cd "${OSTREL_BUILD_DIR:-build-asan}"
 ctest --output-on-failure --parallel "$(nproc)" --timeout 600
