@@ -1,0 +1,43 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+struct ArgsCase {
+    QStringList arguments;
+    bool verbose;
+    bool atLogon;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<ArgsCase> {};
+
+TEST_P(CommandLineTest, WholeCaseSensitiveArgumentsAnywhere)
+{
+    const ArgsCase &c = GetParam();
+    EXPECT_EQ(isVerbose(c.arguments), c.verbose) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(isStartAtLogon(c.arguments), c.atLogon) << c.arguments.join(' ').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, CommandLineTest,
+    ::testing::Values(ArgsCase{{}, false, false},
+                      ArgsCase{{"-v"}, true, false},
+                      ArgsCase{{"--verbose"}, true, false},
+                      ArgsCase{{"x", "y", "-v"}, true, false},
+                      ArgsCase{{"-V"}, false, false},
+                      ArgsCase{{"--Verbose"}, false, false},
+                      ArgsCase{{"-verbose"}, false, false},
+                      ArgsCase{{"--v"}, false, false},
+                      ArgsCase{{"-vv"}, false, false},
+                      ArgsCase{{"/startup"}, false, true},
+                      ArgsCase{{"a", "-startup"}, false, true},
+                      ArgsCase{{"--startup"}, false, false},
+                      ArgsCase{{"/Startup"}, false, false},
+                      ArgsCase{{"startup"}, false, false},
+                      ArgsCase{{"/startup=1"}, false, false},
+                      ArgsCase{{"/startup", "--verbose"}, true, true}));
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,82 @@
+#include "app/log_printer.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using namespace std::chrono;
+
+// A fixed local moment, plus some microseconds.
+system_clock::time_point localMoment(int micros)
+{
+    const QDateTime local(QDate(2026, 3, 4), QTime(5, 6, 7, 89), Qt::LocalTime);
+    return system_clock::time_point(milliseconds(local.toMSecsSinceEpoch())) + microseconds(micros);
+}
+
+struct LineCase {
+    const char *name;
+    LogLevel level;
+    int micros;
+    std::optional<QString> error;
+    std::optional<QString> stack;
+    QString expected;
+};
+
+class LogLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LogLineTest, FormatsTheRecord)
+{
+    const LineCase &c = GetParam();
+    const LogRecord record{c.level, QStringLiteral("Initializing tray failed: boom"),
+                           QStringLiteral("Init"), localMoment(c.micros), c.error, c.stack};
+    EXPECT_EQ(formatLogRecord(record).toStdString(), c.expected.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, LogLineTest,
+    ::testing::Values(
+        LineCase{"InfoPaddedWithThreeBlanks", LogLevel::Info, 0, std::nullopt, std::nullopt,
+                 "2026-03-04 05:06:07.089    [INFO] [Init] Initializing tray failed: boom"},
+        LineCase{"WarningFillsTheField", LogLevel::Warning, 0, std::nullopt, std::nullopt,
+                 "2026-03-04 05:06:07.089 [WARNING] [Init] Initializing tray failed: boom"},
+        LineCase{"MicrosecondsShownWhenNonZero", LogLevel::Info, 5, std::nullopt, std::nullopt,
+                 "2026-03-04 05:06:07.089005    [INFO] [Init] Initializing tray failed: boom"},
+        LineCase{"ErrorAndStackOnTheirOwnLines", LogLevel::Warning, 0, QStringLiteral("E"),
+                 QStringLiteral("#0 main"),
+                 "2026-03-04 05:06:07.089 [WARNING] [Init] Initializing tray failed: boom\nE\n#0 main"},
+        LineCase{"StackWithoutError", LogLevel::All, 0, std::nullopt, QStringLiteral("#0 main"),
+                 "2026-03-04 05:06:07.089     [ALL] [Init] Initializing tray failed: boom\n#0 main"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(LogLevels, RecordsBelowTheRootLevelAreDropped)
+{
+    QList<LogRecord> seen;
+    const int handle = Logger::addRecordListener([&](const LogRecord &r) { seen << r; });
+    Logger::setRootLevel(LogLevel::Info);
+    const Logger &log = Logger::named(QStringLiteral("Init"));
+    log.fine(QStringLiteral("dropped"));
+    log.info(QStringLiteral("kept"));
+    log.warning(QStringLiteral("kept too"));
+    Logger::setRootLevel(LogLevel::All);
+    log.fine(QStringLiteral("now kept"));
+    Logger::removeRecordListener(handle);
+    Logger::setRootLevel(LogLevel::Info);
+
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen[0].message, QStringLiteral("kept"));
+    EXPECT_EQ(seen[1].level, LogLevel::Warning);
+    EXPECT_EQ(seen[2].message, QStringLiteral("now kept"));
+    EXPECT_EQ(seen[2].loggerName, QStringLiteral("Init"));
+}
+
+TEST(LogLevels, NamedLoggersAreCreatedOnceAndShared)
+{
+    EXPECT_EQ(&Logger::named(QStringLiteral("TrayHelper")), &Logger::named(QStringLiteral("TrayHelper")));
+    EXPECT_NE(&Logger::named(QStringLiteral("TrayHelper")), &Logger::named(QStringLiteral("HotkeyHelper")));
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,451 @@
+#include "core/clipboard_notifier.h"
+#include "core/providers.h"
+#include "core/qt_clipboard_access.h"
+#include "tests/support/coro_test.h"
+#include "tests/support/fake_clipboard.h"
+#include "tests/support/fake_host_channel.h"
+#include "tests/support/log_capture.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+#include <xxhash.h>
+
+#include <bit>
+
+namespace ostrel {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeClipboardItem;
+using test::runTask;
+
+qint64 xxh3(const QByteArray &bytes)
+{
+    return std::bit_cast<qint64>(XXH3_64bits(bytes.constData(), size_t(bytes.size())));
+}
+
+class ClipboardCaptureTest : public ::testing::Test {
+protected:
+    ClipboardCaptureTest() : notifier(clipboard, host)
+    {
+        notifier.setWaiter([this](std::chrono::milliseconds ms) -> QCoro::Task<void> {
+            waits.push_back(ms);
+            co_return;
+        });
+        host.answer(QStringLiteral("getFrontAppName"), QStringLiteral("Editor"));
+        notifier.setEntryAdder([this](const ClipboardState &state,
+                                      const std::optional<QString> &app)
+                                   -> QCoro::Task<std::optional<qint64>> {
+            added.push_back({state, app});
+            if (failAdding)
+                throw std::runtime_error("disk full");
+            co_return std::optional<qint64>{nextId++};
+        });
+    }
+
+    ClipboardState refresh(ReadClipboardAction action = {})
+    {
+        runTask(notifier.dispatch(std::move(action)));
+        return notifier.state();
+    }
+
+    QStringList stateLines() const
+    {
+        QStringList lines;
+        for (const QString &m : logs.messages(QStringLiteral("ClipboardInfo")))
+            if (m.startsWith(QStringLiteral("Clipboard state: ")))
+                lines << m;
+        return lines;
+    }
+
+    test::LogCapture logs;
+    test::FakeClipboard clipboard;
+    test::FakeHostChannel host;
+    ClipboardNotifier notifier;
+    std::vector<std::chrono::milliseconds> waits;
+    std::vector<std::pair<ClipboardState, std::optional<QString>>> added;
+    qint64 nextId = 1;
+    bool failAdding = false;
+};
+
+TEST_F(ClipboardCaptureTest, NewTextIsLoggedAndAddedWithTheFrontApplication)
+{
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("hello")}});
+    const ClipboardState state = refresh();
+
+    EXPECT_EQ(state.text, QStringLiteral("hello"));
+    EXPECT_EQ(state.historyId, 1);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].second, QStringLiteral("Editor"));
+    EXPECT_EQ(stateLines(),
+              QStringList{"Clipboard state: ClipboardState(text: hello, html: null, image: null, "
+                          "imageFormat: null, files: [])"});
+}
+
+TEST_F(ClipboardCaptureTest, UnchangedContentEndsTheRefreshAndKeepsTheHistoryId)
+{
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("same")}});
+    refresh();
+    logs.clear();
+    const ClipboardState second = refresh();
+
+    EXPECT_EQ(second.historyId, 1);
+    EXPECT_EQ(added.size(), 1u);
+    EXPECT_TRUE(stateLines().isEmpty());
+    EXPECT_EQ(host.methodsCalled(), QStringList{"getFrontAppName"});
+}
+
+TEST_F(ClipboardCaptureTest, ForceAddsUnchangedContentAgainWithTheGivenApplication)
+{
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("same")}});
+    refresh();
+    host.clearCalls();
+    const ClipboardState again = refresh({.force = true, .appName = QStringLiteral("Mail")});
+
+    EXPECT_EQ(again.historyId, 2);
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[1].second, QStringLiteral("Mail"));
+    EXPECT_TRUE(host.calls().isEmpty()) << "a given application name is not asked of the host";
+}
+
+TEST_F(ClipboardCaptureTest, AChangeOfTheImageFormatAloneCountsAsUnchanged)
+{
+    const QByteArray bytes("\x89PNG-bytes");
+    clipboard.putItems({FakeClipboardItem{.images = {{ImageFormat::png, bytes}}}});
+    refresh();
+    clipboard.putItems({FakeClipboardItem{.images = {{ImageFormat::gif, bytes}}}});
+    const ClipboardState state = refresh();
+
+    EXPECT_EQ(state.imageFormat, ImageFormat::png);
+    EXPECT_EQ(added.size(), 1u);
+}
+
+TEST_F(ClipboardCaptureTest, FailedReadsAreRetriedFourTimesAtMost)
+{
+    struct Case {
+        int failures;
+        int expectedReads;
+        std::vector<std::chrono::milliseconds> expectedWaits;
+        bool content;
+    };
+    const Case cases[] = {
+        {0, 1, {}, true},
+        {1, 2, {100ms}, true},
+        {3, 4, {100ms, 200ms, 400ms}, true},
+        {4, 4, {100ms, 200ms, 400ms}, false},
+        {9, 4, {100ms, 200ms, 400ms}, false},
+    };
+    for (const Case &c : cases) {
+        test::FakeClipboard board;
+        test::FakeHostChannel front;
+        ClipboardNotifier reader(board, front);
+        std::vector<std::chrono::milliseconds> seen;
+        reader.setWaiter([&seen](std::chrono::milliseconds ms) -> QCoro::Task<void> {
+            seen.push_back(ms);
+            co_return;
+        });
+        board.putItems({FakeClipboardItem{.plainText = QStringLiteral("x")}});
+        runTask(reader.dispatch({}));  // current state: "x"
+        board.failNextReads(c.failures);
+        board.putItems({FakeClipboardItem{.plainText = QStringLiteral("y")}});
+        seen.clear();
+        const int readsBefore = board.readerCalls();
+        runTask(reader.dispatch({}));
+
+        SCOPED_TRACE(c.failures);
+        EXPECT_EQ(board.readerCalls() - readsBefore, c.expectedReads);
+        EXPECT_EQ(seen, c.expectedWaits);
+        if (c.content)
+            EXPECT_EQ(reader.state().text, QStringLiteral("y"));
+        else
+            EXPECT_TRUE(isEmptyContent(reader.state())) << "four failures give the empty state";
+    }
+}
+
+TEST_F(ClipboardCaptureTest, FourFailuresLogTheEmptyStateAndAddNothing)
+{
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("before")}});
+    refresh();
+    logs.clear();
+    clipboard.failNextReads(4);
+    const ClipboardState state = refresh();
+
+    EXPECT_EQ(state, ClipboardState{});
+    EXPECT_EQ(added.size(), 1u);
+    EXPECT_EQ(logs.messages(QStringLiteral("ClipboardInfo")).count(
+                  QStringLiteral("Failed to read clipboard: clipboard is locked by another program")),
+              4);
+    EXPECT_EQ(stateLines().size(), 1);
+}
+
+TEST_F(ClipboardCaptureTest, AnItemReadErrorFailsTheWholeRead)
+{
+    clipboard.putItems({FakeClipboardItem{.fileUri = QStringLiteral("file:///tmp/a")}});
+    clipboard.failItemReads(true);
+    const ClipboardState state = refresh();
+    EXPECT_TRUE(isEmptyContent(state));
+    EXPECT_TRUE(logs.messages(QStringLiteral("ClipboardInfo"))
+                    .contains(QStringLiteral("Failed to read clipboard: item read failed")));
+}
+
+TEST_F(ClipboardCaptureTest, HostFailureOrNullGivesNoApplicationName)
+{
+    host.fail(QStringLiteral("getFrontAppName"));
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("one")}});
+    refresh();
+    host.clearFailures();
+    host.answer(QStringLiteral("getFrontAppName"), QVariant());
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("two")}});
+    refresh();
+
+    ASSERT_EQ(added.size(), 2u);
+    EXPECT_EQ(added[0].second, std::nullopt);
+    EXPECT_EQ(added[1].second, std::nullopt);
+}
+
+TEST_F(ClipboardCaptureTest, EmptyClipboardIsLoggedButNeitherAddedNorAskedAbout)
+{
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("x")}});
+    refresh();
+    host.clearCalls();
+    clipboard.putItems({});
+    const ClipboardState state = refresh();
+
+    EXPECT_EQ(state, ClipboardState{});
+    EXPECT_EQ(added.size(), 1u);
+    EXPECT_TRUE(host.calls().isEmpty());
+    EXPECT_EQ(stateLines().size(), 2);
+}
+
+TEST_F(ClipboardCaptureTest, WithoutAMountedRootNothingIsAddedAndNoHistoryIdIsSet)
+{
+    notifier.setEntryAdder(nullptr);
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("x")}});
+    const ClipboardState state = refresh();
+    EXPECT_EQ(state.text, QStringLiteral("x"));
+    EXPECT_EQ(state.historyId, std::nullopt);
+}
+
+TEST_F(ClipboardCaptureTest, AFailedAdditionKeepsThePreviousStateAndReachesTheCaller)
+{
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("kept")}});
+    refresh();
+    failAdding = true;
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("lost")}});
+    EXPECT_THROW(runTask(notifier.dispatch({})), std::runtime_error);
+    EXPECT_EQ(notifier.state().text, QStringLiteral("kept"));
+}
+
+// What readClipboard makes of the items on the clipboard.
+struct ReadCase {
+    const char *name;
+    QList<FakeClipboardItem> items;
+    ClipboardState expected;
+    QStringList warnings;
+};
+
+class ReadClipboardTest : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ReadClipboardTest, ReadsTheItems)
+{
+    const ReadCase &c = GetParam();
+    test::LogCapture logs;
+    test::FakeClipboard clipboard;
+    clipboard.putItems(c.items);
+    const std::optional<ClipboardState> state = readClipboard(clipboard);
+    ASSERT_TRUE(state.has_value());
+    EXPECT_EQ(state->toString().toStdString(), c.expected.toString().toStdString());
+    EXPECT_EQ(*state, c.expected);
+    EXPECT_EQ(logs.messages(QStringLiteral("ClipboardInfo")), c.warnings);
+}
+
+const QByteArray png("PNG"), bmp("BMP"), jpeg("JPG");
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, ReadClipboardTest,
+    ::testing::Values(
+        ReadCase{"NoItemsGiveTheEmptyState", {}, {}, {}},
+        ReadCase{"BmpComesBeforePng",
+                 {FakeClipboardItem{.images = {{ImageFormat::png, png}, {ImageFormat::bmp, bmp}}}},
+                 {.image = bmp, .imageFormat = ImageFormat::bmp},
+                 {}},
+        ReadCase{"JpegComesBeforePng",
+                 {FakeClipboardItem{.images = {{ImageFormat::png, png}, {ImageFormat::jpeg, jpeg}}}},
+                 {.image = jpeg, .imageFormat = ImageFormat::jpeg},
+                 {}},
+        ReadCase{"OnlyTheFirstOfferedFormatIsTried",
+                 {FakeClipboardItem{.images = {{ImageFormat::bmp, std::nullopt},
+                                               {ImageFormat::png, png}}}},
+                 {.imageFormat = ImageFormat::bmp},
+                 {}},
+        ReadCase{"AFileUriWinsOverAnImageOfTheSameItem",
+                 {FakeClipboardItem{.fileUri = QStringLiteral("file:///home/u/a.txt"),
+                                    .images = {{ImageFormat::png, png}}}},
+                 {.files = {"/home/u/a.txt"}},
+                 {}},
+        ReadCase{"AnEarlierImageStaysBesideLaterPaths",
+                 {FakeClipboardItem{.images = {{ImageFormat::png, png}}},
+                  FakeClipboardItem{.fileUri = QStringLiteral("file:///b%20c")}},
+                 {.image = png, .imageFormat = ImageFormat::png, .files = {"/b c"}},
+                 {}},
+        ReadCase{"EmptyHtmlIsNone",
+                 {FakeClipboardItem{.plainText = QStringLiteral("t"), .html = QString("")}},
+                 {.text = QStringLiteral("t")},
+                 {}},
+        ReadCase{"EmptyTextIsNone",
+                 {FakeClipboardItem{.plainText = QString(""), .html = QStringLiteral("<b>h</b>")}},
+                 {.html = QStringLiteral("<b>h</b>")},
+                 {}},
+        ReadCase{"TextAndHtmlComeFromTheFirstItemOfferingThem",
+                 {FakeClipboardItem{.fileUri = QStringLiteral("file:///a")},
+                  FakeClipboardItem{.fileUri = QStringLiteral("file:///b"),
+                                    .plainText = QStringLiteral("names")}},
+                 {.text = QStringLiteral("names"), .files = {"/a", "/b"}},
+                 {}},
+        ReadCase{"PlainTextHoldingAFileUriYieldsThePathAndKeepsTheText",
+                 {FakeClipboardItem{.url = QStringLiteral("file:///srv/report.pdf"),
+                                    .plainText = QStringLiteral("file:///srv/report.pdf")}},
+                 {.text = QStringLiteral("file:///srv/report.pdf"), .files = {"/srv/report.pdf"}},
+                 {}},
+        ReadCase{"AWebAddressIsWarnedAboutAndTheTextStillRead",
+                 {FakeClipboardItem{.url = QStringLiteral("https://example.org/x"),
+                                    .plainText = QStringLiteral("https://example.org/x")}},
+                 {.text = QStringLiteral("https://example.org/x")},
+                 {"Failed to parse URI: Cannot extract a file path from a https URI: "
+                  "https://example.org/x"}}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ClipboardStateText, ShowsSizesExtensionAndFiles)
+{
+    const ClipboardState state{.text = QString(100, QLatin1Char('a')),
+                               .html = QString(2048, QLatin1Char('h')),
+                               .image = QByteArray(1048576, 'i'),
+                               .imageFormat = ImageFormat::jpeg,
+                               .files = {"/a", "/b"},
+                               .historyId = 7};
+    EXPECT_EQ(state.toString(), QStringLiteral("ClipboardState(text: ") + QString(64, QLatin1Char('a'))
+                                    + QStringLiteral(", html: 2 KB, image: 1.0 MB, imageFormat: jpg, "
+                                                     "files: [/a, /b])"));
+    EXPECT_EQ(ClipboardState{}.toString(),
+              QStringLiteral("ClipboardState(text: null, html: null, image: null, imageFormat: "
+                             "null, files: [])"));
+}
+
+TEST(ClipboardStateRecord, CopyWithTellsLeftOutFromNone)
+{
+    const ClipboardState state{.text = QStringLiteral("t"), .historyId = 3};
+    EXPECT_EQ(state.copyWith({}), state);
+    EXPECT_EQ(state.copyWith({.historyId = std::optional<qint64>{}}).historyId, std::nullopt);
+    EXPECT_EQ(state.copyWith({.historyId = std::optional<qint64>{}}).text, QStringLiteral("t"));
+    EXPECT_EQ(state.copyWith({.files = QStringList{"/x"}}).files, QStringList{"/x"});
+    EXPECT_NE(state, state.copyWith({.text = std::optional<QString>{QStringLiteral("u")}}));
+    EXPECT_EQ(qHash(state), qHash(state.copyWith({})));
+    EXPECT_EQ(state.toMap().value(QStringLiteral("historyId")).toLongLong(), 3);
+    EXPECT_TRUE(state.toMap().value(QStringLiteral("html")).isNull());
+}
+
+TEST(ContentHash, HashesPathsThenImageThenText)
+{
+    const QByteArray image("\x00\x01\x02", 3);
+    struct Case {
+        ClipboardState state;
+        QByteArray hashed;
+    };
+    const Case cases[] = {
+        {{.text = QStringLiteral("a"), .image = image, .files = {"/x", "/y é"}}, "/x\n/y é"},
+        {{.text = QStringLiteral("a"), .html = QStringLiteral("<i>"), .image = image}, image},
+        {{.text = QStringLiteral("grüße"), .html = QStringLiteral("<b>")}, "grüße"},
+        {{.html = QStringLiteral("<b>only html</b>")}, ""},
+        {{}, ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(contentHash(c.state), xxh3(c.hashed)) << c.state.toString().toStdString();
+
+    EXPECT_EQ(contentHash({}), std::bit_cast<qint64>(quint64(0x2D06800538D394C2)))
+        << "XXH3-64 of nothing with seed 0";
+    ClipboardState png{.image = image, .imageFormat = ImageFormat::png};
+    ClipboardState gif = png.copyWith({.imageFormat = std::optional{ImageFormat::gif}});
+    EXPECT_EQ(contentHash(png), contentHash(gif));
+}
+
+TEST(ImageExtension, NamesEveryFormat)
+{
+    const std::pair<ImageFormat, const char *> table[] = {
+        {ImageFormat::tiff, "tiff"}, {ImageFormat::jpeg, "jpg"}, {ImageFormat::webp, "webp"},
+        {ImageFormat::gif, "gif"},   {ImageFormat::heic, "heic"}, {ImageFormat::heif, "heif"},
+        {ImageFormat::bmp, "bmp"},   {ImageFormat::png, "png"},   {ImageFormat::ico, "ico"},
+    };
+    for (const auto &[format, ext] : table)
+        EXPECT_EQ(imageExtension(format), QLatin1String(ext));
+}
+
+TEST(IsEmptyContent, LooksAtTextHtmlImageAndFilesOnly)
+{
+    EXPECT_TRUE(isEmptyContent({}));
+    EXPECT_TRUE(isEmptyContent({.imageFormat = ImageFormat::png, .historyId = 4}));
+    EXPECT_FALSE(isEmptyContent({.html = QStringLiteral("h")}));
+    EXPECT_FALSE(isEmptyContent({.image = QByteArray()}));
+    EXPECT_FALSE(isEmptyContent({.files = {"/f"}}));
+}
+
+TEST(ClipboardProvider, CapturesTheContentOnTheClipboardAtCreation)
+{
+    Container container;
+    test::FakeClipboard clipboard;
+    test::FakeHostChannel host;
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("at start")}});
+    container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
+    container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
+
+    ClipboardNotifier &notifier = container.read(clipboardProvider);
+    EXPECT_EQ(&notifier, &container.read(clipboardProvider));
+    EXPECT_EQ(notifier.state().text, QStringLiteral("at start"));
+}
+
+TEST(Providers, UnsuppliedPersistenceFailsWithItsText)
+{
+    Container container;
+    try {
+        container.read(persistenceProvider);
+        FAIL() << "expected an error";
+    } catch (const ProviderError &e) {
+        EXPECT_STREQ(e.what(), "persistenceProvider not initialized");
+    }
+    EXPECT_TRUE(container.read(commandLineArgsProvider).isEmpty());
+    EXPECT_EQ(container.read(systemAccentColorProvider), std::nullopt);
+}
+
+// The system clipboard as QClipboard offers it, read through the same code.
+TEST(QtClipboard, ReadsUriListsAsOneItemPerFile)
+{
+    QClipboard *system = QGuiApplication::clipboard();
+    QtClipboardAccess access(system);
+    auto *data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile("/tmp/one"), QUrl::fromLocalFile("/tmp/two words")});
+    data->setText(QStringLiteral("one\ntwo"));
+    system->setMimeData(data);
+
+    const std::optional<ClipboardState> state = readClipboard(access);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->files, (QStringList{"/tmp/one", "/tmp/two words"}));
+    EXPECT_EQ(state->text, QStringLiteral("one\ntwo"));
+
+    access.write({ClipboardWriteItem{.text = QStringLiteral("plain"), .html = QStringLiteral("<b>x</b>")}});
+    const std::optional<ClipboardState> written = readClipboard(access);
+    ASSERT_TRUE(written);
+    EXPECT_EQ(written->text, QStringLiteral("plain"));
+    EXPECT_EQ(written->html, QStringLiteral("<b>x</b>"));
+    EXPECT_TRUE(written->files.isEmpty());
+
+    access.write({});
+    const std::optional<ClipboardState> cleared = readClipboard(access);
+    ASSERT_TRUE(cleared);
+    EXPECT_TRUE(isEmptyContent(*cleared));
+}
+
+}  // namespace
+}  // namespace ostrel
