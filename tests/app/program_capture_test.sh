@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The real program under X: one "Clipboard state:" line for each distinct change that another
+# program makes (text, HTML, PNG, a file list), none for the same text copied twice, and the
+# program still running afterwards. Usage: program_capture_test.sh <path to ostrel>
+set -u
+program=$1
+work=$(mktemp -d)
+log=$work/ostrel.log
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  pkill -P $$ xclip 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config HOME=$work
+
+fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
+
+count() { grep -c 'Clipboard state: ' "$log"; }
+
+# Waits until the log holds n state lines (or fails after 10 s).
+expect_count() {
+  local n=$1 what=$2
+  for _ in $(seq 100); do
+    [ "$(count)" -ge "$n" ] && break
+    sleep 0.1
+  done
+  [ "$(count)" -eq "$n" ] || fail "$what: expected $n state lines, found $(count)"
+}
+
+"$program" -v >"$log" 2>&1 &
+pid=$!
+for _ in $(seq 100); do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+  # The program has taken the clipboard over once it answers; give it a moment to start.
+  [ -s "$log" ] || sleep 0.1
+done
+sleep 1
+
+printf 'hello from another program' | xclip -selection clipboard
+expect_count 1 "text"
+printf 'hello from another program' | xclip -selection clipboard
+sleep 1
+expect_count 1 "the same text again"
+printf '<b>bold</b>' | xclip -selection clipboard -t text/html
+expect_count 2 "html"
+base64 -d >"$work/dot.png" <<'PNG'
+iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC
+PNG
+xclip -selection clipboard -t image/png -i "$work/dot.png"
+expect_count 3 "png"
+printf 'file://%s/dot.png\n' "$work" | xclip -selection clipboard -t text/uri-list
+expect_count 4 "uri list"
+
+grep -q "Clipboard state: ClipboardState(text: hello from another program, " "$log" || fail "text line"
+grep -q "imageFormat: png" "$log" || fail "png line"
+grep -q "files: \[$work/dot.png\]" "$log" || fail "file line"
+grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}([0-9]{3})?    \[INFO\] \[ClipboardInfo\] Clipboard state: ' "$log" \
+  || fail "log line format"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+cat "$log" | grep "Clipboard state" | cut -c1-200
+echo "1 passed, 0 failed"
