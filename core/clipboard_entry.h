@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace ostrel {
+
+// One copied file or folder of an entry.
+struct ClipboardEntryFile {
+    QString path;          // the full path as it came from the clipboard
+    bool isDirectory = false;
+
+    // "ClipboardEntryFile(path: /a, isDirectory: false)"
+    QString toString() const;
+    QVariantMap toMap() const;
+
+    friend bool operator==(const ClipboardEntryFile &, const ClipboardEntryFile &) = default;
+};
+
+size_t qHash(const ClipboardEntryFile &file, size_t seed = 0);
+
+enum class ClipboardEntryType { text = 0, image = 1, files = 2 };
+
+// "ClipboardEntryType.text" …
+QString toString(ClipboardEntryType type);
+
+// The text length at which capture cuts a text, in UTF-16 code units.
+inline constexpr qsizetype maxEntryTextLength = 1048576;
+
+// One history entry. Immutable: changes make a new entry through copyWith.
+struct ClipboardEntry {
+    qint64 id = 0;
+    std::optional<QString> text;
+    std::optional<QString> html;
+    std::optional<QString> imageFile;     // file name inside the images folder
+    QList<ClipboardEntryFile> files;
+    qint64 hash = 0;                      // content hash: the key of de-duplication
+    QString appName;                      // empty when no name was obtained
+    bool isFavorite = false;
+    QDateTime timestamp;                  // the capture moment, in UTC
+
+    // text, html and imageFile: a given none clears the value. The other fields: left out or
+    // none keeps it.
+    struct Changes {
+        std::optional<qint64> id;
+        std::optional<std::optional<QString>> text;
+        std::optional<std::optional<QString>> html;
+        std::optional<std::optional<QString>> imageFile;
+        std::optional<QList<ClipboardEntryFile>> files;
+        std::optional<qint64> hash;
+        std::optional<QString> appName;
+        std::optional<bool> isFavorite;
+        std::optional<QDateTime> timestamp;
+    };
+    ClipboardEntry copyWith(const Changes &changes) const;
+
+    // "ClipboardEntry(id: 12)"
+    QString toString() const;
+    QVariantMap toMap() const;
+
+    friend bool operator==(const ClipboardEntry &, const ClipboardEntry &) = default;
+};
+
+size_t qHash(const ClipboardEntry &entry, size_t seed = 0);
+
+// Entry queries.
+ClipboardEntryType entryType(const ClipboardEntry &entry);
+int entryTypeIndex(const ClipboardEntry &entry);
+bool hasFiles(const ClipboardEntry &entry);
+bool isTextEntry(const ClipboardEntry &entry);
+QString displayText(const ClipboardEntry &entry);               // text, or "-"
+QStringList filePaths(const ClipboardEntry &entry);
+QStringList imageFileNames(const ClipboardEntry &entry);
+// The image file's full path in the images folder; none without an image file.
+std::optional<QString> imageFilePath(const ClipboardEntry &entry, const QString &imagesDirectory);
+// A text entry's first n code units (all of a shorter text); none for other entries.
+std::optional<QString> textPrefix(const ClipboardEntry &entry, qsizetype n);
+// A text entry whose text is exactly the length at which capture cuts.
+bool isTruncated(const ClipboardEntry &entry);
+// One line for lists and notifications: leading white space removed, 512 code units at most,
+// every run of white space one blank; "-" without text.
+QString previewLine(const ClipboardEntry &entry);
+
+}  // namespace ostrel

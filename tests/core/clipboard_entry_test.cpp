@@ -1,0 +1,113 @@
+#include "core/clipboard_entry.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+const QDateTime captured = QDateTime::fromMSecsSinceEpoch(1700000000000, Qt::UTC);
+
+ClipboardEntry entry(std::optional<QString> text, std::optional<QString> image = std::nullopt,
+                     QList<ClipboardEntryFile> files = {})
+{
+    return ClipboardEntry{.id = 1, .text = std::move(text), .imageFile = std::move(image),
+                          .files = std::move(files), .timestamp = captured};
+}
+
+TEST(ClipboardEntryKinds, FilesThenImageThenText)
+{
+    struct Case {
+        ClipboardEntry entry;
+        ClipboardEntryType type;
+        bool textEntry;
+        QString display;
+    };
+    const QList<ClipboardEntryFile> files{{"/a", false}};
+    const Case cases[] = {
+        {entry("t", "img.png", files), ClipboardEntryType::files, false, "t"},
+        {entry(std::nullopt, "img.png"), ClipboardEntryType::image, false, "-"},
+        {entry("caption", "img.png"), ClipboardEntryType::image, false, "caption"},
+        {entry("plain"), ClipboardEntryType::text, true, "plain"},
+        {entry(std::nullopt), ClipboardEntryType::text, false, "-"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(displayText(c.entry).toStdString());
+        EXPECT_EQ(entryType(c.entry), c.type);
+        EXPECT_EQ(entryTypeIndex(c.entry), int(c.type));
+        EXPECT_EQ(isTextEntry(c.entry), c.textEntry);
+        EXPECT_EQ(displayText(c.entry), c.display);
+        if (!c.textEntry) {
+            EXPECT_EQ(textPrefix(c.entry, 10), std::nullopt);
+            EXPECT_FALSE(isTruncated(c.entry));
+        }
+    }
+    EXPECT_EQ(toString(ClipboardEntryType::image), QStringLiteral("ClipboardEntryType.image"));
+}
+
+TEST(ClipboardEntryText, TruncatedOnlyAtExactlyTheCutLength)
+{
+    EXPECT_TRUE(isTruncated(entry(QString(maxEntryTextLength, QLatin1Char('x')))));
+    EXPECT_FALSE(isTruncated(entry(QString(maxEntryTextLength - 1, QLatin1Char('x')))));
+    EXPECT_EQ(textPrefix(entry("abcdef"), 3), QStringLiteral("abc"));
+    EXPECT_EQ(textPrefix(entry("abc"), 3), QStringLiteral("abc"));
+}
+
+TEST(ClipboardEntryText, PreviewLine)
+{
+    struct Case {
+        std::optional<QString> text;
+        QString preview;
+    };
+    const Case cases[] = {
+        {std::nullopt, "-"},
+        {QStringLiteral("  a\t\n b"), "a b"},
+        {QStringLiteral(" \t\n "), ""},
+        {QStringLiteral("\uFEFF\u00A0x  "), "x "},
+        {QStringLiteral("line one\r\n\r\nline two"), "line one line two"},
+        {QString(600, QLatin1Char('y')), QString(512, QLatin1Char('y'))},
+        {QStringLiteral("   ") + QString(512, QLatin1Char('z')) + QStringLiteral("tail"),
+         QString(512, QLatin1Char('z'))},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(previewLine(entry(c.text)).toStdString(), c.preview.toStdString());
+}
+
+TEST(ClipboardEntryFiles, PathsAndImagePath)
+{
+    const ClipboardEntry e = entry(std::nullopt, "Ostrel_2026-01-02_03.04.05.png",
+                                   {{"/x/a", false}, {"/x/dir", true}});
+    EXPECT_EQ(filePaths(e), (QStringList{"/x/a", "/x/dir"}));
+    EXPECT_EQ(imageFileNames(e), QStringList{"Ostrel_2026-01-02_03.04.05.png"});
+    EXPECT_EQ(imageFilePath(e, "/data/images"),
+              QStringLiteral("/data/images/Ostrel_2026-01-02_03.04.05.png"));
+    EXPECT_EQ(imageFilePath(entry("t"), "/data/images"), std::nullopt);
+    EXPECT_TRUE(imageFileNames(entry("t")).isEmpty());
+    EXPECT_TRUE(hasFiles(e));
+}
+
+TEST(ClipboardEntryRecord, TextFormCopyWithAndEquality)
+{
+    ClipboardEntry e = entry("t");
+    e.id = 12;
+    e.html = QStringLiteral("<b>t</b>");
+    e.appName = QStringLiteral("Editor");
+    EXPECT_EQ(e.toString(), QStringLiteral("ClipboardEntry(id: 12)"));
+
+    const ClipboardEntry cleared = e.copyWith({.html = std::optional<QString>{}});
+    EXPECT_EQ(cleared.html, std::nullopt);
+    EXPECT_EQ(cleared.text, QStringLiteral("t"));
+    EXPECT_EQ(e.copyWith({.appName = std::nullopt}).appName, QStringLiteral("Editor"));
+    EXPECT_EQ(e.copyWith({}), e);
+    EXPECT_EQ(qHash(e.copyWith({})), qHash(e));
+    EXPECT_NE(e.copyWith({.isFavorite = true}), e);
+    EXPECT_NE(e.copyWith({.files = QList<ClipboardEntryFile>{{"/f", true}}}), e);
+
+    const QVariantMap map = e.toMap();
+    EXPECT_EQ(map.keys().size(), 9);
+    EXPECT_EQ(map.value("appName").toString(), QStringLiteral("Editor"));
+    EXPECT_EQ(ClipboardEntryFile({"/p", true}).toString(),
+              QStringLiteral("ClipboardEntryFile(path: /p, isDirectory: true)"));
+}
+
+}  // namespace
+}  // namespace ostrel
