@@ -1,0 +1,58 @@
+#pragma once
+
+#include "store/file_layer.h"
+
+#include <QMutex>
+#include <QString>
+
+#include <vector>
+
+namespace quarn {
+
+// The calls of the file layer that FaultyFileLayer can make fail.
+enum class FileOp { Open, Read, Write, SetPosition, Truncate, Flush, Lock, Close, Delete, Rename,
+                    ReadFile, CreateFolder, CreateFile, SyncFolder };
+
+// A file layer over another one that fails chosen calls with a FileSystemError whose reason
+// is "Injected failure". Tests use it to reach every failure path of the store. Thread-safe:
+// faults are set on the test's thread and met on the store's I/O thread.
+class FaultyFileLayer final : public FileLayer {
+public:
+    explicit FaultyFileLayer(FileLayer &inner = FileLayer::platform());
+
+    // The nth next call of op (1 = the very next one) whose path ends with pathSuffix fails.
+    void failAt(FileOp op, int nth = 1, const QString &pathSuffix = {});
+    // Every call of op whose path ends with pathSuffix fails until clearFaults.
+    void failAlways(FileOp op, const QString &pathSuffix = {});
+    void clearFaults();
+    // How many calls of op this layer has seen (failed ones included).
+    int calls(FileOp op) const;
+
+    // Raises the injected failure when a fault is due for this call; used by the handles too.
+    void check(FileOp op, const QString &path);
+
+    std::unique_ptr<FileHandle> open(const QString &path, OpenMode mode) override;
+    bool fileExists(const QString &path) override;
+    bool folderExists(const QString &path) override;
+    void createFolder(const QString &path) override;
+    void createFile(const QString &path) override;
+    void deleteFile(const QString &path) override;
+    void rename(const QString &from, const QString &to) override;
+    QByteArray readFile(const QString &path) override;
+    void syncFolder(const QString &path) override;
+    QChar separator() const override;
+
+private:
+    struct Fault {
+        FileOp op;
+        int countdown;  // 0 for a fault that fires on every matching call
+        QString pathSuffix;
+    };
+
+    FileLayer &m_inner;
+    mutable QMutex m_mutex;
+    std::vector<Fault> m_faults;
+    std::vector<int> m_calls;
+};
+
+}  // namespace quarn
