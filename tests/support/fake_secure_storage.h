@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/secure_storage.h"
+
+#include <QHash>
+
+namespace ostrel::test {
+
+// A secure storage held in memory. Reads or writes can be made to fail with SecureStorageError;
+// a failed write leaves the item as it was.
+class FakeSecureStorage : public SecureStorage {
+public:
+    QCoro::Task<std::optional<QString>> read(QString name) override;
+    QCoro::Task<void> write(QString name, QString text) override;
+
+    void setItem(const QString &name, const QString &text) { m_items.insert(name, text); }
+    std::optional<QString> item(const QString &name) const;
+
+    void failReads(QString errorText = QStringLiteral("secure storage failure"))
+    {
+        m_readFailure = std::move(errorText);
+    }
+    void failWrites(QString errorText = QStringLiteral("secure storage failure"))
+    {
+        m_writeFailure = std::move(errorText);
+    }
+
+    // Calls made, failed ones included.
+    int readCount() const { return m_reads; }
+    int writeCount() const { return m_writes; }
+
+private:
+    QHash<QString, QString> m_items;
+    std::optional<QString> m_readFailure;
+    std::optional<QString> m_writeFailure;
+    int m_reads = 0;
+    int m_writes = 0;
+};
+
+}  // namespace ostrel::test
