@@ -1,7 +1,11 @@
 #include "providers.h"
 
 #include "core/clipboard_notifier.h"
+#include "core/filter_notifier.h"
+#include "core/history_notifier.h"
 #include "core/logging.h"
+#include "core/persistence_service.h"
+#include "core/settings_notifier.h"
 #include "core/state/async.h"
 
 namespace ostrel {
@@ -16,5 +20,31 @@ const ObjectProvider<ClipboardNotifier> clipboardProvider{
                QStringLiteral("Failed to refresh clipboard: "));
         return notifier;
     }};
+
+const ObjectProvider<SettingsNotifier> settingsProvider{
+    "settingsProvider", [](Container &c) {
+        const SettingsEffects effects{c.read(edgeTriggerControlProvider),
+                                      c.read(windowDockingProvider),
+                                      c.read(hotkeyRegistrationProvider)};
+        return std::make_unique<SettingsNotifier>(
+            SettingsAccess(c.read(persistenceProvider)->settings()), effects);
+    }};
+
+const ObjectProvider<HistoryNotifier> historyProvider{
+    "historyProvider",
+    [](Container &c) { return std::make_unique<HistoryNotifier>(*c.read(persistenceProvider)); }};
+
+const ObjectProvider<FilterNotifier> filterProvider{
+    "filterProvider", [](Container &) { return std::make_unique<FilterNotifier>(); }};
+
+const ObjectProvider<FilteredHistoryNotifier> filteredHistoryProvider{
+    "filteredHistoryProvider", [](Container &c) {
+        return std::make_unique<FilteredHistoryNotifier>(c.read(historyProvider),
+                                                         c.read(filterProvider));
+    }};
+
+const ObjectProvider<SourceAppsNotifier> sourceAppsProvider{
+    "sourceAppsProvider",
+    [](Container &c) { return std::make_unique<SourceAppsNotifier>(c.read(historyProvider)); }};
 
 }  // namespace ostrel

@@ -11,6 +11,16 @@ class PersistenceService;
 class ClipboardAccess;
 class HostChannel;
 class ClipboardNotifier;
+class HistoryNotifier;
+class FilterNotifier;
+class FilteredHistoryNotifier;
+class SourceAppsNotifier;
+class ScreenContext;
+class EntryNotifier;
+class SettingsNotifier;
+class EdgeTriggerControl;
+class WindowDocking;
+class HotkeyRegistration;
 
 // Supplied at start-up, in this order.
 inline const ValueProvider<PersistenceService *> persistenceProvider{"persistenceProvider"};
@@ -23,7 +33,32 @@ inline const ValueProvider<std::optional<QColor>> systemAccentColorProvider{
 inline const ValueProvider<ClipboardAccess *> clipboardAccessProvider{"clipboardAccessProvider"};
 inline const ValueProvider<HostChannel *> hostChannelProvider{"hostChannelProvider"};
 
+// The user settings over the persistence service's settings store, loaded on first read.
+extern const ObjectProvider<SettingsNotifier> settingsProvider;
+// The desktop services that settings changes reach (supplied by their services; none: skipped).
+inline const ValueProvider<EdgeTriggerControl *> edgeTriggerControlProvider{
+    "edgeTriggerControlProvider", std::optional<EdgeTriggerControl *>(nullptr)};
+inline const ValueProvider<WindowDocking *> windowDockingProvider{
+    "windowDockingProvider", std::optional<WindowDocking *>(nullptr)};
+inline const ValueProvider<HotkeyRegistration *> hotkeyRegistrationProvider{
+    "hotkeyRegistrationProvider", std::optional<HotkeyRegistration *>(nullptr)};
+
 // The current clipboard content; created on first read, which starts the initial read.
 extern const ObjectProvider<ClipboardNotifier> clipboardProvider;
+
+// The history, newest first, loaded from the persistence service on first read.
+extern const ObjectProvider<HistoryNotifier> historyProvider;
+// The search filter, its visible part of the history and the history's source applications.
+extern const ObjectProvider<FilterNotifier> filterProvider;
+extern const ObjectProvider<FilteredHistoryNotifier> filteredHistoryProvider;
+extern const ObjectProvider<SourceAppsNotifier> sourceAppsProvider;
+
+// The application's root context for code outside the interface tree (capture, the paste
+// hotkeys); none until something stands for it.
+inline const ValueProvider<ScreenContext *> rootContextProvider{
+    "rootContextProvider", std::optional<ScreenContext *>(nullptr)};
+// The new-entry announcement; none while notifications are not built in.
+inline const ValueProvider<EntryNotifier *> entryNotifierProvider{
+    "entryNotifierProvider", std::optional<EntryNotifier *>(nullptr)};
 
 }  // namespace ostrel

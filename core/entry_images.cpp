@@ -1,0 +1,101 @@
+#include "entry_images.h"
+
+#include <QBuffer>
+#include <QCoro/QCoroFuture>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace ostrel {
+
+QCoro::Task<std::optional<QString>> saveEntryImage(ClipboardState state, QDateTime moment,
+                                                   QString imagesDirectory)
+{
+    if (!state.image || state.image->isEmpty())
+        co_return std::optional<QString>{};
+    QByteArray bytes = *state.image;
+    ImageFormat format = state.imageFormat.value_or(ImageFormat::png);
+    if (format == ImageFormat::bmp) {
+        QFuture<std::optional<QByteArray>> converting = QtConcurrent::run(convertBmpToPng, bytes);
+        const std::optional<QByteArray> png = co_await converting;
+        if (png) {
+            bytes = *png;
+            format = ImageFormat::png;
+        }
+    }
+    const QString path = uniqueImagePath(imageFileName(imageExtension(format), moment),
+                                         imagesDirectory);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);  // a failure to write is ignored: the entry names the file all the same
+    co_return std::optional<QString>{QFileInfo(path).fileName()};
+}
+
+std::optional<QByteArray> convertBmpToPng(const QByteArray &bytes)
+{
+    QImage image;
+    if (!image.loadFromData(bytes, "BMP"))
+        return std::nullopt;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return std::nullopt;
+    return png;
+}
+
+QString imageFileName(const QString &extension, const QDateTime &moment)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    const auto two = [](int value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    return QStringLiteral("Ostrel_") + QString::number(date.year()) + QLatin1Char('-')
+           + two(date.month()) + QLatin1Char('-') + two(date.day()) + QLatin1Char('_')
+           + two(time.hour()) + QLatin1Char('.') + two(time.minute()) + QLatin1Char('.')
+           + two(time.second()) + QLatin1Char('.') + extension;
+}
+
+QString uniqueImagePath(const QString &name, const QString &folder)
+{
+    const QString normalized = QDir::fromNativeSeparators(name);
+    const qsizetype slash = normalized.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return uniqueFilePath(folder, normalized);
+    return uniqueFilePath(QDir(folder).filePath(normalized.left(slash)), normalized.mid(slash + 1));
+}
+
+QString uniqueFilePath(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    dir.mkpath(QStringLiteral("."));  // a failure shows when the file is written
+    for (int n = 1;; ++n) {
+        const QString candidate = dir.filePath(n == 1 ? name : numberedFileName(name, n));
+        if (!QFileInfo::exists(candidate))
+            return candidate;
+    }
+}
+
+QString numberedFileName(const QString &name, int n)
+{
+    static const QRegularExpression numbered(QStringLiteral("^(.*)(?:-(\\d+))$"));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString base = dot < 0 ? name : name.left(dot);
+    const QString extension = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    if (const QRegularExpressionMatch match = numbered.match(base); match.hasMatch())
+        base = match.captured(1);
+    QString result = base + QLatin1Char('-') + QString::number(n);
+    if (!extension.isEmpty())
+        result += QLatin1Char('.') + extension;
+    return result;
+}
+
+ClipboardEntryFile toEntryFile(const QString &path)
+{
+    // QFileInfo answers false for a path it cannot look at.
+    return ClipboardEntryFile{.path = path, .isDirectory = QFileInfo(path).isDir()};
+}
+
+}  // namespace ostrel

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace ostrel {
+
+struct ClipboardEntry;
+
+// The announcement of a new history entry (a toast), as the add operation calls it. Implemented
+// by the notifications; reached through entryNotifierProvider (none: no announcements).
+class EntryNotifier {
+public:
+    virtual ~EntryNotifier() = default;
+
+    // True once the toast facility was set up successfully.
+    virtual bool notificationsReady() const = 0;
+    // Shows the toast of the entry; withSound follows notificationSound of the settings in
+    // force when the entry was captured.
+    virtual void showEntryNotification(const ClipboardEntry &entry, bool withSound) = 0;
+};
+
+}  // namespace ostrel
