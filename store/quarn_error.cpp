@@ -3,13 +3,33 @@
 namespace quarn {
 
 QuarnError::QuarnError(QString message)
-    : m_message(std::move(message)), m_what(toString().toStdString())
+    : QuarnError(QStringLiteral("QuarnError: "), std::move(message))
 {
 }
 
-QString QuarnError::toString() const
+QuarnError::QuarnError(QString prefix, QString message)
+    : m_prefix(std::move(prefix)), m_message(std::move(message)), m_what(toString().toStdString())
 {
-    return QStringLiteral("QuarnError: ") + m_message;
+}
+
+RangeError::RangeError(QString message)
+    : QuarnError(QStringLiteral("RangeError: "), std::move(message))
+{
+}
+
+FormatError::FormatError(QString message)
+    : QuarnError(QStringLiteral("FormatError: "), std::move(message))
+{
+}
+
+ArgumentError::ArgumentError(QString message)
+    : QuarnError(QStringLiteral("ArgumentError: "), std::move(message))
+{
+}
+
+TypeError::TypeError(QString message)
+    : QuarnError(QStringLiteral("TypeError: "), std::move(message))
+{
 }
 
 }  // namespace quarn

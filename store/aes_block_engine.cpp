@@ -1,0 +1,71 @@
+#include "aes_block_engine.h"
+
+#include "quarn_error.h"
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+namespace quarn {
+
+namespace {
+
+// One direction's key schedule: an ECB context without padding, so that every call
+// transforms whole blocks and nothing is buffered.
+EVP_CIPHER_CTX *makeContext(const quint8 *key, bool encrypt)
+{
+    EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
+    if (!context || EVP_CipherInit_ex(context, EVP_aes_256_ecb(), nullptr, key, nullptr,
+                                      encrypt ? 1 : 0) != 1
+        || EVP_CIPHER_CTX_set_padding(context, 0) != 1) {
+        EVP_CIPHER_CTX_free(context);
+        throw QuarnError(QStringLiteral("AES-256 is not available from the crypto library."));
+    }
+    return context;
+}
+
+void transform(EVP_CIPHER_CTX *context, const quint8 *input, quint8 *output, qsizetype length)
+{
+    // EVP_Cipher is the library's direct call into the cipher: for ECB without padding it
+    // transforms exactly `length` bytes and returns 1.
+    if (EVP_Cipher(context, output, input, static_cast<unsigned int>(length)) != 1)
+        throw QuarnError(QStringLiteral("AES-256 failed in the crypto library."));
+}
+
+}  // namespace
+
+AesBlockEngine::AesBlockEngine(const std::array<quint8, kKeySize> &key) : m_key(key) {}
+
+AesBlockEngine::~AesBlockEngine()
+{
+    EVP_CIPHER_CTX_free(m_encryptContext);
+    EVP_CIPHER_CTX_free(m_decryptContext);
+    OPENSSL_cleanse(m_key.data(), m_key.size());
+}
+
+evp_cipher_ctx_st *AesBlockEngine::context(bool encrypt) const
+{
+    if (encrypt) {
+        std::call_once(m_encryptOnce, [this] { m_encryptContext = makeContext(m_key.data(), true); });
+        return m_encryptContext;
+    }
+    std::call_once(m_decryptOnce, [this] { m_decryptContext = makeContext(m_key.data(), false); });
+    return m_decryptContext;
+}
+
+void AesBlockEngine::encryptBlock(const quint8 *input, quint8 *output) const
+{
+    transform(context(true), input, output, kBlockSize);
+}
+
+void AesBlockEngine::decryptBlock(const quint8 *input, quint8 *output) const
+{
+    transform(context(false), input, output, kBlockSize);
+}
+
+void AesBlockEngine::decryptBlocks(const quint8 *input, quint8 *output, qsizetype blockCount) const
+{
+    if (blockCount > 0)
+        transform(context(false), input, output, blockCount * kBlockSize);
+}
+
+}  // namespace quarn

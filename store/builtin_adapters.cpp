@@ -1,0 +1,81 @@
+#include "builtin_adapters.h"
+
+#include "binary_reader.h"
+#include "binary_writer.h"
+#include "quarn_error.h"
+
+namespace quarn {
+
+namespace {
+
+qint64 checkedMilliseconds(qint64 milliseconds)
+{
+    if (milliseconds < -DateTime::kMaxMilliseconds || milliseconds > DateTime::kMaxMilliseconds) {
+        throw RangeError(QStringLiteral("millisecondsSinceEpoch: %1 is outside the range "
+                                        "-%2..%2.")
+                             .arg(milliseconds)
+                             .arg(DateTime::kMaxMilliseconds));
+    }
+    return milliseconds;
+}
+
+}  // namespace
+
+DateTime DateTimeWithUtcAdapter::readObject(BinaryReader &reader) const
+{
+    const qint64 milliseconds = reader.readInt();
+    const bool isUtc = reader.readBool();
+    return DateTime(checkedMilliseconds(milliseconds) * 1000, isUtc);
+}
+
+void DateTimeWithUtcAdapter::writeObject(BinaryWriter &writer, const DateTime &value) const
+{
+    writer.writeInt(value.millisecondsSinceEpoch());
+    writer.writeBool(value.isUtc());
+}
+
+PlainDateTime PlainDateTimeAdapter::readObject(BinaryReader &reader) const
+{
+    return PlainDateTime(checkedMilliseconds(reader.readInt()) * 1000);
+}
+
+void PlainDateTimeAdapter::writeObject(BinaryWriter &writer, const PlainDateTime &value) const
+{
+    writer.writeInt(value.millisecondsSinceEpoch());
+}
+
+BigInteger BigIntegerAdapter::readObject(BinaryReader &reader) const
+{
+    const int length = reader.readByte();
+    return BigInteger::parse(reader.readString(length));
+}
+
+void BigIntegerAdapter::writeObject(BinaryWriter &writer, const BigInteger &value) const
+{
+    const QString text = value.toString();
+    if (text.size() > 255) {
+        throw ArgumentError(QStringLiteral("A big integer of %1 characters cannot be stored; at "
+                                           "most 255 fit.")
+                                .arg(text.size()));
+    }
+    writer.writeByte(static_cast<int>(text.size()));
+    writer.writeString(text, false);
+}
+
+Duration DurationAdapter::readObject(BinaryReader &reader) const
+{
+    const qint64 milliseconds = reader.readInt();
+    qint64 microseconds;
+    if (__builtin_mul_overflow(milliseconds, qint64(1000), &microseconds)) {
+        throw RangeError(QStringLiteral("A duration of %1 milliseconds is out of range.")
+                             .arg(milliseconds));
+    }
+    return Duration{microseconds};
+}
+
+void DurationAdapter::writeObject(BinaryWriter &writer, const Duration &value) const
+{
+    writer.writeInt(value.microseconds / 1000);
+}
+
+}  // namespace quarn

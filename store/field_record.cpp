@@ -1,0 +1,150 @@
+#include "field_record.h"
+
+#include "binary_reader.h"
+#include "binary_writer.h"
+#include "quarn_error.h"
+
+#include <cmath>
+#include <limits>
+
+namespace quarn {
+
+void writeFieldRecord(BinaryWriter &writer, std::span<const StoreValue> fields)
+{
+    Q_ASSERT(fields.size() <= 255);
+    writer.writeByte(static_cast<int>(fields.size()));
+    for (size_t index = 0; index < fields.size(); ++index) {
+        writer.writeByte(static_cast<int>(index));
+        writer.writeValue(fields[index]);
+    }
+}
+
+void writeFieldRecord(BinaryWriter &writer, std::initializer_list<StoreValue> fields)
+{
+    writeFieldRecord(writer, std::span<const StoreValue>(fields.begin(), fields.size()));
+}
+
+FieldRecord FieldRecord::read(BinaryReader &reader, QString recordName)
+{
+    const int count = reader.readByte();
+    QHash<int, StoreValue> fields;
+    fields.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const int index = reader.readByte();
+        fields.insert(index, reader.readValue());
+    }
+    return FieldRecord(std::move(recordName), std::move(fields));
+}
+
+const StoreValue *FieldRecord::field(int index) const
+{
+    const auto found = m_fields.constFind(index);
+    return found == m_fields.cend() ? nullptr : &*found;
+}
+
+const StoreValue *FieldRecord::present(int index) const
+{
+    const StoreValue *value = field(index);
+    return value && !value->isNull() ? value : nullptr;
+}
+
+const StoreValue &FieldRecord::required(int index) const
+{
+    const StoreValue *value = field(index);
+    if (!value)
+        failMissing(index);
+    return *value;
+}
+
+void FieldRecord::failMissing(int index) const
+{
+    throw TypeError(QStringLiteral("Field %1 of %2 is missing.").arg(index).arg(m_recordName));
+}
+
+void FieldRecord::failKind(int index, const QString &expected, const StoreValue &found,
+                           const QString &where) const
+{
+    throw TypeError(QStringLiteral("Field %1 of %2 must be %3, found %4%5.")
+                        .arg(QString::number(index), m_recordName, expected, found.describeKind(),
+                             where));
+}
+
+qint64 FieldRecord::requiredInt(int index) const
+{
+    const StoreValue &value = required(index);
+    if (value.kind() == StoreValue::Kind::Int)
+        return value.intValue();
+    if (value.kind() != StoreValue::Kind::Real || !std::isfinite(value.realValue()))
+        failKind(index, QStringLiteral("a number"), value);
+    const double real = value.realValue();
+    constexpr double kTwoPow63 = 9223372036854775808.0;
+    if (real >= kTwoPow63)
+        return std::numeric_limits<qint64>::max();
+    if (real <= -kTwoPow63)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(real);
+}
+
+double FieldRecord::requiredReal(int index) const
+{
+    const StoreValue &value = required(index);
+    if (value.kind() == StoreValue::Kind::Real)
+        return value.realValue();
+    if (value.kind() == StoreValue::Kind::Int)
+        return static_cast<double>(value.intValue());
+    failKind(index, QStringLiteral("a real"), value);
+}
+
+bool FieldRecord::requiredBool(int index) const
+{
+    const StoreValue &value = required(index);
+    if (value.kind() != StoreValue::Kind::Bool)
+        failKind(index, QStringLiteral("a boolean"), value);
+    return value.boolValue();
+}
+
+QString FieldRecord::requiredString(int index) const
+{
+    const StoreValue &value = required(index);
+    if (value.kind() != StoreValue::Kind::String)
+        failKind(index, QStringLiteral("a string"), value);
+    return value.stringValue();
+}
+
+std::optional<QString> FieldRecord::nullableString(int index) const
+{
+    const StoreValue *value = present(index);
+    if (!value)
+        return std::nullopt;
+    if (value->kind() != StoreValue::Kind::String)
+        failKind(index, QStringLiteral("a string or null"), *value);
+    return value->stringValue();
+}
+
+QString FieldRecord::stringOr(int index, const QString &defaultValue) const
+{
+    const std::optional<QString> text = nullableString(index);
+    return text ? *text : defaultValue;
+}
+
+bool FieldRecord::boolOr(int index, bool defaultValue) const
+{
+    const StoreValue *value = present(index);
+    if (!value)
+        return defaultValue;
+    if (value->kind() != StoreValue::Kind::Bool)
+        failKind(index, QStringLiteral("a boolean or null"), *value);
+    return value->boolValue();
+}
+
+StoreList FieldRecord::listOr(int index, const StoreList &defaultValue) const
+{
+    const StoreValue *value = present(index);
+    if (!value)
+        return defaultValue;
+    if (value->kind() != StoreValue::Kind::List)
+        failKind(index, QStringLiteral("a list"), *value);
+    return value->list();
+}
+
+}  // namespace quarn

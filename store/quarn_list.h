@@ -1,0 +1,51 @@
+#pragma once
+
+#include "store_key.h"
+#include "store_value.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace quarn {
+
+class TypeRegistry;
+
+// A list of objects that live in a box, stored as the box's name and the objects' keys (type
+// 12). The reader makes one when it meets type 12; the application never stores one. The
+// objects are resolved on first use through the engine that read the list, which must outlive
+// it (the engine lives for the whole process); after that the list answers from the cache.
+// Read-only: there are no changing operations.
+class QuarnList {
+public:
+    QuarnList(QString boxName, QList<StoreKey> keys, const TypeRegistry *engine = nullptr);
+
+    const QString &boxName() const { return m_boxName; }
+    const QList<StoreKey> &keys() const { return m_keys; }
+    const TypeRegistry *engine() const { return m_engine; }
+
+    // The resolved objects. A list without keys resolves to an empty list without looking for
+    // its box; otherwise the engine resolves it (TypeRegistry::resolveQuarnList) and its
+    // failures reach the caller.
+    const StoreList &objects() const;
+    qsizetype length() const { return objects().size(); }
+    bool isEmpty() const { return objects().isEmpty(); }
+    const StoreValue &at(qsizetype index) const { return objects().at(index); }
+    auto begin() const { return objects().cbegin(); }
+    auto end() const { return objects().cend(); }
+
+    // Equal when they name the same box and the same keys in the same order.
+    friend bool operator==(const QuarnList &a, const QuarnList &b)
+    {
+        return a.m_boxName == b.m_boxName && a.m_keys == b.m_keys;
+    }
+
+private:
+    QString m_boxName;
+    QList<StoreKey> m_keys;
+    const TypeRegistry *m_engine;
+    mutable std::optional<StoreList> m_objectsCache;
+};
+
+}  // namespace quarn
