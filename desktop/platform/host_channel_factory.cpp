@@ -1,26 +1,18 @@
 #include "host_channel_factory.h"
 
+#include "desktop/platform/linux/x11_host_channel.h"
+
 namespace ostrel {
-
-namespace {
-
-// Stands in until the platform's channel exists: every method fails as unanswered.
-class UnansweredHostChannel : public HostChannel {
-public:
-    using HostChannel::HostChannel;
-
-    QCoro::Task<QVariant> invokeMethod(QString method, QVariantMap) override
-    {
-        throw HostChannelError("No implementation found for method " + method.toStdString());
-        co_return QVariant{};
-    }
-};
-
-}  // namespace
 
 std::unique_ptr<HostChannel> createHostChannel(QObject *parent)
 {
-    return std::make_unique<UnansweredHostChannel>(parent);
+    return std::make_unique<X11HostChannel>(parent);
+}
+
+void setHostChannelWindow(HostChannel &channel, QWindow *window)
+{
+    if (auto *x11 = qobject_cast<X11HostChannel *>(&channel))
+        x11->setWindow(window);
 }
 
 }  // namespace ostrel

@@ -4,9 +4,15 @@
 
 #include <memory>
 
+class QWindow;
+
 namespace ostrel {
 
 // The host channel of the platform the program runs on.
 std::unique_ptr<HostChannel> createHostChannel(QObject *parent = nullptr);
+
+// Names the program's window to a channel made by createHostChannel, for the methods that show
+// and move it. Without it the channel takes the application's only top-level window.
+void setHostChannelWindow(HostChannel &channel, QWindow *window);
 
 }  // namespace ostrel

@@ -1,0 +1,101 @@
+#include "x11_front_app.h"
+
+#include "x11_connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace ostrel {
+
+namespace {
+
+// A link to an executable that was replaced or removed since it started ends in this.
+constexpr QStringView deletedSuffix = u" (deleted)";
+
+// A _NET_WM_PID is a process id on the client's machine; it means nothing here when
+// WM_CLIENT_MACHINE names another host.
+bool isLocalClient(X11Connection &x11, xcb_window_t window)
+{
+    const std::optional<QByteArray> machine = x11.bytes(window, XCB_ATOM_WM_CLIENT_MACHINE);
+    if (!machine || machine->isEmpty())
+        return true;
+    return QString::fromLocal8Bit(*machine) == QSysInfo::machineHostName();
+}
+
+// WM_CLASS holds the instance and the class name, each ending in a zero byte.
+QString wmClassName(X11Connection &x11, xcb_window_t window)
+{
+    const std::optional<QByteArray> value = x11.bytes(window, XCB_ATOM_WM_CLASS);
+    if (!value)
+        return {};
+    const QList<QByteArray> parts = value->split('\0');
+    const QByteArray instance = parts.value(0);
+    const QByteArray className = parts.value(1);
+    return QString::fromLocal8Bit(className.isEmpty() ? instance : className);
+}
+
+QString appNameOfWindow(X11Connection &x11, xcb_window_t window)
+{
+    if (const auto pid = x11.item32(window, x11.atom("_NET_WM_PID"));
+        pid && *pid > 0 && isLocalClient(x11, window)) {
+        const QString name = executableNameOfProcess(*pid);
+        if (!name.isEmpty())
+            return name;
+    }
+    return wmClassName(x11, window);
+}
+
+std::optional<xcb_window_t> activeWindow(X11Connection &x11)
+{
+    if (!x11.hasWindowManager())
+        return std::nullopt;
+    const auto window = x11.item32(x11.root(), x11.atom("_NET_ACTIVE_WINDOW"));
+    if (!window || *window == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return *window;
+}
+
+std::optional<xcb_window_t> focusWindow(X11Connection &x11)
+{
+    const auto cookie = xcb_get_input_focus(x11.handle());
+    const auto reply = xcbReply(xcb_get_input_focus_reply, x11.handle(), cookie);
+    if (!reply || reply->focus == XCB_INPUT_FOCUS_NONE ||
+        reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT || reply->focus == x11.root())
+        return std::nullopt;
+    return reply->focus;
+}
+
+}  // namespace
+
+QString executableNameOfProcess(qint64 pid)
+{
+    const QString process = QStringLiteral("/proc/%1/").arg(pid);
+    QString target = QFileInfo(process + QStringLiteral("exe")).symLinkTarget();
+    if (target.endsWith(deletedSuffix))
+        target.chop(deletedSuffix.size());
+    if (!target.isEmpty())
+        return QFileInfo(target).fileName();
+    QFile comm(process + QStringLiteral("comm"));
+    if (!comm.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLocal8Bit(comm.readAll().trimmed());
+}
+
+std::optional<QString> findFrontAppName(X11Connection &x11)
+{
+    for (const auto &start : {activeWindow(x11), focusWindow(x11)}) {
+        // A client window sits a few levels below the root at most; the bound only guards
+        // against a tree that changes under the walk.
+        std::optional<xcb_window_t> window = start;
+        for (int depth = 0; window && *window != x11.root() && depth < 32; ++depth) {
+            const QString name = appNameOfWindow(x11, *window);
+            if (!name.isEmpty())
+                return name;
+            window = x11.parent(*window);
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace ostrel {
+
+class X11Connection;
+
+// The application in front: the window that the window manager names active
+// (_NET_ACTIVE_WINDOW) while one runs, else the window with the input focus (all there is
+// without a window manager). The name is the executable's file name of the window's process (_NET_WM_PID of a
+// client on this machine), else the window's WM_CLASS class. Ancestors are asked too, since the
+// focus may sit in a child of the client window. None when no window gives a name.
+std::optional<QString> findFrontAppName(X11Connection &x11);
+
+// The file name of a process's executable; empty when the process is gone. For a process of
+// another user, whose executable link is closed to us, its command name.
+QString executableNameOfProcess(qint64 pid);
+
+}  // namespace ostrel

@@ -1,0 +1,230 @@
+#include "x11_host_channel.h"
+
+#include "edge_monitor.h"
+#include "freedesktop_services.h"
+#include "x11_connection.h"
+#include "x11_front_app.h"
+#include "x11_paste_keystroke.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QScreen>
+#include <QWindow>
+
+#include <cmath>
+
+namespace ostrel {
+
+namespace {
+
+[[noreturn]] void failArgument(const QString &method, const char *name, const char *expected)
+{
+    throw HostChannelError(QStringLiteral("%1: argument \"%2\" must be %3")
+                               .arg(method, QLatin1String(name), QLatin1String(expected))
+                               .toStdString());
+}
+
+double realArgument(const QString &method, const QVariantMap &arguments, const char *name)
+{
+    const QVariant value = arguments.value(QLatin1String(name));
+    bool isNumber = false;
+    const double number = value.toDouble(&isNumber);
+    if (!isNumber || !std::isfinite(number))
+        failArgument(method, name, "a number");
+    return number;
+}
+
+// An integer that the caller may leave out; minimum is the least value that makes sense.
+int intArgument(const QString &method, const QVariantMap &arguments, const char *name,
+                int fallback, int minimum)
+{
+    const QVariant value = arguments.value(QLatin1String(name));
+    if (!value.isValid() || value.isNull())
+        return fallback;
+    bool isNumber = false;
+    const int number = value.toInt(&isNumber);
+    if (!isNumber || number < minimum)
+        failArgument(method, name, minimum > 0 ? "a positive integer" : "a non-negative integer");
+    return number;
+}
+
+bool boolArgument(const QString &method, const QVariantMap &arguments, const char *name)
+{
+    const QVariant value = arguments.value(QLatin1String(name));
+    if (value.metaType() != QMetaType::fromType<bool>())
+        failArgument(method, name, "a boolean");
+    return value.toBool();
+}
+
+QString textArgument(const QString &method, const QVariantMap &arguments, const char *name)
+{
+    const QVariant value = arguments.value(QLatin1String(name));
+    if (value.metaType() != QMetaType::fromType<QString>() || value.toString().isEmpty())
+        failArgument(method, name, "a non-empty text");
+    return value.toString();
+}
+
+bool isProgramWindowCandidate(const QWindow *window)
+{
+    return window->type() == Qt::Window;
+}
+
+}  // namespace
+
+X11HostChannel::X11HostChannel(QObject *parent, QDBusConnection bus)
+    : HostChannel(parent), m_bus(std::move(bus)), m_edgeMonitor(new EdgeMonitor(this))
+{
+    connect(m_edgeMonitor, &EdgeMonitor::triggered, this,
+            [this] { deliverIncoming(QStringLiteral("edgeTrigger")); });
+}
+
+X11HostChannel::~X11HostChannel() = default;
+
+QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap arguments)
+{
+    if (method == u"isDarkTaskbar") {
+        const std::optional<uint> scheme =
+            co_await readAppearanceSetting(m_bus, QStringLiteral("color-scheme"));
+        co_return QVariant(scheme == 1u);
+    }
+    if (method == u"isHighContrast") {
+        const std::optional<uint> contrast =
+            co_await readAppearanceSetting(m_bus, QStringLiteral("contrast"));
+        co_return QVariant(contrast == 1u);
+    }
+    if (method == u"isNotificationsEnabled") {
+        // The permission that "appUserModelId" names exists only on Windows; here a service that
+        // answers is all that showing notifications needs.
+        const bool answers = co_await notificationServiceAnswers(m_bus);
+        co_return QVariant(answers);
+    }
+    co_return invokeAtOnce(method, arguments);
+}
+
+QVariant X11HostChannel::invokeAtOnce(const QString &method, const QVariantMap &arguments)
+{
+    if (method == u"showActivate")
+        return showActivate();
+    if (method == u"getDwmBounds")
+        return getDwmBounds();
+    if (method == u"moveWindowNA")
+        return moveWindowNA(arguments);
+    if (method == u"copyImage")
+        return copyImage(arguments);
+    if (method == u"startEdgeMonitor")
+        return startEdgeMonitor(arguments);
+    if (method == u"stopEdgeMonitor") {
+        m_edgeMonitor->stop();
+        return {};
+    }
+    if (method == u"simulatePaste") {
+        sendPasteKeystroke(x11());
+        return {};
+    }
+    if (method == u"setDmwBorderColor")
+        return {};  // X11 window managers draw their own borders
+    if (method == u"getFrontAppName")
+        return getFrontAppName();
+    throw HostChannelError("No implementation found for method " + method.toStdString());
+}
+
+QWindow *X11HostChannel::programWindow() const
+{
+    if (m_window)
+        return m_window;
+    QList<QWindow *> windows;
+    QList<QWindow *> quickWindows;
+    for (QWindow *window : QGuiApplication::topLevelWindows()) {
+        if (!isProgramWindowCandidate(window))
+            continue;
+        windows << window;
+        if (window->inherits("QQuickWindow"))
+            quickWindows << window;
+    }
+    if (quickWindows.size() == 1)
+        return quickWindows.constFirst();
+    if (windows.size() == 1)
+        return windows.constFirst();
+    throw HostChannelError("The program's window is not known");
+}
+
+X11Connection &X11HostChannel::x11()
+{
+    if (!m_x11)
+        m_x11 = std::make_unique<X11Connection>(X11Connection::fromApplication());
+    return *m_x11;
+}
+
+QVariant X11HostChannel::showActivate()
+{
+    QWindow *window = programWindow();
+    window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+    return {};
+}
+
+QVariant X11HostChannel::getDwmBounds()
+{
+    QWindow *window = programWindow();
+    if (!window->handle())
+        return qint64{0};  // no native window yet, so no frame
+    // left, right, top, bottom, in the server's (physical) pixels.
+    const std::vector<quint32> extents =
+        x11().items32(static_cast<xcb_window_t>(window->winId()), x11().atom("_NET_FRAME_EXTENTS"));
+    if (extents.size() < 4)
+        return qint64{0};
+    const auto byte = [](quint32 value) { return qint64{std::min<quint32>(value, 255)}; };
+    return byte(extents[0]) | byte(extents[2]) << 8 | byte(extents[1]) << 16 |
+           byte(extents[3]) << 24;
+}
+
+QVariant X11HostChannel::moveWindowNA(const QVariantMap &arguments)
+{
+    const QString method = QStringLiteral("moveWindowNA");
+    const double x = realArgument(method, arguments, "x");
+    const double y = realArgument(method, arguments, "y");
+    // A configure request moves the window without touching the focus; the size stays.
+    programWindow()->setFramePosition(QPoint(qRound(x), qRound(y)));
+    return {};
+}
+
+QVariant X11HostChannel::copyImage(const QVariantMap &arguments)
+{
+    const QString path = textArgument(QStringLiteral("copyImage"), arguments, "imagePath");
+    QImageReader reader(path);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        throw HostChannelError(
+            QStringLiteral("Failed to read image %1: %2").arg(path, reader.errorString()).toStdString());
+    }
+    // Qt's clipboard offers a QImage to other programs as image/png (and other image types).
+    QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
+    return {};
+}
+
+QVariant X11HostChannel::startEdgeMonitor(const QVariantMap &arguments)
+{
+    const QString method = QStringLiteral("startEdgeMonitor");
+    EdgeMonitorSettings settings;
+    settings.onRight = boolArgument(method, arguments, "onRight");
+    settings.threshold = intArgument(method, arguments, "threshold", settings.threshold, 1);
+    settings.dwellMs = intArgument(method, arguments, "dwellMs", settings.dwellMs, 0);
+    settings.cooldownMs = intArgument(method, arguments, "cooldownMs", settings.cooldownMs, 0);
+    if (!QGuiApplication::primaryScreen()) {
+        m_edgeMonitor->stop();
+        return false;
+    }
+    m_edgeMonitor->start(settings);
+    return true;
+}
+
+QVariant X11HostChannel::getFrontAppName()
+{
+    const std::optional<QString> name = findFrontAppName(x11());
+    return name ? QVariant(*name) : QVariant();
+}
+
+}  // namespace ostrel

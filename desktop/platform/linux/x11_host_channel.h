@@ -1,0 +1,58 @@
+#pragma once
+
+#include "core/host_channel.h"
+
+#include <QDBusConnection>
+#include <QPointer>
+#include <QWindow>
+
+#include <memory>
+
+namespace ostrel {
+
+class EdgeMonitor;
+class X11Connection;
+
+// The host channel on Linux: X11 through Qt's xcb connection (the application in front, the
+// paste keystroke, frame extents), Qt for the program's window, the clipboard and the pointer,
+// and the session bus for the desktop's appearance settings and the notification service.
+//
+// The methods that touch the program's window act on the window given to setWindow; without
+// one, on the application's only top-level window (a Qt Quick one if there are several kinds).
+// Coordinates are Qt's logical ones: Qt converts them for scaled screens, so "scaleFactor" is
+// not needed. "moveWindowNA" places the window's frame, and "getDwmBounds" reports the frame
+// that the window manager publishes (_NET_FRAME_EXTENTS); a frameless window has none.
+//
+// Lives on the GUI thread.
+class X11HostChannel : public HostChannel {
+    Q_OBJECT
+public:
+    explicit X11HostChannel(QObject *parent = nullptr,
+                            QDBusConnection bus = QDBusConnection::sessionBus());
+    ~X11HostChannel() override;
+
+    void setWindow(QWindow *window) { m_window = window; }
+
+    QCoro::Task<QVariant> invokeMethod(QString method, QVariantMap arguments) override;
+
+private:
+    // The methods that answer at once, without waiting for a peer.
+    QVariant invokeAtOnce(const QString &method, const QVariantMap &arguments);
+
+    QWindow *programWindow() const;
+    X11Connection &x11();
+
+    QVariant showActivate();
+    QVariant getDwmBounds();
+    QVariant moveWindowNA(const QVariantMap &arguments);
+    QVariant copyImage(const QVariantMap &arguments);
+    QVariant startEdgeMonitor(const QVariantMap &arguments);
+    QVariant getFrontAppName();
+
+    QDBusConnection m_bus;
+    QPointer<QWindow> m_window;
+    std::unique_ptr<X11Connection> m_x11;  // made on first use: a channel can exist without X
+    EdgeMonitor *m_edgeMonitor;
+};
+
+}  // namespace ostrel

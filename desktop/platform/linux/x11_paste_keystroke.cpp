@@ -1,0 +1,123 @@
+#include "x11_paste_keystroke.h"
+
+#include "core/host_channel.h"
+#include "x11_connection.h"
+
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace ostrel {
+
+namespace {
+
+constexpr xcb_keysym_t keysymV = 0x0076;
+constexpr xcb_keysym_t keysymControlL = 0xffe3;
+constexpr xcb_keysym_t keysymControlR = 0xffe4;
+
+// The keyboard map of the server: which key codes produce which key symbols.
+class KeyboardMap {
+public:
+    explicit KeyboardMap(xcb_connection_t *connection)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(connection);
+        m_firstKeycode = setup->min_keycode;
+        const auto cookie = xcb_get_keyboard_mapping(connection, setup->min_keycode,
+                                                     setup->max_keycode - setup->min_keycode + 1);
+        const auto reply = xcbReply(xcb_get_keyboard_mapping_reply, connection, cookie);
+        if (!reply)
+            throw HostChannelError("X11 keyboard map could not be read");
+        m_perKeycode = reply->keysyms_per_keycode;
+        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(reply.get());
+        m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
+    }
+
+    // The key that gives the symbol, preferring one that gives it without Shift or a group.
+    std::optional<xcb_keycode_t> keycodeOf(xcb_keysym_t keysym) const
+    {
+        if (m_perKeycode == 0)
+            return std::nullopt;
+        for (std::size_t column = 0; column < m_perKeycode; ++column) {
+            for (std::size_t i = column; i < m_keysyms.size(); i += m_perKeycode) {
+                if (m_keysyms[i] == keysym)
+                    return static_cast<xcb_keycode_t>(m_firstKeycode + i / m_perKeycode);
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    xcb_keycode_t m_firstKeycode = 0;
+    std::size_t m_perKeycode = 0;
+    std::vector<xcb_keysym_t> m_keysyms;
+};
+
+void fakeKey(xcb_connection_t *connection, xcb_window_t root, uint8_t type, xcb_keycode_t key)
+{
+    // Time 0: no delay; the server replays the events in order.
+    const auto cookie =
+        xcb_test_fake_input_checked(connection, type, key, XCB_CURRENT_TIME, root, 0, 0, 0);
+    if (xcb_generic_error_t *error = xcb_request_check(connection, cookie)) {
+        const int code = error->error_code;
+        std::free(error);
+        throw HostChannelError("XTest key event failed with X error " + std::to_string(code));
+    }
+}
+
+}  // namespace
+
+std::vector<xcb_keycode_t> heldModifierKeys(xcb_connection_t *connection)
+{
+    const auto mappingCookie = xcb_get_modifier_mapping(connection);
+    const auto keymapCookie = xcb_query_keymap(connection);
+    const auto mapping = xcbReply(xcb_get_modifier_mapping_reply, connection, mappingCookie);
+    const auto keymap = xcbReply(xcb_query_keymap_reply, connection, keymapCookie);
+    if (!mapping || !keymap)
+        throw HostChannelError("X11 keyboard state could not be read");
+
+    const xcb_keycode_t *keycodes = xcb_get_modifier_mapping_keycodes(mapping.get());
+    const int count = xcb_get_modifier_mapping_keycodes_length(mapping.get());
+    std::vector<xcb_keycode_t> held;
+    for (int i = 0; i < count; ++i) {
+        const xcb_keycode_t key = keycodes[i];
+        const bool down = key != 0 && (keymap->keys[key / 8] & (1 << (key % 8)));
+        if (down && std::find(held.begin(), held.end(), key) == held.end())
+            held.push_back(key);
+    }
+    return held;
+}
+
+void sendPasteKeystroke(X11Connection &x11)
+{
+    xcb_connection_t *connection = x11.handle();
+    const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(connection, &xcb_test_id);
+    if (!xtest || !xtest->present)
+        throw HostChannelError("X11 server has no XTest extension");
+
+    const KeyboardMap map(connection);
+    const std::optional<xcb_keycode_t> v = map.keycodeOf(keysymV);
+    std::optional<xcb_keycode_t> control = map.keycodeOf(keysymControlL);
+    if (!control)
+        control = map.keycodeOf(keysymControlR);
+    if (!v || !control)
+        throw HostChannelError("X11 keyboard map has no key for Ctrl+V");
+
+    for (const xcb_keycode_t key : heldModifierKeys(connection))
+        fakeKey(connection, x11.root(), XCB_KEY_RELEASE, key);
+    fakeKey(connection, x11.root(), XCB_KEY_PRESS, *control);
+    try {
+        fakeKey(connection, x11.root(), XCB_KEY_PRESS, *v);
+        fakeKey(connection, x11.root(), XCB_KEY_RELEASE, *v);
+    } catch (...) {
+        // A Ctrl left down would turn the user's next keys into shortcuts.
+        xcb_test_fake_input(connection, XCB_KEY_RELEASE, *control, XCB_CURRENT_TIME, x11.root(),
+                            0, 0, 0);
+        xcb_flush(connection);
+        throw;
+    }
+    fakeKey(connection, x11.root(), XCB_KEY_RELEASE, *control);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,120 @@
+#include "desktop/platform/linux/x11_host_channel.h"
+#include "desktop_test_peers.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusVariant>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+namespace {
+
+const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString notificationService = QStringLiteral("org.freedesktop.Notifications");
+
+// The desktop's settings portal as a desktop publishes it, on a connection of its own.
+class PortalSettings : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.Settings")
+public:
+    QVariantMap appearance;  // the "org.freedesktop.appearance" namespace
+    bool wrapTwice = true;   // Read answers v(v(value)) as current portals do
+
+public slots:
+    QDBusVariant Read(const QString &nameSpace, const QString &key)
+    {
+        if (nameSpace != u"org.freedesktop.appearance" || !appearance.contains(key)) {
+            sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                           QStringLiteral("Requested setting not found"));
+            return {};
+        }
+        const QVariant value = appearance.value(key);
+        return wrapTwice ? QDBusVariant(QVariant::fromValue(QDBusVariant(value)))
+                         : QDBusVariant(value);
+    }
+};
+
+class FreedesktopServices : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(bus.isReady()); }
+
+    void publishPortal()
+    {
+        QDBusConnection portalBus = bus.connect(QStringLiteral("portal"));
+        ASSERT_TRUE(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"),
+                                             &portal, QDBusConnection::ExportAllSlots));
+        ASSERT_TRUE(portalBus.registerService(portalService));
+    }
+
+    bool serviceRuns(const QString &name)
+    {
+        return channelBus.interface()->isServiceRegistered(name).value();
+    }
+
+    bool ask(const char *method)
+    {
+        const QVariant answer = invoke(channel, QLatin1String(method));
+        EXPECT_EQ(answer.metaType(), QMetaType::fromType<bool>()) << method;
+        return answer.toBool();
+    }
+
+    PrivateBus bus;
+    PortalSettings portal;
+    QDBusConnection channelBus = bus.connect(QStringLiteral("channel"));
+    X11HostChannel channel{nullptr, channelBus};
+};
+
+TEST_F(FreedesktopServices, WithoutPortalNeitherDarkNorHighContrast)
+{
+    EXPECT_FALSE(ask("isDarkTaskbar"));
+    EXPECT_FALSE(ask("isHighContrast"));
+}
+
+TEST_F(FreedesktopServices, AppearanceFollowsThePortalSettings)
+{
+    publishPortal();
+    const struct {
+        const char *name;
+        QVariantMap appearance;
+        bool wrapTwice;
+        bool dark;
+        bool highContrast;
+    } cases[] = {
+        {"dark, high contrast", {{"color-scheme", 1u}, {"contrast", 1u}}, true, true, true},
+        {"light", {{"color-scheme", 2u}, {"contrast", 0u}}, true, false, false},
+        {"no preference", {{"color-scheme", 0u}, {"contrast", 0u}}, true, false, false},
+        {"dark from an old portal", {{"color-scheme", 1u}, {"contrast", 1u}}, false, true, true},
+        {"keys unknown to the portal", {}, true, false, false},
+        {"values of another type", {{"color-scheme", "dark"}, {"contrast", "high"}}, true, false,
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        portal.appearance = c.appearance;
+        portal.wrapTwice = c.wrapTwice;
+        EXPECT_EQ(ask("isDarkTaskbar"), c.dark);
+        EXPECT_EQ(ask("isHighContrast"), c.highContrast);
+    }
+}
+
+TEST_F(FreedesktopServices, NotificationsEnabledWhileANotificationServiceAnswers)
+{
+    const QVariantMap arguments{{QStringLiteral("appUserModelId"), QStringLiteral("com.corvane.ostrel")}};
+    EXPECT_EQ(invoke(channel, QStringLiteral("isNotificationsEnabled"), arguments), QVariant(false));
+
+    auto dunst = std::make_unique<PeerProcess>(QStringLiteral("dunst"), QStringList{},
+                                               bus.environment());
+    ASSERT_TRUE(waitUntil([&] { return serviceRuns(notificationService); }, 10000))
+        << "dunst did not take the notification service";
+    EXPECT_EQ(invoke(channel, QStringLiteral("isNotificationsEnabled"), arguments), QVariant(true));
+
+    dunst.reset();
+    ASSERT_TRUE(waitUntil([&] { return !serviceRuns(notificationService); }));
+    EXPECT_EQ(invoke(channel, QStringLiteral("isNotificationsEnabled"), arguments), QVariant(false));
+}
+
+}  // namespace
+}  // namespace ostrel::test
+
+#include "freedesktop_services_test.moc"

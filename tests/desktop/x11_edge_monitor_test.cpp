@@ -1,0 +1,138 @@
+#include "core/host_channel.h"
+#include "desktop/platform/linux/x11_host_channel.h"
+#include "desktop_test_peers.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+namespace {
+
+constexpr int dwellMs = 200;
+constexpr int cooldownMs = 800;
+
+class X11EdgeMonitor : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clock.start();
+        channel.setMethodCallHandler([this](const QString &method, const QVariantMap &) {
+            if (method == u"edgeTrigger")
+                triggers << clock.elapsed();
+        });
+        moveTo(center());
+    }
+
+    void TearDown() override { invoke(channel, QStringLiteral("stopEdgeMonitor")); }
+
+    QVariant start(bool onRight)
+    {
+        return invoke(channel, QStringLiteral("startEdgeMonitor"),
+                      {{QStringLiteral("onRight"), onRight},
+                       {QStringLiteral("threshold"), 1},
+                       {QStringLiteral("dwellMs"), dwellMs},
+                       {QStringLiteral("cooldownMs"), cooldownMs}});
+    }
+
+    static QRect screen() { return QGuiApplication::primaryScreen()->geometry(); }
+    static QPoint center() { return screen().center(); }
+    static QPoint rightEdge() { return {screen().right(), screen().center().y()}; }
+    static QPoint leftEdge() { return {screen().left(), screen().center().y()}; }
+
+    static QStringList mousemove(QPoint to)
+    {
+        return {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())};
+    }
+    static void moveTo(QPoint to) { xdotool(mousemove(to)); }
+    // Touches the point for about 50 ms, far less than the dwell time, then leaves for another.
+    static void visit(QPoint point, QPoint then)
+    {
+        xdotool(mousemove(point) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.05")} +
+                mousemove(then));
+    }
+
+    // Parks the pointer at the point and waits for the next trigger; the time the pointer set
+    // off, or -1 when no trigger came.
+    qint64 parkAndWait(QPoint point)
+    {
+        const qsizetype before = triggers.size();
+        const qint64 setOff = clock.elapsed();
+        moveTo(point);
+        return waitUntil([&] { return triggers.size() > before; }, 3000) ? setOff : -1;
+    }
+
+    X11HostChannel channel;
+    QElapsedTimer clock;
+    QList<qint64> triggers;  // when each "edgeTrigger" arrived
+};
+
+TEST_F(X11EdgeMonitor, RestAtTheWatchedEdgeTriggersAfterTheDwellTimeOnce)
+{
+    ASSERT_EQ(start(true), QVariant(true));
+    const qint64 setOff = parkAndWait(rightEdge());
+    ASSERT_GE(setOff, 0) << "no trigger";
+    EXPECT_GE(triggers[0] - setOff, dwellMs);
+
+    runEventsFor(cooldownMs + 400);
+    EXPECT_EQ(triggers.size(), 1) << "a long rest triggered again";
+}
+
+TEST_F(X11EdgeMonitor, VisitsShorterThanTheDwellTimeAndTheOtherEdgeDoNotTrigger)
+{
+    ASSERT_EQ(start(true), QVariant(true));
+    visit(rightEdge(), center());
+    runEventsFor(dwellMs * 2);
+    moveTo(leftEdge());
+    runEventsFor(dwellMs * 2);
+    EXPECT_TRUE(triggers.isEmpty());
+}
+
+TEST_F(X11EdgeMonitor, NoSecondTriggerWithinTheCooldown)
+{
+    ASSERT_EQ(start(true), QVariant(true));
+    ASSERT_GE(parkAndWait(rightEdge()), 0);
+    // Leave and come back at once, and stay: the rest may trigger only once the cool-down ends.
+    visit(center(), rightEdge());
+    ASSERT_TRUE(waitUntil([&] { return triggers.size() == 2; }, 3000));
+    EXPECT_GE(triggers[1] - triggers[0], cooldownMs);
+}
+
+TEST_F(X11EdgeMonitor, RestartWatchesTheNewSideAndStopEndsIt)
+{
+    ASSERT_EQ(start(false), QVariant(true));
+    ASSERT_GE(parkAndWait(leftEdge()), 0) << "left edge did not trigger";
+    moveTo(center());
+
+    ASSERT_EQ(start(true), QVariant(true));  // a new side, without a stop first
+    moveTo(leftEdge());
+    runEventsFor(dwellMs * 2);
+    EXPECT_EQ(triggers.size(), 1) << "the old side still triggers";
+    ASSERT_GE(parkAndWait(rightEdge()), 0) << "right edge did not trigger";
+    moveTo(center());
+
+    invoke(channel, QStringLiteral("stopEdgeMonitor"));
+    moveTo(rightEdge());
+    runEventsFor(dwellMs * 2);
+    EXPECT_EQ(triggers.size(), 2) << "a stopped monitor triggered";
+}
+
+TEST_F(X11EdgeMonitor, BadSettingsFail)
+{
+    const QVariantMap cases[] = {
+        {},
+        {{QStringLiteral("onRight"), QStringLiteral("right")}},
+        {{QStringLiteral("onRight"), true}, {QStringLiteral("threshold"), 0}},
+        {{QStringLiteral("onRight"), true}, {QStringLiteral("dwellMs"), -1}},
+        {{QStringLiteral("onRight"), true}, {QStringLiteral("cooldownMs"), QStringLiteral("soon")}},
+    };
+    for (const QVariantMap &arguments : cases) {
+        EXPECT_THROW(invoke(channel, QStringLiteral("startEdgeMonitor"), arguments),
+                     HostChannelError);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel::test
