@@ -1,0 +1,249 @@
+#include "i18n/locale_settings.h"
+#include "i18n/texts_provider.h"
+#include "tests/i18n/fake_system_languages.h"
+#include "tests/support/coro_test.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using test::FakeSystemLanguages;
+using test::runTask;
+
+// Waits until the spy holds `count` signals; a switch may finish before anyone waits for it.
+bool hasSignals(QSignalSpy &spy, qsizetype count)
+{
+    while (spy.size() < count)
+        if (!spy.wait(1000))
+            return false;
+    return true;
+}
+
+// A LocaleSettings of its own over a system whose languages the test sets.
+class LocaleSettingsTest : public ::testing::Test {
+protected:
+    LocaleSettings &makeSettings(QStringList systemLanguages = {})
+    {
+        auto languages = std::make_unique<FakeSystemLanguages>(std::move(systemLanguages));
+        system = languages.get();
+        settings = std::make_unique<LocaleSettings>(std::move(languages));
+        return *settings;
+    }
+
+    FakeSystemLanguages *system = nullptr;
+    std::unique_ptr<LocaleSettings> settings;
+};
+
+TEST_F(LocaleSettingsTest, StartsWithEnglishOnlyAndNoCurrentLanguage)
+{
+    LocaleSettings &s = makeSettings();
+    EXPECT_FALSE(s.currentLanguage());
+    EXPECT_EQ(s.activeLocale(), AppLocale::en);
+    EXPECT_EQ(s.activeTranslations()->translationInfo().locale, AppLocale::en);
+    EXPECT_TRUE(s.translations(AppLocale::en));
+    EXPECT_FALSE(s.translations(AppLocale::fr));
+    EXPECT_FALSE(s.followDevice());
+}
+
+struct StoredTagCase {
+    const char *tag;
+    AppLocale expected;
+};
+
+TEST_F(LocaleSettingsTest, AStoredTagAlwaysSelectsItsLanguageAndOddTagsSelectEnglish)
+{
+    const StoredTagCase cases[] = {
+        {"zh-Hant", AppLocale::zhHant}, {"zh-Hans", AppLocale::zhHans}, {"zh", AppLocale::zhHans},
+        {"pt-BR", AppLocale::pt},       {"de_AT", AppLocale::de},       {"ar", AppLocale::ar},
+        {"xx", AppLocale::en},          {"EN", AppLocale::en},          {"", AppLocale::en},
+    };
+    for (const StoredTagCase &c : cases) {
+        LocaleSettings &s = makeSettings({QStringLiteral("fr-FR")});
+        runTask(s.switchToDeviceLocale());
+        ASSERT_TRUE(s.followDevice());
+        EXPECT_EQ(runTask(s.switchLocaleByTag(QLatin1String(c.tag), false)), c.expected) << c.tag;
+        EXPECT_EQ(s.activeLocale(), c.expected) << c.tag;
+        EXPECT_TRUE(s.translations(c.expected)) << c.tag;
+        EXPECT_FALSE(s.followDevice()) << c.tag;
+    }
+}
+
+struct DeviceCase {
+    QStringList system;
+    AppLocale expected;
+};
+
+TEST_F(LocaleSettingsTest, TheSystemsFirstPreferredLanguageChoosesWithoutAStoredTag)
+{
+    const DeviceCase cases[] = {
+        {{QStringLiteral("zh-TW")}, AppLocale::zhHans},
+        {{QStringLiteral("zh-Hant-TW"), QStringLiteral("zh-TW")}, AppLocale::zhHans},
+        {{QStringLiteral("zh-Hant")}, AppLocale::zhHant},
+        {{QStringLiteral("in-ID")}, AppLocale::id},
+        {{QStringLiteral("mo")}, AppLocale::ro},
+        {{QStringLiteral("he")}, AppLocale::en},
+        {{QStringLiteral("fr-CA"), QStringLiteral("de-DE")}, AppLocale::fr},
+        {{QStringLiteral("de-DE"), QStringLiteral("fr-CA")}, AppLocale::de},
+        {{QStringLiteral("EN")}, AppLocale::en},
+        {{QStringLiteral("xx")}, AppLocale::en},
+        {{}, AppLocale::en},
+    };
+    for (const DeviceCase &c : cases) {
+        LocaleSettings &s = makeSettings(c.system);
+        EXPECT_EQ(s.deviceAppLocale(), c.expected) << c.system.join(',').toStdString();
+        EXPECT_EQ(runTask(s.switchToDeviceLocale()), c.expected);
+        EXPECT_TRUE(s.followDevice());
+    }
+}
+
+TEST_F(LocaleSettingsTest, SystemChangesAreFollowedOnlyWhileFollowingTheSystem)
+{
+    LocaleSettings &s = makeSettings({QStringLiteral("fr-FR")});
+    runTask(s.switchToDeviceLocale());
+    ASSERT_EQ(s.activeLocale(), AppLocale::fr);
+
+    QSignalSpy switched(&s, &LocaleSettings::currentLanguageChanged);
+    system->set({QStringLiteral("de-DE")});
+    ASSERT_TRUE(hasSignals(switched, 1));
+    EXPECT_EQ(s.activeLocale(), AppLocale::de);
+    EXPECT_TRUE(s.followDevice());
+
+    // A deprecated code in the system's list is read in its current form.
+    system->set({QStringLiteral("in-ID")});
+    ASSERT_TRUE(hasSignals(switched, 2));
+    EXPECT_EQ(s.activeLocale(), AppLocale::id);
+
+    system->set({});
+    ASSERT_TRUE(hasSignals(switched, 3));
+    EXPECT_EQ(s.activeLocale(), AppLocale::en);
+
+    // A chosen language is kept whatever the system does.
+    runTask(s.switchLocale(AppLocale::ja, false));
+    switched.clear();
+    system->set({QStringLiteral("ru-RU")});
+    EXPECT_FALSE(hasSignals(switched, 1));
+    EXPECT_EQ(s.activeLocale(), AppLocale::ja);
+}
+
+TEST_F(LocaleSettingsTest, ListenersHearOnlySwitchesThatChangeTheLanguage)
+{
+    LocaleSettings &s = makeSettings();
+    QSignalSpy switched(&s, &LocaleSettings::currentLanguageChanged);
+    runTask(s.switchLocale(AppLocale::en, false));  // from empty to English: a change
+    runTask(s.switchLocale(AppLocale::en, true));
+    runTask(s.switchLocale(AppLocale::sv, false));
+    runTask(s.switchLocale(AppLocale::sv, false));
+    EXPECT_EQ(switched.size(), 2);
+    EXPECT_EQ(s.activeLocale(), AppLocale::sv);
+}
+
+TEST_F(LocaleSettingsTest, ASecondRequestWhileLoadingCompletesAtOnceAndReadersGetEnglish)
+{
+    LocaleSettings &s = makeSettings();
+    QCoro::Task<void> first = s.ensureLoaded(AppLocale::fr);
+    ASSERT_TRUE(s.isLoading(AppLocale::fr));
+    QCoro::Task<void> second = s.ensureLoaded(AppLocale::fr);
+    EXPECT_TRUE(second.isReady());
+
+    // The switch does not wait either: the language is current before its texts are built.
+    QCoro::Task<AppLocale> switching = s.switchLocale(AppLocale::fr, false);
+    EXPECT_TRUE(switching.isReady());
+    EXPECT_EQ(s.activeLocale(), AppLocale::fr);
+    EXPECT_EQ(s.activeTranslations()->translationInfo().locale, AppLocale::en);
+    runTask(std::move(first));
+    EXPECT_FALSE(s.isLoading(AppLocale::fr));
+    EXPECT_EQ(s.activeTranslations()->translationInfo().locale, AppLocale::fr);
+}
+
+TEST_F(LocaleSettingsTest, APluralRuleRebuildsTheTextsAndALateLoadDoesNotUndoIt)
+{
+    LocaleSettings &s = makeSettings();
+    QCoro::Task<void> load = s.ensureLoaded(AppLocale::pl);
+    runTask(s.setPluralResolver(AppLocale::pl, simplePluralRule));
+    runTask(std::move(load));
+    const auto texts = s.translations(AppLocale::pl);
+    ASSERT_TRUE(texts);
+    EXPECT_TRUE(texts->translationInfo().cardinalRule);
+}
+
+TEST_F(LocaleSettingsTest, StartUpGivesTwentyLanguagesTheSimpleRuleAndLeavesEnglishAndGerman)
+{
+    LocaleSettings &s = makeSettings();
+    runTask(installSimplePluralRules(s));
+    for (AppLocale locale : s.catalog().locales) {
+        const auto texts = s.translations(locale);
+        if (locale == AppLocale::en || locale == AppLocale::de) {
+            EXPECT_TRUE(!texts || !texts->translationInfo().cardinalRule) << locale.tag().toStdString();
+            continue;
+        }
+        ASSERT_TRUE(texts) << locale.tag().toStdString();
+        ASSERT_TRUE(texts->translationInfo().cardinalRule) << locale.tag().toStdString();
+        // No warning: every such language carries its rule now.
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(texts->timeUnits().hours(0).isEmpty());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << locale.tag().toStdString();
+    }
+}
+
+TEST_F(LocaleSettingsTest, PreloadingBuildsEveryLanguage)
+{
+    LocaleSettings &s = makeSettings();
+    runTask(s.preloadAllLocales());
+    for (AppLocale locale : s.catalog().locales)
+        EXPECT_TRUE(s.translations(locale)) << locale.tag().toStdString();
+}
+
+TEST_F(LocaleSettingsTest, ProvidersRebuildWithTheNewLanguageAndUnregisterWhenGone)
+{
+    LocaleSettings &s = makeSettings();
+    auto provider = std::make_unique<TextsProvider>(s);
+    EXPECT_EQ(provider->locale(), AppLocale::en);
+    QSignalSpy rebuilt(provider.get(), &TextsProvider::changed);
+    runTask(s.switchLocale(AppLocale::zhHant, false));
+    EXPECT_EQ(rebuilt.size(), 1);
+    EXPECT_EQ(provider->locale(), AppLocale::zhHant);
+    EXPECT_EQ(provider->texts()->translationInfo().locale, AppLocale::zhHant);
+    EXPECT_EQ(providedUiLocale(*provider).script(), QLocale::TraditionalHanScript);
+    provider.reset();
+    EXPECT_EQ(runTask(s.switchLocale(AppLocale::it, false)), AppLocale::it);
+}
+
+TEST(BuildTranslationsTest, EnglishIsBuiltAtOnceOtherLanguagesOnTheEventLoop)
+{
+    QCoro::Task<std::shared_ptr<const AppTranslations>> english = buildTranslations(AppLocale::en);
+    EXPECT_TRUE(english.isReady());
+    QCoro::Task<std::shared_ptr<const AppTranslations>> ukrainian =
+        buildTranslations(AppLocale::uk, simplePluralRule);
+    EXPECT_FALSE(ukrainian.isReady());
+    const auto texts = runTask(std::move(ukrainian));
+    EXPECT_EQ(texts->translationInfo().locale, AppLocale::uk);
+    EXPECT_TRUE(texts->translationInfo().cardinalRule);
+    EXPECT_EQ(buildTranslationsSync(AppLocale::uk)->translationInfo().locale, AppLocale::uk);
+}
+
+// The program's free functions work on the shared instance.
+TEST(SharedLocaleSettingsTest, NativeNamesAppearOnceALanguageIsBuilt)
+{
+    EXPECT_EQ(nativeLanguageName(AppLocale::nl), QString());
+    runTask(LocaleSettings::shared().ensureLoaded(AppLocale::nl));
+    EXPECT_FALSE(nativeLanguageName(AppLocale::nl).isEmpty());
+    EXPECT_EQ(nativeLanguageName(AppLocale::en), QStringLiteral("English"));
+}
+
+TEST(SharedLocaleSettingsTest, OnlyArabicPutsTheWindowOnTheLeft)
+{
+    for (AppLocale locale : AppLocaleCatalog::instance().locales) {
+        EXPECT_EQ(runTask(chooseAppLocale(locale)), locale);
+        EXPECT_EQ(currentAppLocale(), locale);
+        EXPECT_EQ(defaultWindowOnRight(), locale != AppLocale::ar) << locale.tag().toStdString();
+    }
+    EXPECT_EQ(runTask(applyLocaleTag(QStringLiteral("zh-Hant"))), AppLocale::zhHant);
+    EXPECT_EQ(currentTexts()->translationInfo().locale, AppLocale::zhHant);
+    EXPECT_FALSE(LocaleSettings::shared().followDevice());
+}
+
+}  // namespace
+}  // namespace ostrel
