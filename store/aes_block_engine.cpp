@@ -25,9 +25,10 @@ EVP_CIPHER_CTX *makeContext(const quint8 *key, bool encrypt)
 
 void transform(EVP_CIPHER_CTX *context, const quint8 *input, quint8 *output, qsizetype length)
 {
-    // EVP_Cipher is the library's direct call into the cipher: for ECB without padding it
-    // transforms exactly `length` bytes and returns 1.
-    if (EVP_Cipher(context, output, input, static_cast<unsigned int>(length)) != 1)
+    // EVP_Cipher is the library's direct call into the cipher, without the buffering of
+    // EVP_CipherUpdate: for ECB without padding it transforms exactly `length` bytes. It
+    // returns 0 or less on failure (1 or the byte count on success, by the cipher's kind).
+    if (EVP_Cipher(context, output, input, static_cast<unsigned int>(length)) <= 0)
         throw QuarnError(QStringLiteral("AES-256 failed in the crypto library."));
 }
 

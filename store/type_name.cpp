@@ -8,7 +8,10 @@ namespace quarn {
 
 QString readableTypeName(const std::type_info &type)
 {
-    const std::string full = boost::core::demangle(type.name());
+    std::string full = boost::core::demangle(type.name());
+    static const std::string anonymous = "(anonymous namespace)::";
+    for (size_t at; (at = full.find(anonymous)) != std::string::npos;)
+        full.erase(at, anonymous.size());
     // Drop every "name::" qualifier; template arguments keep their own names.
     std::string out;
     out.reserve(full.size());
