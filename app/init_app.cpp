@@ -6,6 +6,7 @@
 #include "core/logging.h"
 #include "core/providers.h"
 #include "core/qt_clipboard_access.h"
+#include "core/screen_context.h"
 #include "desktop/platform/host_channel_factory.h"
 
 #include <QCoreApplication>
@@ -65,8 +66,25 @@ QCoro::Task<std::unique_ptr<Container>> initApp(QStringList arguments)
     co_return container;
 }
 
+namespace {
+
+// The running application as the root context while there is no window: always mounted; an
+// error message it cannot show goes to the log.
+class RunningApplicationContext : public ScreenContext {
+public:
+    bool isMounted() const override { return true; }
+    void showErrorMessage(const QString &text) override
+    {
+        Logger::named(QStringLiteral("Init")).warning(text);
+    }
+};
+
+}  // namespace
+
 void runRootApp(Container &container)
 {
+    static RunningApplicationContext application;  // lives as long as the process
+    container.supply(rootContextProvider, static_cast<ScreenContext *>(&application));
     ClipboardNotifier &notifier = container.read(clipboardProvider);
     ClipboardAccess *clipboard = container.read(clipboardAccessProvider);
     QObject::connect(clipboard, &ClipboardAccess::changed, &notifier,

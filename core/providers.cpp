@@ -1,5 +1,6 @@
 #include "providers.h"
 
+#include "core/add_entry.h"
 #include "core/clipboard_notifier.h"
 #include "core/filter_notifier.h"
 #include "core/history_notifier.h"
@@ -14,6 +15,12 @@ const ObjectProvider<ClipboardNotifier> clipboardProvider{
     "clipboardProvider", [](Container &c) {
         auto notifier = std::make_unique<ClipboardNotifier>(*c.read(clipboardAccessProvider),
                                                             *c.read(hostChannelProvider));
+        // Set before the first read, which may complete at once; whether the root context is
+        // mounted is asked at each addition.
+        notifier->setEntryAdder([&c](const ClipboardState &state,
+                                     const std::optional<QString> &appName) {
+            return addToHistoryWhenMounted(c, state, appName);
+        });
         // The content on the clipboard at start is captured too.
         detach(notifier->dispatch(ReadClipboardAction{}),
                Logger::named(QStringLiteral("ClipboardInfo")),

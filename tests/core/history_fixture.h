@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/clipboard_notifier.h"
+#include "core/history_box_store.h"
+#include "core/history_notifier.h"
+#include "core/persistence_service.h"
+#include "core/providers.h"
+#include "core/screen_context.h"
+#include "core/settings_notifier.h"
+#include "core/settings_store.h"
+#include "tests/support/coro_test.h"
+#include "tests/support/fake_clipboard.h"
+#include "tests/support/fake_host_channel.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ostrel::test {
+
+// A screen that records its error messages; it can be taken down.
+class FakeScreen : public ScreenContext {
+public:
+    bool isMounted() const override { return mounted; }
+    void showErrorMessage(const QString &text) override { messages << text; }
+
+    bool mounted = true;
+    QStringList messages;
+};
+
+inline ClipboardEntry textEntry(qint64 id, QString text, qint64 hash = 0)
+{
+    return ClipboardEntry{.id = id, .text = std::move(text), .hash = hash ? hash : id * 1000,
+                          .timestamp = QDateTime::currentDateTimeUtc()};
+}
+
+inline QList<qint64> idsOf(const QList<ClipboardEntry> &entries)
+{
+    QList<qint64> ids;
+    for (const ClipboardEntry &e : entries)
+        ids << e.id;
+    return ids;
+}
+
+// A state container over a memory-mode persistence service, a settings store in a scratch
+// folder, a fake clipboard and host, and a mounted root screen.
+class HistoryFixture : public ::testing::Test {
+protected:
+    HistoryFixture()
+    {
+        container.supply(persistenceProvider, &persistence);
+        container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
+        container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
+        container.supply(rootContextProvider, static_cast<ScreenContext *>(&root));
+    }
+
+    HistoryNotifier &history() { return container.read(historyProvider); }
+    SettingsNotifier &settings() { return container.read(settingsProvider); }
+    QString imagesDirectory() const { return persistence.imagesDirectory(); }
+
+    // Creates a file in the images folder and gives its name.
+    QString makeImageFile(const QString &name)
+    {
+        QDir().mkpath(imagesDirectory());
+        QFile file(QDir(imagesDirectory()).filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("img");
+        return name;
+    }
+    bool imageExists(const QString &name) const
+    {
+        return QFile::exists(QDir(imagesDirectory()).filePath(name));
+    }
+    // Starts the history with these entries, newest first.
+    void startWith(QList<ClipboardEntry> entries) { persistence.setMemoryEntries(std::move(entries)); }
+
+    QTemporaryDir scratch;
+    std::shared_ptr<SettingsStore> settingsStore{
+        SettingsStore::open(scratch.filePath(QStringLiteral("settings.json")))};
+    PersistenceService persistence{settingsStore, scratch.filePath(QStringLiteral("images")),
+                                   nullptr, std::nullopt, false};
+    FakeClipboard clipboard;
+    FakeHostChannel host;
+    FakeScreen root;
+    Container container;  // last: destroyed first
+};
+
+}  // namespace ostrel::test
