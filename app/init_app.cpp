@@ -4,12 +4,17 @@
 #include "app/log_printer.h"
 #include "core/clipboard_notifier.h"
 #include "core/logging.h"
+#include "core/persistence_service.h"
 #include "core/providers.h"
 #include "core/qt_clipboard_access.h"
 #include "core/screen_context.h"
+#include "core/settings_store_access.h"
+#include "core/support_folder.h"
 #include "desktop/platform/host_channel_factory.h"
+#include "i18n/locale_settings.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QPixmapCache>
 
@@ -47,6 +52,20 @@ QCoro::Task<std::unique_ptr<Container>> initApp(QStringList arguments)
     static const int printer = Logger::addRecordListener(printLogRecord);
     Q_UNUSED(printer);
 
+    // 3. initPersistence, so far its settings steps: open the settings store (with its one
+    // recovery), apply the stored or the system language, write the missing defaults. A store
+    // that cannot be opened even after deleting its file ends the start. Until the history
+    // store is opened here, the history lives in memory.
+    const QString supportFolder = supportFolderPath();
+    std::shared_ptr<SettingsStore> settings = co_await openSettings(supportFolder);
+    static std::unique_ptr<PersistenceService> persistence;  // the one of the run, never closed
+    persistence = std::make_unique<PersistenceService>(
+        std::move(settings), QDir(supportFolder).filePath(QStringLiteral("images")), nullptr,
+        std::nullopt, false);
+
+    // 4. The simple plural rule for the 20 languages other than English and German.
+    co_await installSimplePluralRules();
+
     // 9. Start at logon keeps the window hidden.
     showWindowAtStart = !isStartAtLogon(arguments);
 
@@ -55,6 +74,7 @@ QCoro::Task<std::unique_ptr<Container>> initApp(QStringList arguments)
 
     // 12. The state container with the values supplied from outside, in this order.
     auto container = std::make_unique<Container>();
+    container->supply(persistenceProvider, persistence.get());
     container->supply(commandLineArgsProvider, arguments);
     container->supply(systemAccentColorProvider, std::optional<QColor>{});
 
