@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/secure_storage.h"
+
+#include <memory>
+
+namespace ostrel {
+
+// The user's secure storage on the platform the program runs on.
+std::unique_ptr<SecureStorage> createSecureStorage();
+
+}  // namespace ostrel
