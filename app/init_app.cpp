@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/log_printer.h"
 #include "core/clipboard_notifier.h"
+#include "core/history_box_store.h"
 #include "core/logging.h"
 #include "core/persistence_service.h"
 #include "core/providers.h"
