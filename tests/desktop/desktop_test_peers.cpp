@@ -93,7 +93,7 @@ PeerProcess::PeerProcess(const QString &program, const QStringList &arguments,
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.setProcessEnvironment(environment);
     m_process.start(program, arguments);
-    m_process.waitForStarted(5000);
+    m_process.waitForStarted(10000);
 }
 
 PeerProcess::~PeerProcess()
@@ -126,12 +126,12 @@ WindowManager::WindowManager()
     : m_process(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")})
 {
     X11Connection x11 = X11Connection::fromApplication();
-    m_ready = waitUntil([&] { return x11.hasWindowManager(); }, 10000);
+    m_ready = waitUntil([&] { return x11.hasWindowManager(); }, 20000);
 }
 
 PeerWindow::PeerWindow() : m_process(QStringLiteral(OSTREL_PEER_WINDOW), {})
 {
-    const std::optional<QByteArray> line = m_process.readLine(10000);
+    const std::optional<QByteArray> line = m_process.readLine(20000);
     if (!line || !line->startsWith("window "))
         return;
     const quint64 window = line->mid(7).toULongLong();
@@ -159,7 +159,7 @@ bool PeerWindow::waitForText(const QString &text, int timeoutMs)
 bool PeerWindow::clear()
 {
     m_process.write("clear\n");
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(10000);
     while (!deadline.hasExpired()) {
         const std::optional<QByteArray> line = m_process.readLine(deadline.remainingTime());
         if (!line)

@@ -27,7 +27,9 @@ bool showAndWait(QWindow &window);
 
 // Runs the event loop until the condition holds or the time is up; true when it holds. The
 // loop keeps running meanwhile, so this process can answer the X clipboard and D-Bus calls.
-bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 5000);
+// The deadlines are generous: they cost time only when something is wrong, and a loaded
+// machine running under the sanitizers can take seconds to start and map a window.
+bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 10000);
 
 // Keeps the event loop running for a while (for "nothing happens within" checks).
 void runEventsFor(int ms);
@@ -38,7 +40,7 @@ struct ToolResult {
 };
 
 // Runs a command-line tool to its end without blocking the event loop.
-ToolResult runTool(const QString &program, const QStringList &arguments, int timeoutMs = 5000);
+ToolResult runTool(const QString &program, const QStringList &arguments, int timeoutMs = 10000);
 // Runs xdotool and fails the current test when it does not succeed.
 QByteArray xdotool(const QStringList &arguments);
 
@@ -53,7 +55,7 @@ public:
 
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     // The next line of standard output, waiting for it at most timeoutMs.
-    std::optional<QByteArray> readLine(int timeoutMs = 5000);
+    std::optional<QByteArray> readLine(int timeoutMs = 10000);
     void write(const QByteArray &data) { m_process.write(data); }
     void stop();
 
@@ -80,7 +82,7 @@ public:
     quint64 window() const { return m_window; }
     QString windowText() const { return QString::number(m_window); }
     // Waits until the field reports this text.
-    bool waitForText(const QString &text, int timeoutMs = 5000);
+    bool waitForText(const QString &text, int timeoutMs = 10000);
     // Empties the field and waits until it reports so.
     bool clear();
     // The file name of its executable.

@@ -61,7 +61,7 @@ protected:
         const qsizetype before = triggers.size();
         const qint64 setOff = clock.elapsed();
         moveTo(point);
-        return waitUntil([&] { return triggers.size() > before; }, 3000) ? setOff : -1;
+        return waitUntil([&] { return triggers.size() > before; }) ? setOff : -1;
     }
 
     X11HostChannel channel;
@@ -96,8 +96,10 @@ TEST_F(X11EdgeMonitor, NoSecondTriggerWithinTheCooldown)
     ASSERT_GE(parkAndWait(rightEdge()), 0);
     // Leave and come back at once, and stay: the rest may trigger only once the cool-down ends.
     visit(center(), rightEdge());
-    ASSERT_TRUE(waitUntil([&] { return triggers.size() == 2; }, 3000));
-    EXPECT_GE(triggers[1] - triggers[0], cooldownMs);
+    ASSERT_TRUE(waitUntil([&] { return triggers.size() == 2; }));
+    // The monitor's millisecond clock and this test's started at different moments, so the two
+    // may round the same span one millisecond apart.
+    EXPECT_GE(triggers[1] - triggers[0], cooldownMs - 1);
 }
 
 TEST_F(X11EdgeMonitor, RestartWatchesTheNewSideAndStopEndsIt)

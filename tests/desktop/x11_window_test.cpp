@@ -93,15 +93,23 @@ protected:
 
 TEST_F(X11ProgramWindow, ShowActivateShowsAndActivatesTheWindow)
 {
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round == 0 ? "never shown" : "shown and hidden again");
-        activatePeer();
+    const auto showActivate = [&] {
         invoke(channel, QStringLiteral("showActivate"));
         EXPECT_TRUE(waitUntil([&] { return program->isExposed() && activeWindow() == idOf(*program); }))
             << "active: " << activeWindow().toStdString();
+    };
+    for (const char *round : {"never shown", "shown and hidden again"}) {
+        SCOPED_TRACE(round);
+        activatePeer();
+        showActivate();
         program->hide();
         ASSERT_TRUE(waitUntil([&] { return !program->isExposed(); }));
     }
+
+    // Shown but behind another window: the window manager would not bring it up by itself.
+    ASSERT_TRUE(showAndWait(*program));
+    activatePeer();
+    showActivate();
 }
 
 TEST_F(X11ProgramWindow, MoveWindowNAMovesWithoutActivatingOrResizing)
@@ -128,18 +136,6 @@ TEST_F(X11ProgramWindow, MoveWindowNAMovesWithoutActivatingOrResizing)
         EXPECT_EQ(screenGeometry(*program).size(), QSize(300, 400));
         EXPECT_EQ(activeWindow(), peer.windowText());
     }
-}
-
-TEST_F(X11ProgramWindow, MoveWindowNAWithoutCoordinatesFails)
-{
-    const QVariantMap cases[] = {
-        {{QStringLiteral("y"), 1.0}},
-        {{QStringLiteral("x"), 1.0}},
-        {{QStringLiteral("x"), QStringLiteral("left")}, {QStringLiteral("y"), 1.0}},
-        {{QStringLiteral("x"), qQNaN()}, {QStringLiteral("y"), 1.0}},
-    };
-    for (const QVariantMap &arguments : cases)
-        EXPECT_THROW(invoke(channel, QStringLiteral("moveWindowNA"), arguments), HostChannelError);
 }
 
 TEST_F(X11ProgramWindow, GetDwmBoundsPacksTheFrameExtents)
@@ -178,6 +174,21 @@ TEST(X11ProgramWindowWithoutManager, ShowActivateFocusesTheWindow)
 
     EXPECT_TRUE(waitUntil([&] { return focusWindow() == program->winId(); }));
     EXPECT_EQ(invoke(channel, QStringLiteral("getDwmBounds")).toLongLong(), 0);
+}
+
+TEST(X11ProgramWindowWithoutManager, MoveWindowNAWithoutCoordinatesFails)
+{
+    const std::unique_ptr<QWindow> program = programWindow();
+    X11HostChannel channel;
+    channel.setWindow(program.get());
+    const QVariantMap cases[] = {
+        {{QStringLiteral("y"), 1.0}},
+        {{QStringLiteral("x"), 1.0}},
+        {{QStringLiteral("x"), QStringLiteral("left")}, {QStringLiteral("y"), 1.0}},
+        {{QStringLiteral("x"), qQNaN()}, {QStringLiteral("y"), 1.0}},
+    };
+    for (const QVariantMap &arguments : cases)
+        EXPECT_THROW(invoke(channel, QStringLiteral("moveWindowNA"), arguments), HostChannelError);
 }
 
 TEST(X11ProgramWindowWithoutManager, WindowIsTheOnlyTopLevelOneUnlessNamed)
