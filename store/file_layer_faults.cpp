@@ -2,6 +2,8 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+
 namespace quarn {
 
 namespace {
@@ -82,7 +84,7 @@ private:
 }  // namespace
 
 FaultyFileLayer::FaultyFileLayer(FileLayer &inner)
-    : m_inner(inner), m_calls(size_t(FileOp::SyncFolder) + 1, 0)
+    : m_inner(inner)
 {
 }
 
@@ -104,16 +106,18 @@ void FaultyFileLayer::clearFaults()
     m_faults.clear();
 }
 
-int FaultyFileLayer::calls(FileOp op) const
+int FaultyFileLayer::calls(FileOp op, const QString &pathSuffix) const
 {
     QMutexLocker locker(&m_mutex);
-    return m_calls[size_t(op)];
+    return int(std::count_if(m_calls.begin(), m_calls.end(), [&](const auto &call) {
+        return call.first == op && call.second.endsWith(pathSuffix);
+    }));
 }
 
 void FaultyFileLayer::check(FileOp op, const QString &path)
 {
     QMutexLocker locker(&m_mutex);
-    ++m_calls[size_t(op)];
+    m_calls.emplace_back(op, path);
     for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
         if (it->op != op || !path.endsWith(it->pathSuffix))
             continue;

@@ -25,8 +25,9 @@ public:
     // Every call of op whose path ends with pathSuffix fails until clearFaults.
     void failAlways(FileOp op, const QString &pathSuffix = {});
     void clearFaults();
-    // How many calls of op this layer has seen (failed ones included).
-    int calls(FileOp op) const;
+    // How many calls of op this layer has seen (failed ones included), optionally only those
+    // whose path ends with pathSuffix.
+    int calls(FileOp op, const QString &pathSuffix = {}) const;
 
     // Raises the injected failure when a fault is due for this call; used by the handles too.
     void check(FileOp op, const QString &path);
@@ -52,7 +53,7 @@ private:
     FileLayer &m_inner;
     mutable QMutex m_mutex;
     std::vector<Fault> m_faults;
-    std::vector<int> m_calls;
+    std::vector<std::pair<FileOp, QString>> m_calls;
 };
 
 }  // namespace quarn

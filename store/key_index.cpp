@@ -120,6 +120,16 @@ void KeyIndex::cancelTransaction()
     }
 }
 
+QList<FramePtr> KeyIndex::restorableFrames() const
+{
+    QList<FramePtr> frames;
+    for (const KeyIndexTransaction &transaction : m_transactions) {
+        for (const StoreKey &key : transaction.replacedFrames.keys())
+            frames.append(transaction.replacedFrames.value(key));
+    }
+    return frames;
+}
+
 void KeyIndex::notifyChange(const Frame &frame, std::optional<StoreValue> oldValue)
 {
     m_notifier->notify(BoxChangeEvent{

@@ -110,6 +110,8 @@ public:
     KeyIndexFrames frames() const { return KeyIndexFrames(m_skipList); }
     const KeySkipList<FramePtr> &skipList() const { return m_skipList; }
     const std::deque<KeyIndexTransaction> &transactions() const { return m_transactions; }
+    // The frames that a cancel of a queued transaction would put back.
+    QList<FramePtr> restorableFrames() const;
 
     BoxChangeNotifier &watchChanges() { return *m_notifier; }
     // Ends the change stream; the entries stay.

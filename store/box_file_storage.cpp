@@ -1,0 +1,322 @@
+#include "store/box_file_storage.h"
+
+#include "store/aes_cbc_cipher.h"
+#include "store/binary_writer.h"
+#include "store/box_io_thread.h"
+#include "store/compaction.h"
+#include "store/engine_log.h"
+#include "store/file_layer.h"
+#include "store/frame_writer.h"
+#include "store/lock_file.h"
+#include "store/quarn_error.h"
+
+#include <algorithm>
+
+namespace quarn {
+
+namespace {
+
+const QString isolatedWarning = QStringLiteral(
+    "WARNING: This box is being opened by the ordinary Quarn engine, but it was last opened\n"
+    "by the isolate-safe variant of Quarn.\n"
+    "Accessing a box from several workers at once can corrupt its data, because each worker\n"
+    "keeps its own copy of the box in memory.\n"
+    "Always use the isolate-safe variant of Quarn when several workers are involved.");
+
+// The handles of a closed or never opened storage show as this error, not as a crash.
+[[noreturn]] void notOpen(const QString &path)
+{
+    throw FileSystemError(QStringLiteral("Could not write to file"), path,
+                          QStringLiteral("the file is not open"));
+}
+
+// Closes what is open, keeps going after a failure and reports the first one.
+void closeAll(std::initializer_list<FileHandle *> handles)
+{
+    std::exception_ptr first;
+    for (FileHandle *handle : handles) {
+        if (!handle)
+            continue;
+        try {
+            handle->close();
+        } catch (...) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
+}
+
+QString folderOf(const QString &path, QChar separator)
+{
+    const qsizetype cut = path.lastIndexOf(separator);
+    return cut > 0 ? path.left(cut) : QString(separator);
+}
+
+}  // namespace
+
+BoxFileHandles BoxFileHandles::open(FileLayer &files, const QString &path)
+{
+    BoxFileHandles handles;
+    handles.read = files.open(path, OpenMode::Read);
+    handles.append = files.open(path, OpenMode::WriteAppend);
+    handles.length = handles.append->length();
+    return handles;
+}
+
+BoxFileStorage::BoxFileStorage(FileLayer &files, IoThread &io, QString path, QString lockPath,
+                               std::shared_ptr<const AesCbcCipher> cipher,
+                               BoxFileHandles handles)
+    : m_files(files), m_io(io), m_path(std::move(path)), m_lockPath(std::move(lockPath)),
+      m_cipher(std::move(cipher))
+{
+    adoptHandles(std::move(handles));
+}
+
+BoxFileStorage::~BoxFileStorage() = default;
+
+QString BoxFileStorage::compactionPath() const
+{
+    QString copy = m_path;
+    if (copy.endsWith(QLatin1String(".quarn")))
+        copy.chop(6);
+    return copy + QStringLiteral(".quarnc");
+}
+
+void BoxFileStorage::adoptHandles(BoxFileHandles handles)
+{
+    m_readHandle = std::move(handles.read);
+    m_appendHandle = std::move(handles.append);
+    m_writeOffset = handles.length;
+}
+
+QCoro::Task<void> BoxFileStorage::initialize(const TypeRegistry &typeRegistry, KeyIndex &keyIndex)
+{
+    if (m_typeRegistry)
+        throw QuarnError(QStringLiteral("The box storage has already been initialized."));
+    m_typeRegistry = &typeRegistry;
+
+    FileLayer &files = m_files;
+    const QString lockPath = m_lockPath;
+    auto locking = m_io.run([&files, lockPath]() { return takeBoxLock(files, lockPath); });
+    BoxLock lock = co_await locking;
+    m_lockHandle = std::move(lock.handle);
+    if (lock.wasIsolated)
+        EngineLog::warn(isolatedWarning);
+
+    // The lock is ours: only now is the box file read.
+    const qint64 badFrame = co_await m_fileLoader.loadFrames(m_files, m_io, m_path, keyIndex,
+                                                             typeRegistry, m_cipher.get());
+    if (badFrame == -1)
+        co_return;
+    EngineLog::warn(QStringLiteral("Recovering corrupted box."));
+    FileHandle *append = m_appendHandle.get();
+    auto cutting = m_io.run([append, badFrame]() {
+        append->truncate(badFrame);
+        append->setPosition(badFrame);
+    });
+    co_await cutting;
+    m_writeOffset = badFrame;
+}
+
+QCoro::Task<void> BoxFileStorage::writeFrames(QList<FramePtr> frames)
+{
+    return m_ioQueue.runWrite([this, frames]() { return writeFramesTask(frames); });
+}
+
+QCoro::Task<void> BoxFileStorage::writeFramesTask(QList<FramePtr> frames)
+{
+    BinaryWriter writer(*m_typeRegistry);
+    for (const FramePtr &frame : frames)
+        frame->length = writeFrame(writer, *frame, m_cipher.get());
+    const QByteArray bytes = writer.takeBytes();
+
+    FileHandle *append = m_appendHandle.get();
+    const qint64 start = m_writeOffset;
+    const QString path = m_path;
+    auto appending = m_io.run([append, bytes, start, path]() {
+        if (!append)
+            notOpen(path);
+        try {
+            append->write(bytes.constData(), bytes.size());
+        } catch (...) {
+            // A partial write must not leave bytes that a later, shorter write would not
+            // cover: cut them off, then write from the old end again.
+            try {
+                append->truncate(start);
+                append->setPosition(start);
+            } catch (...) {
+            }
+            throw;
+        }
+    });
+    co_await appending;
+
+    for (const FramePtr &frame : frames) {
+        frame->offset = m_writeOffset;
+        m_writeOffset += *frame->length;
+    }
+}
+
+QCoro::Task<void> BoxFileStorage::compact(const KeyIndex &keyIndex)
+{
+    if (m_compactionScheduled)
+        co_return;
+    m_compactionScheduled = true;
+    const KeyIndex *index = &keyIndex;
+    co_await m_ioQueue.runExclusive([this, index]() { return compactTask(*index); });
+}
+
+QCoro::Task<void> BoxFileStorage::compactTask(const KeyIndex &keyIndex)
+{
+    // The live frames now, including those of writes queued behind this task (offset -1),
+    // and the frames those writes displaced: a failed write puts them back.
+    QList<FramePtr> sorted = keyIndex.frames().toList();
+    for (const FramePtr &frame : keyIndex.restorableFrames()) {
+        if (!sorted.contains(frame))
+            sorted.append(frame);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const FramePtr &a, const FramePtr &b) {
+        return a->offset < b->offset;
+    });
+    std::vector<FrameSpan> spans;
+    spans.reserve(size_t(sorted.size()));
+    for (const FramePtr &frame : sorted) {
+        if (frame->offset != -1)
+            spans.push_back({frame->offset, qint64(frame->length.value_or(0))});
+    }
+
+    FileLayer &files = m_files;
+    FileHandle *read = m_readHandle.get();
+    FileHandle *append = m_appendHandle.get();
+    const QString path = m_path;
+    const QString copyPath = compactionPath();
+    auto copying = m_io.run([&files, read, path, copyPath, spans]() {
+        if (!read)
+            notOpen(path);
+        auto copy = files.open(copyPath, OpenMode::WriteTruncate);
+        try {
+            copyFrameSpans(*read, *copy, spans);
+            // On the disk before the rename, so that a power loss cannot leave a box file
+            // that is empty or partial.
+            copy->flush();
+        } catch (...) {
+            try {
+                copy->close();
+            } catch (...) {
+            }
+            throw;
+        }
+        copy->close();
+    });
+    co_await copying;
+
+    struct Swap {
+        BoxFileHandles handles;
+        std::exception_ptr error;      // fails the compaction, after the handles are back
+        std::exception_ptr syncError;  // the swap happened; its durability is in doubt
+    };
+    const QChar separator = files.separator();
+    auto swapping = m_io.run([&files, read, append, path, copyPath, separator]() {
+        closeAll({read, append});
+        Swap swap;
+        try {
+            files.rename(copyPath, path);
+        } catch (...) {
+            swap.error = std::current_exception();
+            try {
+                files.deleteFile(copyPath);
+            } catch (...) {
+                swap.error = std::current_exception();
+            }
+        }
+        try {
+            swap.handles = BoxFileHandles::open(files, path);
+        } catch (...) {
+            if (!swap.error)
+                swap.error = std::current_exception();
+        }
+        if (!swap.error) {
+            try {
+                files.syncFolder(folderOf(path, separator));
+            } catch (...) {
+                swap.syncError = std::current_exception();
+            }
+        }
+        return swap;
+    });
+    Swap swap = co_await swapping;
+    adoptHandles(std::move(swap.handles));
+    m_compactionScheduled = false;
+    if (swap.error)
+        std::rethrow_exception(swap.error);
+
+    qint64 offset = 0;
+    for (const FramePtr &frame : sorted) {
+        if (frame->offset == -1)
+            continue;
+        frame->offset = offset;
+        offset += *frame->length;
+    }
+    if (swap.syncError)
+        std::rethrow_exception(swap.syncError);
+}
+
+QCoro::Task<void> BoxFileStorage::close()
+{
+    return m_ioQueue.runExclusive([this]() { return closeHandles(); });
+}
+
+QCoro::Task<void> BoxFileStorage::closeHandles()
+{
+    FileLayer &files = m_files;
+    FileHandle *read = m_readHandle.get();
+    FileHandle *append = m_appendHandle.get();
+    FileHandle *lock = m_lockHandle.get();
+    const QString lockPath = m_lockPath;
+    auto closing = m_io.run([&files, read, append, lock, lockPath]() {
+        std::exception_ptr failure;
+        try {
+            closeAll({read, append, lock});
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        // Only the holder deletes the lock file: after a failed lock it belongs to the
+        // process that holds it.
+        if (lock && files.fileExists(lockPath))
+            files.deleteFile(lockPath);
+        if (failure)
+            std::rethrow_exception(failure);
+    });
+    try {
+        co_await closing;
+    } catch (...) {
+        m_readHandle.reset();
+        m_appendHandle.reset();
+        m_lockHandle.reset();
+        throw;
+    }
+    m_readHandle.reset();
+    m_appendHandle.reset();
+    m_lockHandle.reset();
+}
+
+QCoro::Task<void> BoxFileStorage::deleteFiles()
+{
+    return m_ioQueue.runExclusive([this]() { return deleteFilesTask(); });
+}
+
+QCoro::Task<void> BoxFileStorage::deleteFilesTask()
+{
+    co_await closeHandles();
+    FileLayer &files = m_files;
+    const QString path = m_path;
+    auto deleting = m_io.run([&files, path]() {
+        if (files.fileExists(path))
+            files.deleteFile(path);
+    });
+    co_await deleting;
+}
+
+}  // namespace quarn
