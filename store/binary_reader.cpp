@@ -159,45 +159,36 @@ QString BinaryReader::readString(std::optional<qsizetype> byteCount)
     return text;
 }
 
-QByteArray BinaryReader::readByteList()
+quint32 BinaryReader::readFixedCount(qsizetype elementSize)
 {
     const qsizetype start = m_offset;
     const quint32 n = readUint32();
-    if (n > availableBytes()) {
+    if (qint64(n) * elementSize > availableBytes()) {
         m_offset = start;
         throw RangeError(QStringLiteral("Not enough bytes available."));
     }
+    return n;
+}
+
+QByteArray BinaryReader::readByteList()
+{
+    const quint32 n = readFixedCount(1);
     return QByteArray(reinterpret_cast<const char *>(take(n)), n);
 }
 
 QList<qint64> BinaryReader::readIntList()
 {
-    const qsizetype start = m_offset;
-    const quint32 n = readUint32();
-    if (qint64(n) * 8 > availableBytes()) {
-        m_offset = start;
-        throw RangeError(QStringLiteral("Not enough bytes available."));
-    }
+    const quint32 n = readFixedCount(8);
     QList<qint64> values;
     values.reserve(n);
-    try {
-        for (quint32 i = 0; i < n; ++i)
-            values.append(readInt());
-    } catch (...) {
-        m_offset = start;
-        throw;
-    }
+    for (quint32 i = 0; i < n; ++i)
+        values.append(readInt());
     return values;
 }
 
 QList<double> BinaryReader::readDoubleList()
 {
-    const qsizetype start = m_offset;
-    const quint32 n = readUint32();
-    if (qint64(n) * 8 > availableBytes()) {
-        m_offset = start;
-        throw RangeError(QStringLiteral("Not enough bytes available."));
-    }
+    const quint32 n = readFixedCount(8);
     QList<double> values;
     values.reserve(n);
     for (quint32 i = 0; i < n; ++i)
@@ -207,12 +198,7 @@ QList<double> BinaryReader::readDoubleList()
 
 QList<bool> BinaryReader::readBoolList()
 {
-    const qsizetype start = m_offset;
-    const quint32 n = readUint32();
-    if (n > availableBytes()) {
-        m_offset = start;
-        throw RangeError(QStringLiteral("Not enough bytes available."));
-    }
+    const quint32 n = readFixedCount(1);
     QList<bool> values;
     values.reserve(n);
     for (quint32 i = 0; i < n; ++i)

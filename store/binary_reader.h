@@ -73,6 +73,9 @@ public:
 
 private:
     void requireAvailable(qint64 n) const;
+    // Reads a u32 count of elements of `elementSize` bytes and checks that all of them are
+    // there; on failure nothing is consumed.
+    quint32 readFixedCount(qsizetype elementSize);
     const quint8 *take(qsizetype n);
     // A count for n elements of at least `minElementSize` bytes, capped to what the remaining
     // bytes can hold, so that a damaged count cannot make a huge allocation.

@@ -95,56 +95,56 @@ double FieldRecord::requiredReal(int index) const
     failKind(index, QStringLiteral("a real"), value);
 }
 
-bool FieldRecord::requiredBool(int index) const
+const StoreValue &FieldRecord::requiredOfKind(int index, StoreValue::Kind kind,
+                                              const char *expected) const
 {
     const StoreValue &value = required(index);
-    if (value.kind() != StoreValue::Kind::Bool)
-        failKind(index, QStringLiteral("a boolean"), value);
-    return value.boolValue();
+    if (value.kind() != kind)
+        failKind(index, QLatin1String(expected), value);
+    return value;
+}
+
+const StoreValue *FieldRecord::presentOfKind(int index, StoreValue::Kind kind,
+                                             const char *expected) const
+{
+    const StoreValue *value = present(index);
+    if (value && value->kind() != kind)
+        failKind(index, QLatin1String(expected) + QStringLiteral(" or null"), *value);
+    return value;
+}
+
+bool FieldRecord::requiredBool(int index) const
+{
+    return requiredOfKind(index, StoreValue::Kind::Bool, "a boolean").boolValue();
 }
 
 QString FieldRecord::requiredString(int index) const
 {
-    const StoreValue &value = required(index);
-    if (value.kind() != StoreValue::Kind::String)
-        failKind(index, QStringLiteral("a string"), value);
-    return value.stringValue();
+    return requiredOfKind(index, StoreValue::Kind::String, "a string").stringValue();
 }
 
 std::optional<QString> FieldRecord::nullableString(int index) const
 {
-    const StoreValue *value = present(index);
-    if (!value)
-        return std::nullopt;
-    if (value->kind() != StoreValue::Kind::String)
-        failKind(index, QStringLiteral("a string or null"), *value);
-    return value->stringValue();
+    const StoreValue *value = presentOfKind(index, StoreValue::Kind::String, "a string");
+    return value ? std::optional<QString>(value->stringValue()) : std::nullopt;
 }
 
 QString FieldRecord::stringOr(int index, const QString &defaultValue) const
 {
-    const std::optional<QString> text = nullableString(index);
-    return text ? *text : defaultValue;
+    const StoreValue *value = presentOfKind(index, StoreValue::Kind::String, "a string");
+    return value ? value->stringValue() : defaultValue;
 }
 
 bool FieldRecord::boolOr(int index, bool defaultValue) const
 {
-    const StoreValue *value = present(index);
-    if (!value)
-        return defaultValue;
-    if (value->kind() != StoreValue::Kind::Bool)
-        failKind(index, QStringLiteral("a boolean or null"), *value);
-    return value->boolValue();
+    const StoreValue *value = presentOfKind(index, StoreValue::Kind::Bool, "a boolean");
+    return value ? value->boolValue() : defaultValue;
 }
 
 StoreList FieldRecord::listOr(int index, const StoreList &defaultValue) const
 {
-    const StoreValue *value = present(index);
-    if (!value)
-        return defaultValue;
-    if (value->kind() != StoreValue::Kind::List)
-        failKind(index, QStringLiteral("a list"), *value);
-    return value->list();
+    const StoreValue *value = presentOfKind(index, StoreValue::Kind::List, "a list");
+    return value ? value->list() : defaultValue;
 }
 
 }  // namespace quarn

@@ -89,6 +89,10 @@ private:
     // The value under `index` unless it is absent or null.
     const StoreValue *present(int index) const;
     const StoreValue &required(int index) const;
+    // A present value of `kind`, else a TypeError naming `expected`.
+    const StoreValue &requiredOfKind(int index, StoreValue::Kind kind, const char *expected) const;
+    // Null when absent or null; a TypeError for another kind.
+    const StoreValue *presentOfKind(int index, StoreValue::Kind kind, const char *expected) const;
     [[noreturn]] void failMissing(int index) const;
     [[noreturn]] void failKind(int index, const QString &expected, const StoreValue &found,
                                const QString &where = QString()) const;

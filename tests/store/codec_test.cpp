@@ -519,3 +519,14 @@ TEST(StoreValueTest, KindsAreDistinctAndAccessorsRefuseOtherKinds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EngineLogTest, WarningsGoToStandardOutputUnchanged)
+{
+    ::testing::internal::CaptureStdout();
+    EngineLog::warn(QStringLiteral("Recovering corrupted box. \u00e9"));
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Recovering corrupted box. \xc3\xa9\n");
+}
+
+}  // namespace
