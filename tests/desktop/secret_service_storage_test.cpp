@@ -308,6 +308,18 @@ protected:
     test::LogCapture logs;
 };
 
+// The history key over this storage is unavailable for this reason, and nothing is written.
+void expectKeyUnavailable(SecureStorage &storage, const QString &reason)
+{
+    test::LogCapture logs;
+    CountingStorage counted(storage);
+    HistoryEncryptionKeyStore keys(counted);
+    EXPECT_EQ(runTask(keys.getOrCreateKey()), HistoryEncryptionKeyResult::storageUnavailable);
+    EXPECT_EQ(counted.writes, 0);
+    EXPECT_EQ(logs.messages(QStringLiteral("HistoryEncryptionKeyStore")),
+              QStringList{QStringLiteral("Secure storage unavailable: ") + reason});
+}
+
 QByteArray bytesOf(const HistoryKey &key)
 {
     return QByteArray(reinterpret_cast<const char *>(key.data()), qsizetype(key.size()));
@@ -368,35 +380,21 @@ TEST_F(SecretServiceStorageTest, LockedCollectionIsAnErrorAndNoNewKeyIsMade)
     HistoryEncryptionKeyStore keys(storage);
     ASSERT_EQ(runTask(keys.getOrCreateKey()).status, HistoryEncryptionKeyStatus::available);
     ASSERT_TRUE(keyring->lockDefaultCollection());
-    logs.clear();
 
     // The service cannot show its unlock prompt here, so the collection stays locked.
     EXPECT_THROW(runTask(storage.read(itemName)), SecureStorageError);
     EXPECT_THROW(runTask(storage.write(QStringLiteral("other"), QStringLiteral("x"))),
                  SecureStorageError);
 
-    CountingStorage counted(storage);
-    HistoryEncryptionKeyStore locked(counted);
-    EXPECT_EQ(runTask(locked.getOrCreateKey()), HistoryEncryptionKeyResult::storageUnavailable);
-    EXPECT_EQ(counted.writes, 0);
-    EXPECT_EQ(logs.messages(QStringLiteral("HistoryEncryptionKeyStore")),
-              QStringList{QStringLiteral("Secure storage unavailable: The secure storage item "
-                                         "history_encryption_key_v1 is locked")});
+    expectKeyUnavailable(storage, QStringLiteral("The secure storage item "
+                                                 "history_encryption_key_v1 is locked"));
 }
 
 TEST_F(SecretServiceStorageTest, NoSecretServiceMakesTheKeyUnavailable)
 {
     SecretServiceStorage storage;
-    CountingStorage counted(storage);
-    HistoryEncryptionKeyStore keys(counted);
-
-    EXPECT_EQ(runTask(keys.getOrCreateKey()), HistoryEncryptionKeyResult::storageUnavailable);
-
-    EXPECT_EQ(counted.writes, 0);
-    EXPECT_EQ(logs.messages(QStringLiteral("HistoryEncryptionKeyStore")),
-              QStringList{QStringLiteral("Secure storage unavailable: The name "
-                                         "org.freedesktop.secrets was not provided by any "
-                                         ".service files")});
+    expectKeyUnavailable(storage, QStringLiteral("The name org.freedesktop.secrets was not "
+                                                 "provided by any .service files"));
     EXPECT_THROW(runTask(storage.write(itemName, QStringLiteral("x"))), SecureStorageError);
 }
 
@@ -409,13 +407,8 @@ TEST(SecretServiceWithoutGlibTest, CallsFailInsteadOfWaitingForever)
     SecretServiceStorage storage;
     EXPECT_THROW(runTask(storage.read(itemName)), SecureStorageError);
     EXPECT_THROW(runTask(storage.write(itemName, QStringLiteral("x"))), SecureStorageError);
-
-    test::LogCapture logs;
-    HistoryEncryptionKeyStore keys(storage);
-    EXPECT_EQ(runTask(keys.getOrCreateKey()), HistoryEncryptionKeyResult::storageUnavailable);
-    EXPECT_EQ(logs.messages(QStringLiteral("HistoryEncryptionKeyStore")),
-              QStringList{QStringLiteral("Secure storage unavailable: The Secret Service needs "
-                                         "Qt's GLib event loop on the calling thread")});
+    expectKeyUnavailable(storage, QStringLiteral("The Secret Service needs Qt's GLib event "
+                                                 "loop on the calling thread"));
 }
 
 }  // namespace
