@@ -4,12 +4,18 @@
 #include "desktop_test_peers.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace ostrel::test {
 namespace {
+
+const QStringList allKeys{QStringLiteral("ctrl"), QStringLiteral("shift"), QStringLiteral("alt"),
+                          QStringLiteral("super"), QStringLiteral("v")};
 
 class X11Paste : public ::testing::Test {
 protected:
@@ -22,25 +28,54 @@ protected:
     void TearDown() override
     {
         // Whatever a failed case left down must not reach the next test.
-        xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl"), QStringLiteral("shift"),
-                 QStringLiteral("alt"), QStringLiteral("super"), QStringLiteral("v")});
+        xdotool(QStringList{QStringLiteral("keyup")} + allKeys);
     }
 
     PeerWindow peer;
     X11HostChannel channel;
 };
 
-TEST_F(X11Paste, PastesTheClipboardTextIntoTheFocusedFieldWhateverModifiersAreHeld)
+// The hotkey the program registers, grabbed the way a global hotkey is on X11: its key press
+// then belongs to this process until the key goes up.
+class GrabbedHotkey {
+public:
+    GrabbedHotkey() : m_x11(X11Connection::fromApplication())
+    {
+        m_key = X11KeyMap(m_x11.handle()).keycodeOf(keysymV).value_or(0);
+        xcb_grab_key(m_x11.handle(), 1, m_x11.root(), m_modifiers, m_key, XCB_GRAB_MODE_ASYNC,
+                     XCB_GRAB_MODE_ASYNC);
+        m_x11.sync();
+    }
+    ~GrabbedHotkey()
+    {
+        xcb_ungrab_key(m_x11.handle(), m_key, m_x11.root(), m_modifiers);
+        m_x11.sync();
+    }
+
+private:
+    X11Connection m_x11;
+    xcb_keycode_t m_key = 0;
+    const uint16_t m_modifiers = XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT;
+};
+
+TEST_F(X11Paste, PastesTheClipboardTextIntoTheFocusedFieldOnceTheHotkeyIsLetGo)
 {
     const struct {
         const char *name;
-        QStringList held;  // xdotool key names, down while the paste is asked for
+        QStringList held;  // xdotool key names, down when the paste is asked for
+        bool letGo;        // released 150 ms later, as a user does; else held past the wait
+        bool grabbed;
     } cases[] = {
-        {"nothing held", {}},
-        {"Shift", {QStringLiteral("shift")}},
-        {"Ctrl+Shift (the paste-previous hotkey)", {QStringLiteral("ctrl"), QStringLiteral("shift")}},
-        {"Ctrl+Alt (the paste-sequentially hotkey)", {QStringLiteral("ctrl"), QStringLiteral("alt")}},
-        {"Super", {QStringLiteral("super")}},
+        {"nothing held", {}, false, false},
+        {"Ctrl+Shift+V, the paste-previous hotkey",
+         {QStringLiteral("ctrl"), QStringLiteral("shift"), QStringLiteral("v")}, true, false},
+        {"Ctrl+Shift+V grabbed as a global hotkey",
+         {QStringLiteral("ctrl"), QStringLiteral("shift"), QStringLiteral("v")}, true, true},
+        {"Ctrl+Alt+V, the paste-sequentially hotkey",
+         {QStringLiteral("ctrl"), QStringLiteral("alt"), QStringLiteral("v")}, true, false},
+        {"Super held past the wait", {QStringLiteral("super")}, false, false},
+        {"Ctrl+Shift held past the wait", {QStringLiteral("ctrl"), QStringLiteral("shift")}, false,
+         false},
     };
     X11Connection x11 = X11Connection::fromApplication();
     for (const auto &c : cases) {
@@ -48,19 +83,33 @@ TEST_F(X11Paste, PastesTheClipboardTextIntoTheFocusedFieldWhateverModifiersAreHe
         ASSERT_TRUE(peer.clear());
         const QString text = QStringLiteral("Grüße, %1 ✓").arg(QLatin1String(c.name));
         QGuiApplication::clipboard()->setText(text);
+        const std::unique_ptr<GrabbedHotkey> hotkey =
+            c.grabbed ? std::make_unique<GrabbedHotkey>() : nullptr;
         if (!c.held.isEmpty())
             xdotool(QStringList{QStringLiteral("keydown")} + c.held);
+        std::unique_ptr<PeerProcess> user;
+        if (c.letGo) {
+            user = std::make_unique<PeerProcess>(
+                QStringLiteral("xdotool"),
+                QStringList{QStringLiteral("sleep"), QStringLiteral("0.15"), QStringLiteral("keyup")} +
+                    c.held);
+        }
+        QElapsedTimer asked;
+        asked.start();
 
         invoke(channel, QStringLiteral("simulatePaste"));
 
         EXPECT_TRUE(peer.waitForText(text));
+        if (!c.held.isEmpty() && !c.letGo) {
+            EXPECT_GE(asked.elapsed(), pasteKeyReleaseWait.count());
+        }
         EXPECT_TRUE(heldModifierKeys(x11.handle()).empty()) << "a held modifier is down again";
     }
 }
 
 TEST_F(X11Paste, HeldShiftWouldOtherwiseSpoilThePaste)
 {
-    // Shows that the held-modifier cases above tell a release from none: the field ignores
+    // Shows that the held-key cases above tell a paste from none: the field ignores
     // Ctrl+Shift+V.
     QGuiApplication::clipboard()->setText(QStringLiteral("not pasted"));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")});

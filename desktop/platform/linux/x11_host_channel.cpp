@@ -99,6 +99,10 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
         const bool answers = co_await notificationServiceAnswers(m_bus);
         co_return QVariant(answers);
     }
+    if (method == u"simulatePaste") {
+        co_await sendPasteKeystroke(x11());
+        co_return QVariant();
+    }
     co_return invokeAtOnce(method, arguments);
 }
 
@@ -116,10 +120,6 @@ QVariant X11HostChannel::invokeAtOnce(const QString &method, const QVariantMap &
         return startEdgeMonitor(arguments);
     if (method == u"stopEdgeMonitor") {
         m_edgeMonitor->stop();
-        return {};
-    }
-    if (method == u"simulatePaste") {
-        sendPasteKeystroke(x11());
         return {};
     }
     if (method == u"setDmwBorderColor")

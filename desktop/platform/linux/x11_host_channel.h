@@ -23,7 +23,8 @@ class X11Connection;
 // not needed. "moveWindowNA" places the window's frame, and "getDwmBounds" reports the frame
 // that the window manager publishes (_NET_FRAME_EXTENTS); a frameless window has none.
 //
-// Lives on the GUI thread.
+// Lives on the GUI thread, and must outlive the calls made on it ("simulatePaste" waits for the
+// user to let go of the keyboard first).
 class X11HostChannel : public HostChannel {
     Q_OBJECT
 public:

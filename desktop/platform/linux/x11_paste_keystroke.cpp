@@ -3,6 +3,9 @@
 #include "core/host_channel.h"
 #include "x11_connection.h"
 
+#include <QCoro/QCoroTimer>
+#include <QElapsedTimer>
+
 #include <xcb/xtest.h>
 
 #include <algorithm>
@@ -13,46 +16,8 @@ namespace ostrel {
 
 namespace {
 
-constexpr xcb_keysym_t keysymV = 0x0076;
 constexpr xcb_keysym_t keysymControlL = 0xffe3;
 constexpr xcb_keysym_t keysymControlR = 0xffe4;
-
-// The keyboard map of the server: which key codes produce which key symbols.
-class KeyboardMap {
-public:
-    explicit KeyboardMap(xcb_connection_t *connection)
-    {
-        const xcb_setup_t *setup = xcb_get_setup(connection);
-        m_firstKeycode = setup->min_keycode;
-        const auto cookie = xcb_get_keyboard_mapping(connection, setup->min_keycode,
-                                                     setup->max_keycode - setup->min_keycode + 1);
-        const auto reply = xcbReply(xcb_get_keyboard_mapping_reply, connection, cookie);
-        if (!reply)
-            throw HostChannelError("X11 keyboard map could not be read");
-        m_perKeycode = reply->keysyms_per_keycode;
-        const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(reply.get());
-        m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
-    }
-
-    // The key that gives the symbol, preferring one that gives it without Shift or a group.
-    std::optional<xcb_keycode_t> keycodeOf(xcb_keysym_t keysym) const
-    {
-        if (m_perKeycode == 0)
-            return std::nullopt;
-        for (std::size_t column = 0; column < m_perKeycode; ++column) {
-            for (std::size_t i = column; i < m_keysyms.size(); i += m_perKeycode) {
-                if (m_keysyms[i] == keysym)
-                    return static_cast<xcb_keycode_t>(m_firstKeycode + i / m_perKeycode);
-            }
-        }
-        return std::nullopt;
-    }
-
-private:
-    xcb_keycode_t m_firstKeycode = 0;
-    std::size_t m_perKeycode = 0;
-    std::vector<xcb_keysym_t> m_keysyms;
-};
 
 void fakeKey(xcb_connection_t *connection, xcb_window_t root, uint8_t type, xcb_keycode_t key)
 {
@@ -67,6 +32,35 @@ void fakeKey(xcb_connection_t *connection, xcb_window_t root, uint8_t type, xcb_
 }
 
 }  // namespace
+
+X11KeyMap::X11KeyMap(xcb_connection_t *connection)
+{
+    const xcb_setup_t *setup = xcb_get_setup(connection);
+    m_firstKeycode = setup->min_keycode;
+    const auto cookie = xcb_get_keyboard_mapping(connection, setup->min_keycode,
+                                                 setup->max_keycode - setup->min_keycode + 1);
+    const auto reply = xcbReply(xcb_get_keyboard_mapping_reply, connection, cookie);
+    if (!reply)
+        throw HostChannelError("X11 keyboard map could not be read");
+    m_perKeycode = reply->keysyms_per_keycode;
+    const xcb_keysym_t *keysyms = xcb_get_keyboard_mapping_keysyms(reply.get());
+    m_keysyms.assign(keysyms, keysyms + xcb_get_keyboard_mapping_keysyms_length(reply.get()));
+}
+
+std::optional<xcb_keycode_t> X11KeyMap::keycodeOf(xcb_keysym_t keysym) const
+{
+    if (m_perKeycode == 0)
+        return std::nullopt;
+    // Column by column: a key that gives the symbol plainly beats one that needs Shift or
+    // another group.
+    for (std::size_t column = 0; column < m_perKeycode; ++column) {
+        for (std::size_t i = column; i < m_keysyms.size(); i += m_perKeycode) {
+            if (m_keysyms[i] == keysym)
+                return static_cast<xcb_keycode_t>(m_firstKeycode + i / m_perKeycode);
+        }
+    }
+    return std::nullopt;
+}
 
 std::vector<xcb_keycode_t> heldModifierKeys(xcb_connection_t *connection)
 {
@@ -89,20 +83,36 @@ std::vector<xcb_keycode_t> heldModifierKeys(xcb_connection_t *connection)
     return held;
 }
 
-void sendPasteKeystroke(X11Connection &x11)
+bool isAnyKeyDown(xcb_connection_t *connection)
+{
+    const auto cookie = xcb_query_keymap(connection);
+    const auto keymap = xcbReply(xcb_query_keymap_reply, connection, cookie);
+    if (!keymap)
+        throw HostChannelError("X11 keyboard state could not be read");
+    return std::any_of(std::begin(keymap->keys), std::end(keymap->keys),
+                       [](uint8_t bits) { return bits != 0; });
+}
+
+QCoro::Task<void> sendPasteKeystroke(X11Connection &x11, std::chrono::milliseconds maxWait)
 {
     xcb_connection_t *connection = x11.handle();
     const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(connection, &xcb_test_id);
     if (!xtest || !xtest->present)
         throw HostChannelError("X11 server has no XTest extension");
 
-    const KeyboardMap map(connection);
+    const X11KeyMap map(connection);
     const std::optional<xcb_keycode_t> v = map.keycodeOf(keysymV);
     std::optional<xcb_keycode_t> control = map.keycodeOf(keysymControlL);
     if (!control)
         control = map.keycodeOf(keysymControlR);
     if (!v || !control)
         throw HostChannelError("X11 keyboard map has no key for Ctrl+V");
+
+    // Polled: the keyboard state has no event of its own short of grabbing the keyboard.
+    QElapsedTimer waited;
+    waited.start();
+    while (isAnyKeyDown(connection) && waited.elapsed() < maxWait.count())
+        co_await QCoro::sleepFor(std::chrono::milliseconds(10));
 
     for (const xcb_keycode_t key : heldModifierKeys(connection))
         fakeKey(connection, x11.root(), XCB_KEY_RELEASE, key);
