@@ -3,7 +3,18 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <atomic>
+
 namespace quarn {
+
+namespace {
+std::atomic<int> queued{0};
+}  // namespace
+
+int CompletionSignal::queuedResumptions()
+{
+    return queued.load();
+}
 
 CompletionSignal::CompletionSignal() : m_state(std::make_shared<State>()) {}
 
@@ -23,8 +34,14 @@ void CompletionSignal::complete(std::exception_ptr error)
     auto waiters = std::move(m_state->waiters);
     m_state->waiters.clear();
     for (auto waiter : waiters) {
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [waiter]() { waiter.resume(); },
-                                  Qt::QueuedConnection);
+        ++queued;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [waiter]() {
+                --queued;
+                waiter.resume();
+            },
+            Qt::QueuedConnection);
     }
 }
 

@@ -32,6 +32,9 @@ public:
     void markHandled() { m_state->handled = true; }
     bool isHandled() const { return m_state->handled; }
 
+    // Resumptions of waiters that are posted but have not run yet, in the whole process.
+    static int queuedResumptions();
+
     // co_await waits for completion and never throws; ask error() afterwards.
     struct Awaiter {
         std::shared_ptr<State> state;

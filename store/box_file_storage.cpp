@@ -165,7 +165,8 @@ QCoro::Task<void> BoxFileStorage::compact(const KeyIndex &keyIndex)
         co_return;
     m_compactionScheduled = true;
     const KeyIndex *index = &keyIndex;
-    co_await m_ioQueue.runExclusive([this, index]() { return compactTask(*index); });
+    auto compacting = m_ioQueue.runExclusive([this, index]() { return compactTask(*index); });
+    co_await compacting;
 }
 
 QCoro::Task<void> BoxFileStorage::compactTask(const KeyIndex &keyIndex)
@@ -289,17 +290,17 @@ QCoro::Task<void> BoxFileStorage::closeHandles()
         if (failure)
             std::rethrow_exception(failure);
     });
-    try {
-        co_await closing;
-    } catch (...) {
-        m_readHandle.reset();
-        m_appendHandle.reset();
-        m_lockHandle.reset();
-        throw;
-    }
-    m_readHandle.reset();
-    m_appendHandle.reset();
-    m_lockHandle.reset();
+    // Closed or not, the handles are of no further use.
+    struct Release {
+        BoxFileStorage *storage;
+        ~Release()
+        {
+            storage->m_readHandle.reset();
+            storage->m_appendHandle.reset();
+            storage->m_lockHandle.reset();
+        }
+    } release{this};
+    co_await closing;
 }
 
 QCoro::Task<void> BoxFileStorage::deleteFiles()

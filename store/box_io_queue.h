@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 
 #include <type_traits>
+#include <utility>
 
 namespace quarn {
 
@@ -22,30 +23,32 @@ public:
     template <typename F>
     auto runWrite(F task) -> std::invoke_result_t<F>
     {
-        // Both signals are taken before the first suspension, so the order is the call order
-        // and the queue itself may be gone by the time the task runs.
-        const CompletionSignal previous = m_writeTask;
+        // The chain is updated before anything waits, so the order is the call order and the
+        // queue itself may be gone by the time the task runs.
         CompletionSignal mine;
-        m_writeTask = mine;
-        co_await previous;
-        Completer completer{mine};
-        if constexpr (std::is_void_v<ValueOf<F>>) {
-            co_await task();
-        } else {
-            co_return co_await task();
-        }
+        const CompletionSignal previousWrite = std::exchange(m_writeTask, mine);
+        return runAfter(CompletionSignal::completed(), previousWrite, mine, std::move(task));
     }
 
     template <typename F>
     auto runExclusive(F task) -> std::invoke_result_t<F>
     {
-        const CompletionSignal previousRead = m_readTask;
-        const CompletionSignal previousWrite = m_writeTask;
         CompletionSignal mine;
-        m_readTask = mine;
-        m_writeTask = mine;
-        co_await previousRead;
-        co_await previousWrite;
+        const CompletionSignal previousRead = std::exchange(m_readTask, mine);
+        const CompletionSignal previousWrite = std::exchange(m_writeTask, mine);
+        return runAfter(previousRead, previousWrite, mine, std::move(task));
+    }
+
+private:
+    template <typename F>
+    using ValueOf = typename std::invoke_result_t<F>::value_type;
+
+    template <typename F>
+    static auto runAfter(CompletionSignal first, CompletionSignal second, CompletionSignal mine,
+                         F task) -> std::invoke_result_t<F>
+    {
+        co_await first;
+        co_await second;
         Completer completer{mine};
         if constexpr (std::is_void_v<ValueOf<F>>) {
             co_await task();
@@ -53,10 +56,6 @@ public:
             co_return co_await task();
         }
     }
-
-private:
-    template <typename F>
-    using ValueOf = typename std::invoke_result_t<F>::value_type;
 
     // Completes the task's signal however the task ends.
     struct Completer {

@@ -25,12 +25,19 @@ IoThread::~IoThread()
 void IoThread::post(std::function<void()> job, std::coroutine_handle<> awaiting)
 {
     QObject *home = m_home.get();
+    std::atomic<int> *outstanding = &m_outstanding;
+    ++m_outstanding;
     QMetaObject::invokeMethod(
         m_worker.get(),
-        [job = std::move(job), home, awaiting]() {
+        [job = std::move(job), home, awaiting, outstanding]() {
             job();
-            QMetaObject::invokeMethod(home, [awaiting]() { awaiting.resume(); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                home,
+                [awaiting, outstanding]() {
+                    --*outstanding;
+                    awaiting.resume();
+                },
+                Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
 }

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -42,6 +43,8 @@ public:
 
     // The thread the jobs run on (tests check it).
     QThread *thread() const { return m_thread.get(); }
+    // Jobs posted whose awaiting coroutine has not resumed yet.
+    int outstanding() const { return m_outstanding.load(); }
 
 private:
     template <typename R>
@@ -79,6 +82,7 @@ private:
     // Runs job on the I/O thread, then resumes awaiting on the home thread.
     void post(std::function<void()> job, std::coroutine_handle<> awaiting);
 
+    std::atomic<int> m_outstanding{0};
     std::unique_ptr<QThread> m_thread;
     std::unique_ptr<QObject> m_worker;  // lives on m_thread; jobs are posted to it
     std::unique_ptr<QObject> m_home;    // lives on the creating thread; resumptions go there

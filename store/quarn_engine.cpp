@@ -13,6 +13,7 @@
 #include "store/toolkit_adapters.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QStandardPaths>
 #include <QThread>
@@ -59,7 +60,19 @@ Quarn::Quarn(FileLayer &files, DebugService &debugService)
 
 Quarn::Quarn() : Quarn(FileLayer::platform(), DebugService::instance()) {}
 
-Quarn::~Quarn() = default;
+Quarn::~Quarn()
+{
+    // Work may still be in flight (the close after a failed open is not awaited): let it end
+    // while its engine, files and thread exist. Only engines other than the process's one are
+    // ever destroyed.
+    if (!QCoreApplication::instance())
+        return;
+    QDeadlineTimer deadline(10000);
+    while ((m_io->outstanding() > 0 || CompletionSignal::queuedResumptions() > 0)
+           && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
 
 Quarn &Quarn::instance()
 {

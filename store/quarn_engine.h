@@ -28,6 +28,7 @@ class Quarn final : public TypeRegistry {
 public:
     explicit Quarn(FileLayer &files, DebugService &debugService);
     Quarn();
+    // Lets the file work in flight end (on a nested event loop) before the engine goes.
     ~Quarn() override;
 
     // The engine of the process, made on first use with the built-in adapters.
