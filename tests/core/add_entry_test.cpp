@@ -2,9 +2,6 @@
 #include "core/entry_notifier.h"
 #include "tests/core/history_fixture.h"
 
-#include <QBuffer>
-#include <QImage>
-
 namespace ostrel {
 namespace {
 
@@ -137,13 +134,7 @@ TEST_F(AddEntryTest, TheDepthIsLimitedToTenThroughTenThousand)
 
 TEST_F(AddEntryTest, ABmpIsSavedAsPngWhileTheHashIsTheBmpsOwn)
 {
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray bmp;
-    QBuffer buffer(&bmp);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    const ClipboardState state{.image = bmp, .imageFormat = ImageFormat::bmp};
+    const ClipboardState state{.image = test::bmpBytes(), .imageFormat = ImageFormat::bmp};
 
     add(state);
     const ClipboardEntry entry = history().state().first();

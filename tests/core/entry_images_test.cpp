@@ -1,29 +1,11 @@
 #include "core/entry_images.h"
-#include "tests/support/coro_test.h"
-
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QImage>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
+#include "tests/core/history_fixture.h"
 
 namespace ostrel {
 namespace {
 
+using test::bmpBytes;
 using test::runTask;
-
-QByteArray bmpBytes()
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes;
-}
 
 QByteArray readFile(const QString &path)
 {

@@ -12,13 +12,27 @@
 #include "tests/support/fake_clipboard.h"
 #include "tests/support/fake_host_channel.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace ostrel::test {
+
+// A small image in BMP form, as the clipboard offers it.
+inline QByteArray bmpBytes(QSize size = QSize(4, 3))
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
 
 // A screen that records its error messages; it can be taken down.
 class FakeScreen : public ScreenContext {

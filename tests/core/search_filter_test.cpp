@@ -1,15 +1,11 @@
 #include "core/filter_notifier.h"
-#include "core/history_box_store.h"
-#include "core/history_notifier.h"
-#include "core/persistence_service.h"
-#include "core/providers.h"
 #include "core/search_filter.h"
-#include "tests/support/coro_test.h"
-
-#include <gtest/gtest.h>
+#include "tests/core/history_fixture.h"
 
 namespace ostrel {
 namespace {
+
+using test::idsOf;
 
 ClipboardEntry textEntry(qint64 id, QString text, QString app = {}, bool favorite = false)
 {
@@ -31,14 +27,6 @@ ClipboardEntry imageEntry(qint64 id, QString text)
     ClipboardEntry entry = textEntry(id, std::move(text));
     entry.imageFile = QStringLiteral("Ostrel_2024-01-02_03.04.05.png");
     return entry;
-}
-
-QList<qint64> idsOf(const QList<ClipboardEntry> &entries)
-{
-    QList<qint64> ids;
-    for (const ClipboardEntry &e : entries)
-        ids << e.id;
-    return ids;
 }
 
 class SearchFilterTest : public ::testing::Test {

@@ -1,0 +1,112 @@
+// One keystroke in the search field over a history of 10,000 long texts: the recomputation of
+// the FilteredHistory, beside a plain substring scan over the same 4096-unit prefixes.
+#include "core/filter_notifier.h"
+#include "core/history_box_store.h"
+#include "core/history_notifier.h"
+#include "core/persistence_service.h"
+#include "core/search_filter.h"
+
+#include <QRandomGenerator>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace ostrel;
+
+constexpr int historySize = 10000;
+constexpr int textLength = 6000;  // longer than the searched prefix
+
+// Mixed-case words with one "Ticket-<n>" each, placed anywhere in the text (so about a third
+// of them lie beyond the searched prefix).
+QList<ClipboardEntry> longTextHistory()
+{
+    QRandomGenerator random(7);
+    QStringList words;
+    for (int w = 0; w < 3000; ++w) {
+        QString word;
+        const int length = 3 + int(random.bounded(8));
+        for (int c = 0; c < length; ++c)
+            word += QChar(char16_t((c == 0 && random.bounded(3) == 0 ? u'A' : u'a')
+                                   + random.bounded(26)));
+        words << word;
+    }
+    QList<ClipboardEntry> history;
+    history.reserve(historySize);
+    for (int id = historySize; id >= 1; --id) {
+        QString text;
+        text.reserve(textLength + 16);
+        const int ticketAt = int(random.bounded(textLength));
+        while (text.size() < textLength) {
+            if (text.size() >= ticketAt && !text.contains(u"Ticket-"))
+                text += QStringLiteral("Ticket-%1 ").arg(id);
+            text += words[int(random.bounded(words.size()))] + QLatin1Char(' ');
+        }
+        history.append(ClipboardEntry{.id = id, .text = text, .hash = id,
+                                      .timestamp = QDateTime::currentDateTimeUtc()});
+    }
+    return history;
+}
+
+const QList<ClipboardEntry> &sharedHistory()
+{
+    static const QList<ClipboardEntry> history = longTextHistory();
+    return history;
+}
+
+// The two states of the search text around one keystroke.
+const QString queries[] = {QStringLiteral("ticket-4"), QStringLiteral("ticket-42")};
+
+// Through the notifiers, as the search field drives them; the search-text cache is warm.
+void BM_FilteredHistoryKeystroke(benchmark::State &state)
+{
+    PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
+    persistence.setMemoryEntries(sharedHistory());
+    HistoryNotifier history(persistence);
+    FilterNotifier filter;
+    FilteredHistoryNotifier filtered(history, filter);
+    filter.setSearchString(queries[1]);  // fills the cache
+    qsizetype visible = 0;
+    int keystroke = 0;
+    for (auto _ : state) {
+        filter.setSearchString(queries[keystroke++ % 2]);
+        visible += filtered.state().entries.size();
+    }
+    benchmark::DoNotOptimize(visible);
+    state.counters["visible"] = double(filtered.state().entries.size());
+    searchTextCache().clear();
+}
+BENCHMARK(BM_FilteredHistoryKeystroke)->Unit(benchmark::kMillisecond);
+
+// The same keystroke when no search text is cached yet (the first search of a run).
+void BM_FilteredHistoryFirstKeystroke(benchmark::State &state)
+{
+    const QList<ClipboardEntry> &history = sharedHistory();
+    const FilterState filter{.searchString = queries[1]};
+    for (auto _ : state) {
+        searchTextCache().clear();
+        benchmark::DoNotOptimize(buildFilteredHistory(history, filter).entries.size());
+    }
+    searchTextCache().clear();
+}
+BENCHMARK(BM_FilteredHistoryFirstKeystroke)->Unit(benchmark::kMillisecond);
+
+// The limit: a bare contains() over the lower-cased 4096-unit prefixes, held in a plain array.
+void BM_PlainPrefixScan(benchmark::State &state)
+{
+    std::vector<QString> prefixes;
+    prefixes.reserve(historySize);
+    for (const ClipboardEntry &entry : sharedHistory())
+        prefixes.push_back(entry.text->left(searchPrefixLength).toLower());
+    int keystroke = 0;
+    for (auto _ : state) {
+        const QString &query = queries[keystroke++ % 2];
+        qsizetype found = 0;
+        for (const QString &prefix : prefixes)
+            found += prefix.contains(query);
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_PlainPrefixScan)->Unit(benchmark::kMillisecond);
+
+}  // namespace
