@@ -2,6 +2,7 @@
 
 #include "core/logging.h"
 #include "core/providers.h"
+#include "core/screen_context.h"
 #include "i18n/locale_settings.h"
 
 namespace ostrel {
@@ -190,14 +191,24 @@ QCoro::Task<void> SettingsNotifier::applyHotkeys()
                                              now.showHotkeyMain);
 }
 
-bool isSlideAnimationEnabled(Container *rootContext)
+namespace {
+
+bool rootMounted(Container &container)
 {
-    return !rootContext || rootContext->read(settingsProvider).state().slideAnimation;
+    const ScreenContext *root = container.read(rootContextProvider);
+    return root && root->isMounted();
 }
 
-bool isWindowOnRight(Container *rootContext)
+}  // namespace
+
+bool isSlideAnimationEnabled(Container &container)
 {
-    return !rootContext || rootContext->read(settingsProvider).state().windowOnRight;
+    return !rootMounted(container) || container.read(settingsProvider).state().slideAnimation;
+}
+
+bool isWindowOnRight(Container &container)
+{
+    return !rootMounted(container) || container.read(settingsProvider).state().windowOnRight;
 }
 
 }  // namespace ostrel

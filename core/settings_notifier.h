@@ -59,9 +59,9 @@ private:
     SettingsEffects m_effects;
 };
 
-// slideAnimation and windowOnRight of the current settings, for the window slide, read
-// through the root context's container; true while no root context is mounted (null).
-bool isSlideAnimationEnabled(Container *rootContext);
-bool isWindowOnRight(Container *rootContext);
+// slideAnimation and windowOnRight of the current settings, for the window slide, which has
+// no reference into the container of its own; true while the root context is not mounted.
+bool isSlideAnimationEnabled(Container &container);
+bool isWindowOnRight(Container &container);
 
 }  // namespace ostrel

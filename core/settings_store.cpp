@@ -64,47 +64,67 @@ bool SettingsStore::contains(const QString &key) const
     return m_members.contains(keyPrefix + key);
 }
 
-std::optional<QString> SettingsStore::getString(const QString &key) const
+namespace {
+
+// The stored value converted to T: none when absent, SettingsTypeError when `convert` finds
+// another type (it answers none then).
+template <typename T, typename Convert>
+std::optional<T> typedValue(const QJsonValue &value, const QString &key, const char *type,
+                            Convert convert)
 {
-    const QJsonValue value = stored(key);
     if (value.isUndefined())
         return std::nullopt;
-    if (!value.isString())
-        typeMismatch(key, "a text");
-    return value.toString();
+    std::optional<T> converted = convert(value);
+    if (!converted)
+        typeMismatch(key, type);
+    return converted;
+}
+
+}  // namespace
+
+std::optional<QString> SettingsStore::getString(const QString &key) const
+{
+    return typedValue<QString>(stored(key), key, "a text",
+                               [](const QJsonValue &v) -> std::optional<QString> {
+                                   if (!v.isString())
+                                       return std::nullopt;
+                                   return v.toString();
+                               });
 }
 
 std::optional<qint64> SettingsStore::getInt(const QString &key) const
 {
-    const QJsonValue value = stored(key);
-    if (value.isUndefined())
-        return std::nullopt;
-    // Qt keeps whole numbers that fit 64 bits exact; toInteger refuses a fraction.
-    constexpr qint64 refused = std::numeric_limits<qint64>::min();
-    const qint64 integer = value.isDouble() ? value.toInteger(refused) : refused;
-    if (integer == refused)
-        typeMismatch(key, "an integer");
-    return integer;
+    return typedValue<qint64>(stored(key), key, "an integer",
+                              [](const QJsonValue &v) -> std::optional<qint64> {
+                                  // Qt keeps whole numbers that fit 64 bits exact; toInteger
+                                  // refuses a fraction.
+                                  constexpr qint64 refused = std::numeric_limits<qint64>::min();
+                                  const qint64 integer = v.isDouble() ? v.toInteger(refused)
+                                                                      : refused;
+                                  if (integer == refused)
+                                      return std::nullopt;
+                                  return integer;
+                              });
 }
 
 std::optional<double> SettingsStore::getDouble(const QString &key) const
 {
-    const QJsonValue value = stored(key);
-    if (value.isUndefined())
-        return std::nullopt;
-    if (!value.isDouble())
-        typeMismatch(key, "a number");
-    return value.toDouble();
+    return typedValue<double>(stored(key), key, "a number",
+                              [](const QJsonValue &v) -> std::optional<double> {
+                                  if (!v.isDouble())
+                                      return std::nullopt;
+                                  return v.toDouble();
+                              });
 }
 
 std::optional<bool> SettingsStore::getBool(const QString &key) const
 {
-    const QJsonValue value = stored(key);
-    if (value.isUndefined())
-        return std::nullopt;
-    if (!value.isBool())
-        typeMismatch(key, "a boolean");
-    return value.toBool();
+    return typedValue<bool>(stored(key), key, "a boolean",
+                            [](const QJsonValue &v) -> std::optional<bool> {
+                                if (!v.isBool())
+                                    return std::nullopt;
+                                return v.toBool();
+                            });
 }
 
 QCoro::Task<void> SettingsStore::setString(QString key, QString value)

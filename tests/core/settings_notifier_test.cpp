@@ -1,6 +1,7 @@
 #include "core/history_box_store.h"
 #include "core/persistence_service.h"
 #include "core/providers.h"
+#include "core/screen_context.h"
 #include "core/settings_notifier.h"
 #include "core/settings_store_access.h"
 #include "i18n/locale_settings.h"
@@ -61,6 +62,12 @@ public:
     }
 
     SettingsEffects effects() { return {this, this, this}; }
+};
+
+struct RootContext : ScreenContext {
+    bool mounted = true;
+    bool isMounted() const override { return mounted; }
+    void showErrorMessage(const QString &) override {}
 };
 
 class SettingsTest : public ::testing::Test {
@@ -446,15 +453,19 @@ TEST_F(SettingsTest, TheProviderReadsThePersistenceServicesStore)
     container.supply(windowDockingProvider, static_cast<WindowDocking *>(&effects));
     SettingsNotifier &n = container.read(settingsProvider);
     EXPECT_TRUE(n.state().keepOnTop);
-    EXPECT_TRUE(isSlideAnimationEnabled(&container));
-    EXPECT_TRUE(isWindowOnRight(&container));
     runTask(n.setSlideAnimation(false));
     runTask(n.setWindowOnRight(false));
-    EXPECT_FALSE(isSlideAnimationEnabled(&container));
-    EXPECT_FALSE(isWindowOnRight(&container));
-    // Not mounted: both read true.
-    EXPECT_TRUE(isSlideAnimationEnabled(nullptr));
-    EXPECT_TRUE(isWindowOnRight(nullptr));
+
+    // The window slide's reads: the settings while the root context is mounted, else true.
+    EXPECT_TRUE(isSlideAnimationEnabled(container));
+    EXPECT_TRUE(isWindowOnRight(container));
+    RootContext root;
+    container.supply(rootContextProvider, static_cast<ScreenContext *>(&root));
+    EXPECT_FALSE(isSlideAnimationEnabled(container));
+    EXPECT_FALSE(isWindowOnRight(container));
+    root.mounted = false;
+    EXPECT_TRUE(isSlideAnimationEnabled(container));
+    EXPECT_TRUE(isWindowOnRight(container));
     ASSERT_EQ(effects.calls.size(), 1);
     EXPECT_TRUE(effects.calls.first().startsWith(QStringLiteral("dockWindow(true)")));
 }

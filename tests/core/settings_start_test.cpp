@@ -1,0 +1,84 @@
+#include "app/init_app.h"
+#include "core/providers.h"
+#include "core/settings_notifier.h"
+#include "core/settings_store.h"
+#include "core/support_folder.h"
+#include "i18n/locale_settings.h"
+#include "tests/support/coro_test.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using test::runTask;
+
+// The start with the support folder in a scratch folder.
+class SettingsStartTest : public ::testing::Test {
+protected:
+    void SetUp() override { setSupportFolderOverride(dir.path()); }
+    void TearDown() override { setSupportFolderOverride(std::nullopt); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(SettingsStartTest, AFirstStartWritesTheDefaultsAndGivesTwentyLanguagesTheSimpleRule)
+{
+    std::unique_ptr<Container> container = runTask(initApp({}));
+    QFile file(settingsFilePath(dir.path()));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().size(), 5);
+    EXPECT_EQ(container->read(settingsProvider).state().historyDepth, 200);
+    for (AppLocale locale : AppLocaleCatalog::instance().locales) {
+        const auto texts = LocaleSettings::shared().translations(locale);
+        const bool ruled = texts && texts->translationInfo().cardinalRule;
+        EXPECT_EQ(ruled, locale != AppLocale::en && locale != AppLocale::de)
+            << locale.tag().toStdString();
+    }
+}
+
+TEST_F(SettingsStartTest, ASettingsStoreThatCannotBeOpenedEndsTheStart)
+{
+    ASSERT_TRUE(QDir().mkpath(settingsFilePath(dir.path())));  // a folder in the file's place
+    try {
+        runTask(initApp({}));
+        ADD_FAILURE() << "the start went on";
+    } catch (const SettingsStoreError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            QStringLiteral("Cannot delete the unreadable settings file ")))
+            << e.what();
+    }
+}
+
+// The real program: a clear message and a non-zero exit code.
+TEST(ProgramStartTest, EndsWithAMessageAndExitCodeOneWhenTheSettingsCannotBeOpened)
+{
+    QTemporaryDir home;
+    const QString settingsFile = home.filePath(QStringLiteral("data/Corvane/Ostrel/settings.json"));
+    ASSERT_TRUE(QDir().mkpath(settingsFile));
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(OSTREL_PROGRAM), {});
+    ASSERT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    EXPECT_TRUE(errors.contains(QStringLiteral(
+        "Ostrel could not start: Cannot delete the unreadable settings file ")
+                                + settingsFile))
+        << errors.toStdString();
+}
+
+}  // namespace
+}  // namespace ostrel
