@@ -38,19 +38,20 @@ AesBlockEngine::AesBlockEngine(const std::array<quint8, kKeySize> &key) : m_key(
 
 AesBlockEngine::~AesBlockEngine()
 {
-    EVP_CIPHER_CTX_free(m_encryptContext);
-    EVP_CIPHER_CTX_free(m_decryptContext);
+    EVP_CIPHER_CTX_free(m_encryptContext.load());
+    EVP_CIPHER_CTX_free(m_decryptContext.load());
     OPENSSL_cleanse(m_key.data(), m_key.size());
 }
 
 evp_cipher_ctx_st *AesBlockEngine::context(bool encrypt) const
 {
-    if (encrypt) {
-        std::call_once(m_encryptOnce, [this] { m_encryptContext = makeContext(m_key.data(), true); });
-        return m_encryptContext;
-    }
-    std::call_once(m_decryptOnce, [this] { m_decryptContext = makeContext(m_key.data(), false); });
-    return m_decryptContext;
+    std::atomic<evp_cipher_ctx_st *> &slot = encrypt ? m_encryptContext : m_decryptContext;
+    if (evp_cipher_ctx_st *made = slot.load(std::memory_order_acquire))
+        return made;
+    std::call_once(encrypt ? m_encryptOnce : m_decryptOnce, [&] {
+        slot.store(makeContext(m_key.data(), encrypt), std::memory_order_release);
+    });
+    return slot.load(std::memory_order_acquire);
 }
 
 void AesBlockEngine::encryptBlock(const quint8 *input, quint8 *output) const

@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <atomic>
 #include <mutex>
 
 struct evp_cipher_ctx_st;
@@ -34,8 +35,9 @@ private:
     evp_cipher_ctx_st *context(bool encrypt) const;
 
     std::array<quint8, kKeySize> m_key;
-    mutable evp_cipher_ctx_st *m_encryptContext = nullptr;
-    mutable evp_cipher_ctx_st *m_decryptContext = nullptr;
+    // Set once, on first use; read without the once-flag afterwards.
+    mutable std::atomic<evp_cipher_ctx_st *> m_encryptContext = nullptr;
+    mutable std::atomic<evp_cipher_ctx_st *> m_decryptContext = nullptr;
     mutable std::once_flag m_encryptOnce;
     mutable std::once_flag m_decryptOnce;
 };

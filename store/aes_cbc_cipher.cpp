@@ -20,15 +20,23 @@ QString keyLengthMessage()
     return QStringLiteral("The encryption key has to be a 32 byte (256 bit) array.");
 }
 
-void xorBlock(quint8 *target, const quint8 *other)
+// target = a XOR b, 16 bytes each.
+void xorBlocks(quint8 *target, const quint8 *a, const quint8 *b)
 {
-    quint64 a[2];
-    quint64 b[2];
-    std::memcpy(a, target, kBlock);
-    std::memcpy(b, other, kBlock);
-    a[0] ^= b[0];
-    a[1] ^= b[1];
-    std::memcpy(target, a, kBlock);
+    quint64 x[2];
+    quint64 y[2];
+    std::memcpy(x, a, kBlock);
+    std::memcpy(y, b, kBlock);
+    x[0] ^= y[0];
+    x[1] ^= y[1];
+    std::memcpy(target, x, kBlock);
+}
+
+void checkApart(std::span<const quint8> in, std::span<quint8> out)
+{
+    const quint8 *outEnd = out.data() + out.size();
+    if (!in.empty() && out.data() < in.data() + in.size() && in.data() < outEnd)
+        throw ArgumentError(QStringLiteral("The cipher needs an output apart from its input."));
 }
 
 // The ciphertext must be whole blocks, at least one.
@@ -121,6 +129,8 @@ qsizetype AesCbcCipher::encryptValue(std::span<const quint8> plain, std::span<qu
 {
     if (static_cast<qsizetype>(out.size()) < encryptedLength(static_cast<qsizetype>(plain.size())))
         throw RangeError(QStringLiteral("Not enough room for the encrypted value."));
+    // The vector goes in first, so the whole output must stand apart from the plain bytes.
+    checkApart(plain, out.first(static_cast<size_t>(encryptedLength(qsizetype(plain.size())))));
     const std::array<quint8, 16> iv = randomIv();
     std::memcpy(out.data(), iv.data(), iv.size());
     return kIvSize + cbcEncryptPadded(m_engine, iv, plain, out.subspan(kIvSize));
@@ -142,15 +152,17 @@ qsizetype cbcEncryptPadded(const AesBlockEngine &engine, const std::array<quint8
     const qsizetype paddedLength = (plainLength / kBlock + 1) * kBlock;
     if (static_cast<qsizetype>(out.size()) < paddedLength)
         throw RangeError(QStringLiteral("Not enough room for the encrypted value."));
-    // The chain block is the previous ciphertext block, the vector at first.
-    alignas(16) std::array<quint8, 16> chain = iv;
+    checkApart(plain, out.first(static_cast<size_t>(paddedLength)));
+    // Each block is chained in place in the output: the plain block XOR the previous
+    // ciphertext block (the vector at first), then encrypted where it stands.
+    const quint8 *chain = iv.data();
     const quint8 *in = plain.data();
     quint8 *dest = out.data();
     const qsizetype wholeBlocks = plainLength / kBlock;
     for (qsizetype i = 0; i < wholeBlocks; ++i) {
-        xorBlock(chain.data(), in);
-        engine.encryptBlock(chain.data(), dest);
-        std::memcpy(chain.data(), dest, kBlock);
+        xorBlocks(dest, in, chain);
+        engine.encryptBlock(dest, dest);
+        chain = dest;
         in += kBlock;
         dest += kBlock;
     }
@@ -161,8 +173,8 @@ qsizetype cbcEncryptPadded(const AesBlockEngine &engine, const std::array<quint8
         std::memcpy(last.data(), in, static_cast<size_t>(remaining));
     std::memset(last.data() + remaining, static_cast<int>(kBlock - remaining),
                 static_cast<size_t>(kBlock - remaining));
-    xorBlock(chain.data(), last.data());
-    engine.encryptBlock(chain.data(), dest);
+    xorBlocks(dest, last.data(), chain);
+    engine.encryptBlock(dest, dest);
     return paddedLength;
 }
 
@@ -173,13 +185,12 @@ qsizetype cbcDecryptUnpadded(const AesBlockEngine &engine, const std::array<quin
     checkCiphertextLength(length);
     if (static_cast<qsizetype>(out.size()) < length)
         throw RangeError(QStringLiteral("Not enough room for the decrypted value."));
-    if (out.data() < data.data() + length && data.data() < out.data() + length)
-        throw ArgumentError(QStringLiteral("Decryption needs an output apart from its input."));
+    checkApart(data, out.first(static_cast<size_t>(length)));
     // Blocks decrypt independently; CBC then XORs each with the ciphertext block before it.
     engine.decryptBlocks(data.data(), out.data(), length / kBlock);
-    xorBlock(out.data(), iv.data());
+    xorBlocks(out.data(), out.data(), iv.data());
     for (qsizetype i = kBlock; i < length; i += kBlock)
-        xorBlock(out.data() + i, data.data() + i - kBlock);
+        xorBlocks(out.data() + i, out.data() + i, data.data() + i - kBlock);
 
     const quint8 pad = out[length - 1];
     bool good = pad >= 1 && pad <= kBlock;

@@ -54,8 +54,8 @@ private:
     quint32 m_keyCrc;
 };
 
-// The CBC layer. Encrypts `plain` with PKCS#7 padding into `out` (room for the padded length)
-// and returns the padded length.
+// The CBC layer; input and output must not overlap. Encrypts `plain` with PKCS#7 padding
+// into `out` (room for the padded length) and returns the padded length.
 qsizetype cbcEncryptPadded(const AesBlockEngine &engine, const std::array<quint8, 16> &iv,
                            std::span<const quint8> plain, std::span<quint8> out);
 // Decrypts whole blocks into `out` (room for data.size()) and returns the length without the

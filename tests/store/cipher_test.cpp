@@ -199,3 +199,17 @@ TEST_F(CipherTest, RandomCiphertextNeverDecryptsOutOfBounds)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CipherBufferTest, OverlappingInputAndOutputAreRefused)
+{
+    const AesCbcCipher cipher(QByteArray(32, '\x05'));
+    std::vector<quint8> buffer(64, 1);
+    const std::span<quint8> all(buffer);
+    EXPECT_THROW(cipher.encryptValue(all.first(20), all.subspan(8)), ArgumentError);
+    EXPECT_THROW(cipher.decryptValue(all.first(48), all.subspan(16)), ArgumentError);
+    EXPECT_THROW(cipher.encryptValue(all.first(20), all.subspan(20, 20)), RangeError);
+}
+
+}  // namespace

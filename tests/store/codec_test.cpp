@@ -466,11 +466,13 @@ TEST(TypeRegistryTest, TheUniversalTypeWarnsButRegisters)
     WarningCapture capture;
     TypeRegistry registry;
     registry.registerAdapterFor<StoreObject>(std::make_shared<PointAdapter>(9));
-    ASSERT_EQ(capture.warnings().size(), 1);
-    EXPECT_TRUE(capture.warnings()[0].startsWith(
-        QStringLiteral("Registering type adapters for dynamic type must be avoided")));
-    EXPECT_TRUE(capture.warnings()[0].endsWith(
-        QStringLiteral("registerAdapter<MyType>(MyTypeAdapter())")));
+    EXPECT_EQ(capture.warnings(),
+              QStringList(QStringLiteral(
+                  "Registering type adapters for dynamic type must be avoided, otherwise all the "
+                  "write requests to Quarn will be handled by given adapter. Please explicitly "
+                  "provide adapter type on registerAdapter method to avoid this kind of issues. "
+                  "For example if you want to register MyTypeAdapter for MyType class you can "
+                  "call like this: registerAdapter<MyType>(MyTypeAdapter())")));
     EXPECT_EQ(registry.adapters().size(), 1u);
     EXPECT_NE(registry.adapterForValue(StoreValue::object(TimeOfDay{})), nullptr);
 }
