@@ -153,6 +153,12 @@ std::shared_ptr<const AppTranslations> LocaleSettings::translations(AppLocale lo
     return m_translations.value(locale);
 }
 
+QString LocaleSettings::nativeLanguageName(AppLocale locale) const
+{
+    const auto texts = m_translations.value(locale);
+    return texts ? texts->languageName() : QString();
+}
+
 AppLocale LocaleSettings::deviceAppLocale() const
 {
     const QStringList languages = m_systemLanguages->preferredLanguages();
@@ -212,8 +218,7 @@ std::shared_ptr<const AppTranslations> currentTexts()
 
 QString nativeLanguageName(AppLocale locale)
 {
-    const auto texts = LocaleSettings::shared().translations(locale);
-    return texts ? texts->languageName() : QString();
+    return LocaleSettings::shared().nativeLanguageName(locale);
 }
 
 bool defaultWindowOnRight()

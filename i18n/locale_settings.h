@@ -65,6 +65,8 @@ public:
     // The stored texts of a language; null when not built yet.
     std::shared_ptr<const AppTranslations> translations(AppLocale locale) const;
     bool isLoading(AppLocale locale) const { return m_loading.contains(locale); }
+    // The own name of a language from its stored texts; empty while they are not built.
+    QString nativeLanguageName(AppLocale locale) const;
     bool followDevice() const { return m_followDevice; }
     const AppLocaleCatalog &catalog() const { return AppLocaleCatalog::instance(); }
 
@@ -96,7 +98,6 @@ QCoro::Task<AppLocale> chooseAppLocale(AppLocale locale);  // the language dialo
 QCoro::Task<AppLocale> applyLocaleTag(QString tag);   // start with the stored tag
 AppLocale currentAppLocale();
 std::shared_ptr<const AppTranslations> currentTexts();
-// The own name of a language from its stored texts; empty while they are not built.
 QString nativeLanguageName(AppLocale locale);
 // False while the current language is written right to left (of ours only Arabic).
 bool defaultWindowOnRight();

@@ -224,15 +224,16 @@ TEST(BuildTranslationsTest, EnglishIsBuiltAtOnceOtherLanguagesOnTheEventLoop)
     EXPECT_EQ(buildTranslationsSync(AppLocale::uk)->translationInfo().locale, AppLocale::uk);
 }
 
-// The program's free functions work on the shared instance.
-TEST(SharedLocaleSettingsTest, NativeNamesAppearOnceALanguageIsBuilt)
+TEST_F(LocaleSettingsTest, NativeNamesAppearOnceALanguageIsBuilt)
 {
-    EXPECT_EQ(nativeLanguageName(AppLocale::nl), QString());
-    runTask(LocaleSettings::shared().ensureLoaded(AppLocale::nl));
-    EXPECT_FALSE(nativeLanguageName(AppLocale::nl).isEmpty());
-    EXPECT_EQ(nativeLanguageName(AppLocale::en), QStringLiteral("English"));
+    LocaleSettings &s = makeSettings();
+    EXPECT_EQ(s.nativeLanguageName(AppLocale::nl), QString());
+    runTask(s.ensureLoaded(AppLocale::nl));
+    EXPECT_FALSE(s.nativeLanguageName(AppLocale::nl).isEmpty());
+    EXPECT_EQ(s.nativeLanguageName(AppLocale::en), QStringLiteral("English"));
 }
 
+// The program's free functions work on the shared instance.
 TEST(SharedLocaleSettingsTest, OnlyArabicPutsTheWindowOnTheLeft)
 {
     for (AppLocale locale : AppLocaleCatalog::instance().locales) {
@@ -242,6 +243,8 @@ TEST(SharedLocaleSettingsTest, OnlyArabicPutsTheWindowOnTheLeft)
     }
     EXPECT_EQ(runTask(applyLocaleTag(QStringLiteral("zh-Hant"))), AppLocale::zhHant);
     EXPECT_EQ(currentTexts()->translationInfo().locale, AppLocale::zhHant);
+    EXPECT_EQ(nativeLanguageName(AppLocale::zhHant),
+              LocaleSettings::shared().translations(AppLocale::zhHant)->languageName());
     EXPECT_FALSE(LocaleSettings::shared().followDevice());
 }
 
