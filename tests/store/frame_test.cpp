@@ -6,6 +6,7 @@
 #include "store/frame_reader.h"
 #include "store/frame_writer.h"
 
+#include <QRandomGenerator>
 #include <QtEndian>
 
 using namespace quarn;
@@ -214,6 +215,28 @@ TEST_F(FrameTest, EncryptedValueDamageBehindAGoodCrcRaisesTheCipherError)
     qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data());
     fixCrc(bytes, 0, cipher.keyCrc());
     EXPECT_THROW(readAll(bytes, &cipher), RangeError);
+}
+
+TEST_F(FrameTest, DamageBehindARepairedCrcNeverCrashesTheReader)
+{
+    QRandomGenerator random(99);
+    const AesCbcCipher cipher(testKey(9));
+    const QList<Frame> frames{Frame(1, StoreList{"a", 2.5, StoreMap{{"k", QStringList{"v"}}}}),
+                              Frame("key", StoreValue::object(Color{})),
+                              Frame(3, StoreValue::object(BigInteger::parse(u"-77")))};
+    for (const AesCbcCipher *withCipher : {static_cast<const AesCbcCipher *>(nullptr), &cipher}) {
+        const QByteArray clean = write({frames[0]}, withCipher);
+        for (int round = 0; round < 3000; ++round) {
+            QByteArray bytes = clean;
+            for (int i = 0, n = random.bounded(1, 4); i < n; ++i)
+                bytes[random.bounded(4, int(bytes.size()) - 4)] = char(random.bounded(256));
+            fixCrc(bytes, 0, withCipher ? withCipher->keyCrc() : 0);
+            try {
+                readAll(bytes + write(frames.mid(1), withCipher), withCipher);
+            } catch (const QuarnError &) {
+            }
+        }
+    }
 }
 
 TEST(FrameRecordTest, EqualityTextAndHash)
