@@ -176,54 +176,40 @@ QByteArray BinaryReader::readByteList()
     return QByteArray(reinterpret_cast<const char *>(take(n)), n);
 }
 
+template <typename List, typename ReadElement>
+List BinaryReader::readElements(quint32 n, qsizetype minElementSize, ReadElement readElement)
+{
+    List values;
+    values.reserve(reserveFor(n, minElementSize));
+    for (quint32 i = 0; i < n; ++i)
+        values.append(readElement());
+    return values;
+}
+
 QList<qint64> BinaryReader::readIntList()
 {
-    const quint32 n = readFixedCount(8);
-    QList<qint64> values;
-    values.reserve(n);
-    for (quint32 i = 0; i < n; ++i)
-        values.append(readInt());
-    return values;
+    return readElements<QList<qint64>>(readFixedCount(8), 8, [this] { return readInt(); });
 }
 
 QList<double> BinaryReader::readDoubleList()
 {
-    const quint32 n = readFixedCount(8);
-    QList<double> values;
-    values.reserve(n);
-    for (quint32 i = 0; i < n; ++i)
-        values.append(readDouble());
-    return values;
+    return readElements<QList<double>>(readFixedCount(8), 8, [this] { return readDouble(); });
 }
 
 QList<bool> BinaryReader::readBoolList()
 {
-    const quint32 n = readFixedCount(1);
-    QList<bool> values;
-    values.reserve(n);
-    for (quint32 i = 0; i < n; ++i)
-        values.append(readByte() != 0);
-    return values;
+    return readElements<QList<bool>>(readFixedCount(1), 1, [this] { return readBool(); });
 }
 
+// Strings and values are read one after another; the count only caps the reservation.
 QStringList BinaryReader::readStringList()
 {
-    const quint32 n = readUint32();
-    QStringList values;
-    values.reserve(reserveFor(n, 4));
-    for (quint32 i = 0; i < n; ++i)
-        values.append(readString());
-    return values;
+    return readElements<QStringList>(readUint32(), 4, [this] { return readString(); });
 }
 
 StoreList BinaryReader::readList()
 {
-    const quint32 n = readUint32();
-    StoreList values;
-    values.reserve(reserveFor(n, 1));
-    for (quint32 i = 0; i < n; ++i)
-        values.append(readValue());
-    return values;
+    return readElements<StoreList>(readUint32(), 1, [this] { return readValue(); });
 }
 
 StoreMap BinaryReader::readMap()

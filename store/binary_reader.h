@@ -80,6 +80,8 @@ private:
     // A count for n elements of at least `minElementSize` bytes, capped to what the remaining
     // bytes can hold, so that a damaged count cannot make a huge allocation.
     qsizetype reserveFor(quint32 n, qsizetype minElementSize) const;
+    template <typename List, typename ReadElement>
+    List readElements(quint32 n, qsizetype minElementSize, ReadElement readElement);
     StoreValue readTypedValue(int typeId);
 
     std::span<const quint8> m_buffer;
