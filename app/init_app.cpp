@@ -5,17 +5,18 @@
 #include "core/clipboard_notifier.h"
 #include "core/history_box_store.h"
 #include "core/logging.h"
+#include "core/history_encryption_key_store.h"
 #include "core/persistence_service.h"
+#include "core/secure_storage.h"
 #include "core/providers.h"
 #include "core/qt_clipboard_access.h"
 #include "core/screen_context.h"
-#include "core/settings_store_access.h"
-#include "core/support_folder.h"
 #include "desktop/platform/host_channel_factory.h"
+#include "desktop/platform/secure_storage_factory.h"
+#include "store/quarn_engine.h"
 #include "i18n/locale_settings.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QGuiApplication>
 #include <QPixmapCache>
 
@@ -53,16 +54,15 @@ QCoro::Task<std::unique_ptr<Container>> initApp(QStringList arguments)
     static const int printer = Logger::addRecordListener(printLogRecord);
     Q_UNUSED(printer);
 
-    // 3. initPersistence, so far its settings steps: open the settings store (with its one
-    // recovery), apply the stored or the system language, write the missing defaults. A store
-    // that cannot be opened even after deleting its file ends the start. Until the history
-    // store is opened here, the history lives in memory.
-    const QString supportFolder = supportFolderPath();
-    std::shared_ptr<SettingsStore> settings = co_await openSettings(supportFolder);
-    static std::unique_ptr<PersistenceService> persistence;  // the one of the run, never closed
-    persistence = std::make_unique<PersistenceService>(
-        std::move(settings), QDir(supportFolder).filePath(QStringLiteral("images")), nullptr,
-        std::nullopt, false);
+    // 3. The persistence service: settings, language, defaults, then the history store. A
+    // store that cannot be opened leaves the history in memory; settings that cannot be opened
+    // even after deleting their file end the start. Both live for the run and are never closed.
+    static std::unique_ptr<SecureStorage> secureStorage;
+    static std::unique_ptr<HistoryEncryptionKeyStore> keyStore;
+    static std::unique_ptr<PersistenceService> persistence;
+    secureStorage = createSecureStorage();
+    keyStore = std::make_unique<HistoryEncryptionKeyStore>(*secureStorage);
+    persistence = co_await initPersistence(quarn::Quarn::instance(), *keyStore);
 
     // 4. The simple plural rule for the 20 languages other than English and German.
     co_await installSimplePluralRules();

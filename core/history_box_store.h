@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 
+#include <memory>
 #include <optional>
 
 namespace quarn {
@@ -15,12 +16,12 @@ namespace ostrel {
 
 // The history kept in one open box: each entry under its id, plus three values of our own:
 // "__order__" (ids, newest first), "__next_id__" (the last id handed out) and
-// "__schema_version__". Owns nothing but the reference; the box stays open for the run.
+// "__schema_version__". Holds the box open for as long as it lives.
 class HistoryBoxStore {
 public:
-    explicit HistoryBoxStore(quarn::Box &box) : m_box(box) {}
+    explicit HistoryBoxStore(std::shared_ptr<quarn::Box> box) : m_box(std::move(box)) {}
 
-    quarn::Box &box() const { return m_box; }
+    quarn::Box &box() const { return *m_box; }
 
     // The entries named by "__order__", in that order; ids without an entry are skipped.
     // Fails when "__order__" holds an element that is not an integer.
@@ -37,8 +38,11 @@ public:
     QCoro::Task<void> setNextId(qint64 id);
     QCoro::Task<void> compactBox();
 
+    // The version of the history layout in the box.
+    static constexpr qint64 schemaVersion = 4;
+
 private:
-    quarn::Box &m_box;
+    std::shared_ptr<quarn::Box> m_box;
 };
 
 }  // namespace ostrel

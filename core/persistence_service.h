@@ -9,9 +9,15 @@
 #include <memory>
 #include <optional>
 
+namespace quarn {
+class Box;
+class Quarn;
+}
+
 namespace ostrel {
 
 class HistoryBoxStore;
+class HistoryEncryptionKeyStore;
 class SettingsStore;
 
 // What one save of the history writes beside the new list.
@@ -29,9 +35,12 @@ class PersistenceService {
 public:
     using SaveOptions = HistorySaveOptions;
 
+    // The engine and the key store serve resetHistoryStore; without them a reset fails (and
+    // the history stays in memory).
     PersistenceService(std::shared_ptr<SettingsStore> settings, QString imagesDirectory,
                        std::unique_ptr<HistoryBoxStore> historyBox,
-                       std::optional<QString> storeDirectory, bool storeReady);
+                       std::optional<QString> storeDirectory, bool storeReady,
+                       quarn::Quarn *engine = nullptr, HistoryEncryptionKeyStore *keys = nullptr);
     ~PersistenceService();
     PersistenceService(const PersistenceService &) = delete;
     PersistenceService &operator=(const PersistenceService &) = delete;
@@ -67,6 +76,26 @@ private:
     bool m_storeReady;
     QList<ClipboardEntry> m_memoryEntries;
     qint64 m_memoryLastId = 0;
+    quarn::Quarn *m_engine;
+    HistoryEncryptionKeyStore *m_keys;
 };
+
+// Builds the service of the run: opens the settings store of the support folder (with its one
+// recovery), applies the interface language, writes the missing defaults, then opens the
+// history box in the folder "quarn": "history_enc" under the key from the key store, or
+// "history_plain" when encryption is off or the key is unavailable. A failure of the history
+// store is logged and leaves the history in memory; a failure before it (the settings) fails
+// the whole call.
+QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &engine,
+                                                                 HistoryEncryptionKeyStore &keys);
+
+// The support folder joined with "images" (named, not created).
+QString imagesDirectoryPath();
+
+// Opens the history box for `encrypted`. Without a key it logs the warning that ends in
+// `fallbackWording` and opens the plain box.
+QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
+                                                        HistoryEncryptionKeyStore &keys,
+                                                        bool encrypted, QString fallbackWording);
 
 }  // namespace ostrel

@@ -4,15 +4,39 @@
 # program still running afterwards. Usage: program_capture_test.sh <path to ostrel>
 set -u
 program=$1
+# Run under a session bus and X server of our own, with the home folders pointed at a scratch
+# folder first, so that nothing the bus starts touches the real ones.
+if [ -z "${OSTREL_CAPTURE_INNER:-}" ]; then
+  scratch=$(mktemp -d)
+  export HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
+         XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/runtime OSTREL_CAPTURE_INNER=1
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  "$(dirname "$0")/../with-display.sh" "$0" "$@"
+  code=$?
+  rm -rf "$scratch"
+  exit $code
+fi
 work=$(mktemp -d)
 log=$work/ostrel.log
 cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
   pkill -P $$ xclip 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
-export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config HOME=$work
+export XDG_DATA_HOME=$work/data
+
+# The user's keyring, unlocked, so that the history key can be made and kept.
+printf 'test-password' | gnome-keyring-daemon --foreground --unlock --components=secrets \
+  >"$work/keyring.log" 2>&1 &
+keyring=$!
+for _ in $(seq 100); do
+  busctl --user status org.freedesktop.secrets >/dev/null 2>&1 && break
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true && break
+  sleep 0.1
+done
 
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
 
@@ -58,5 +82,10 @@ grep -q "files: \[$work/dot.png\]" "$log" || fail "file line"
 grep -Eq '^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\.[0-9]{3}([0-9]{3})?    \[INFO\] \[ClipboardInfo\] Clipboard state: ' "$log" \
   || fail "log line format"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
-cat "$log" | grep "Clipboard state" | cut -c1-200
+store=$XDG_DATA_HOME/Corvane/Ostrel/quarn
+[ -f "$store/history_enc.quarn" ] || { ls -la "$store"; cat "$work/keyring.log"; fail "no encrypted history box"; }
+[ -f "$store/history_enc.lock" ] || fail "no lock file"
+ls "$XDG_DATA_HOME/Corvane/Ostrel/images/" | grep -Eq '^Ostrel_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}\.[0-9]{2}\.[0-9]{2}\.png$' \
+  || fail "the PNG was not saved in the images folder"
+if grep -q "WARNING" "$log"; then fail "warnings at start"; fi
 echo "1 passed, 0 failed"

@@ -1,0 +1,312 @@
+#include "core/history_box_store.h"
+#include "core/history_encryption_key_store.h"
+#include "core/persistence_service.h"
+#include "core/settings_store.h"
+#include "core/support_folder.h"
+#include "store/box.h"
+#include "store/debug_service.h"
+#include "store/file_layer.h"
+#include "store/quarn_engine.h"
+#include "tests/support/coro_test.h"
+#include "tests/support/fake_secure_storage.h"
+#include "tests/support/log_capture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+using test::runTask;
+
+const QString keyItem = QStringLiteral("history_encryption_key_v1");
+
+ClipboardEntry textEntry(qint64 id, const QString &text)
+{
+    return ClipboardEntry{.id = id, .text = text, .hash = id * 7,
+                          .timestamp = QDateTime::fromMSecsSinceEpoch(1700000000000 + id, Qt::UTC)};
+}
+
+// A support folder of its own, an engine of its own and a fake secure storage per test.
+class PersistenceStoreTest : public ::testing::Test {
+protected:
+    PersistenceStoreTest() { setSupportFolderOverride(folder.path()); }
+    ~PersistenceStoreTest() override { setSupportFolderOverride(std::nullopt); }
+
+    // A new run: a fresh engine over the same folder (the previous run's boxes closed).
+    PersistenceService &start()
+    {
+        closeRun();
+        engine = std::make_unique<quarn::Quarn>(quarn::FileLayer::platform(), debug);
+        keys = std::make_unique<HistoryEncryptionKeyStore>(storage);
+        service = runTask(initPersistence(*engine, *keys));
+        return *service;
+    }
+
+    void closeRun()
+    {
+        if (service && service->historyBox())
+            runTask(service->historyBox()->box().close());
+        service.reset();
+        keys.reset();
+        engine.reset();
+    }
+
+    void TearDown() override { closeRun(); }
+
+    QString storePath(const QString &file) const
+    {
+        return QDir(folder.path()).filePath(QStringLiteral("quarn/") + file);
+    }
+
+    QByteArray fileBytes(const QString &file) const
+    {
+        QFile f(storePath(file));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    quarn::Box &box() { return service->historyBox()->box(); }
+
+    QTemporaryDir folder;
+    test::LogCapture logs;
+    test::FakeSecureStorage storage;
+    quarn::DebugService debug;
+    std::unique_ptr<quarn::Quarn> engine;
+    std::unique_ptr<HistoryEncryptionKeyStore> keys;
+    std::unique_ptr<PersistenceService> service;
+};
+
+TEST_F(PersistenceStoreTest, FirstStartOpensAnEmptyEncryptedBoxAndWritesNothingIntoIt)
+{
+    PersistenceService &p = start();
+    ASSERT_NE(p.historyBox(), nullptr);
+    EXPECT_TRUE(p.storeReady());
+    EXPECT_EQ(p.storeDirectory(), QDir(folder.path()).filePath("quarn"));
+    EXPECT_EQ(p.imagesDirectory(), QDir(folder.path()).filePath("images"));
+    EXPECT_EQ(box().name(), QStringLiteral("history_enc"));
+    EXPECT_EQ(box().length(), 0);
+    EXPECT_TRUE(QFileInfo::exists(storePath("history_enc.quarn")));
+    EXPECT_EQ(fileBytes("history_enc.quarn").size(), 0);
+    EXPECT_EQ(storage.item(keyItem).value_or(QString()).size(), 44);
+    EXPECT_TRUE(p.loadHistory().isEmpty());
+    EXPECT_TRUE(box().get(QStringLiteral("__order__")).isNull());
+}
+
+TEST_F(PersistenceStoreTest, EverySaveWritesTheSchemaVersionAndTheOrderWhenAsked)
+{
+    PersistenceService &p = start();
+    runTask(p.saveHistory(false, {}));
+    EXPECT_EQ(box().get(QStringLiteral("__schema_version__")).intValue(), 4);
+    EXPECT_TRUE(box().get(QStringLiteral("__order__")).isNull());
+
+    const QList<ClipboardEntry> history{textEntry(2, "two"), textEntry(1, "one")};
+    runTask(p.saveHistory(true, history, {.changed = history}));
+    EXPECT_EQ(p.loadHistory(), history);
+    EXPECT_EQ(p.historyBox()->readOrder(), (QList<qint64>{2, 1}));
+}
+
+TEST_F(PersistenceStoreTest, IdsRestartAtOneAfterTheLastEntryIsDeleted)
+{
+    PersistenceService &p = start();
+    EXPECT_EQ(runTask(p.nextEntryId()), 1);
+    EXPECT_EQ(runTask(p.nextEntryId()), 2);
+    runTask(p.saveHistory(true, {}, {.deleted = {1, 2}, .resetNextId = true}));
+    EXPECT_EQ(runTask(p.nextEntryId()), 1);
+}
+
+TEST_F(PersistenceStoreTest, ANextIdHoldingTextCountsAsZero)
+{
+    PersistenceService &p = start();
+    runTask(box().put(QStringLiteral("__next_id__"), quarn::StoreValue(QStringLiteral("seven"))));
+    EXPECT_EQ(runTask(p.nextEntryId()), 1);
+}
+
+TEST_F(PersistenceStoreTest, AnOrderedIdWithoutAnEntryIsSkippedButKept)
+{
+    PersistenceService &p = start();
+    const ClipboardEntry kept = textEntry(3, "kept");
+    runTask(p.saveHistory(true, {kept}, {.changed = {kept}}));
+    runTask(box().put(QStringLiteral("__order__"), quarn::StoreValue(QList<qint64>{9, 3})));
+    EXPECT_EQ(p.loadHistory(), QList<ClipboardEntry>{kept});
+    EXPECT_EQ(p.historyBox()->readOrder(), (QList<qint64>{9, 3}));
+}
+
+TEST_F(PersistenceStoreTest, AnOrderElementThatIsNotAnIdFailsTheLoad)
+{
+    PersistenceService &p = start();
+    runTask(box().put(QStringLiteral("__order__"),
+                      quarn::StoreValue(quarn::StoreList{quarn::StoreValue(qint64(1)),
+                                                         quarn::StoreValue(QStringLiteral("x"))})));
+    EXPECT_ANY_THROW(p.loadHistory());
+}
+
+TEST_F(PersistenceStoreTest, ReplaceAllEntriesDeletesOnlyIdsOfTheStoredOrder)
+{
+    PersistenceService &p = start();
+    const ClipboardEntry outside = textEntry(50, "outside the order");
+    runTask(box().put(qint64(50), quarn::StoreValue::object(outside)));
+    const QList<ClipboardEntry> before{textEntry(2, "b"), textEntry(1, "a")};
+    runTask(p.saveHistory(true, before, {.changed = before}));
+
+    runTask(p.historyBox()->replaceAllEntries({textEntry(7, "new")}));
+    EXPECT_EQ(p.historyBox()->readOrder(), QList<qint64>{7});
+    EXPECT_FALSE(box().containsKey(qint64(1)));
+    EXPECT_FALSE(box().containsKey(qint64(2)));
+    EXPECT_TRUE(box().containsKey(qint64(50)));
+}
+
+TEST_F(PersistenceStoreTest, TheHistorySurvivesARestartEncryptedAndUnreadableInTheFile)
+{
+    PersistenceService &p = start();
+    QList<ClipboardEntry> history;
+    for (qint64 id = 1; id <= 3; ++id)
+        history.prepend(textEntry(id, QStringLiteral("secret number %1").arg(id)));
+    runTask(p.saveHistory(true, history, {.changed = history}));
+    runTask(p.historyBox()->setNextId(3));
+
+    const QByteArray bytes = fileBytes("history_enc.quarn");
+    ASSERT_FALSE(bytes.isEmpty());
+    EXPECT_FALSE(bytes.contains("secret number"));
+    EXPECT_FALSE(bytes.contains(QStringLiteral("secret number").toUtf8()));
+
+    PersistenceService &again = start();
+    EXPECT_EQ(again.loadHistory(), history);
+    EXPECT_EQ(runTask(again.nextEntryId()), 4);
+    EXPECT_TRUE(logs.messages(QStringLiteral("PersistenceService")).isEmpty());
+}
+
+TEST_F(PersistenceStoreTest, UnderAnotherKeyTheFirstFrameFailsItsChecksumAndTheBoxStartsOver)
+{
+    start();
+    const QList<ClipboardEntry> history{textEntry(1, "lost under another key")};
+    runTask(service->saveHistory(true, history, {.changed = history}));
+    closeRun();
+    storage.setItem(keyItem, QString::fromLatin1(QByteArray(32, '\x42').toBase64()));
+
+    PersistenceService &again = start();
+    EXPECT_TRUE(again.loadHistory().isEmpty());
+    EXPECT_EQ(fileBytes("history_enc.quarn").size(), 0) << "the recovery cuts the file";
+}
+
+TEST_F(PersistenceStoreTest, WithoutSecureStorageTheHistoryGoesToThePlainBox)
+{
+    storage.failReads(QStringLiteral("no secret service"));
+    PersistenceService &p = start();
+    ASSERT_NE(p.historyBox(), nullptr);
+    EXPECT_EQ(box().name(), QStringLiteral("history_plain"));
+    EXPECT_TRUE(logs.messages(QStringLiteral("PersistenceService"))
+                    .contains(QStringLiteral(
+                        "History encryption requested but key unavailable "
+                        "(HistoryEncryptionKeyStatus.storageUnavailable); falling back to "
+                        "unencrypted history box.")));
+}
+
+TEST_F(PersistenceStoreTest, EncryptionOffOpensThePlainBox)
+{
+    start();
+    runTask(service->settings().setBool(QStringLiteral("history_encryption"), false));
+    PersistenceService &p = start();
+    EXPECT_EQ(box().name(), QStringLiteral("history_plain"));
+    EXPECT_EQ(storage.writeCount(), 1) << "only the first start made a key";
+    Q_UNUSED(p);
+}
+
+TEST_F(PersistenceStoreTest, AStoreThatCannotOpenKeepsTheHistoryInMemory)
+{
+    // A file where the store folder should be.
+    QFile blocker(QDir(folder.path()).filePath("quarn"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    PersistenceService &p = start();
+    EXPECT_EQ(p.historyBox(), nullptr);
+    const QStringList warnings = logs.messages(QStringLiteral("PersistenceService"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral(
+        "Quarn history store initialization failed, keeping in-memory history for now: ")));
+
+    // Memory mode: ids 1, 2, 3; then a failed reset stays in memory.
+    QList<ClipboardEntry> history;
+    for (int i = 0; i < 3; ++i) {
+        const qint64 id = runTask(p.nextEntryId());
+        history.prepend(textEntry(id, QString::number(id)));
+        runTask(p.saveHistory(true, history));
+    }
+    EXPECT_EQ(history.first().id, 3);
+    runTask(p.resetHistoryStore(true));
+    EXPECT_EQ(p.historyBox(), nullptr);
+    EXPECT_TRUE(logs.messages(QStringLiteral("PersistenceService")).last().startsWith(
+        QStringLiteral("Failed to reset Quarn history store: ")));
+    EXPECT_EQ(p.loadHistory(), history);
+
+    // Once the folder can be made, a reset writes the memory history into the new box.
+    QFile::remove(QDir(folder.path()).filePath("quarn"));
+    runTask(p.resetHistoryStore(true));
+    ASSERT_NE(p.historyBox(), nullptr);
+    EXPECT_EQ(p.loadHistory(), history);
+    EXPECT_TRUE(p.memoryEntries().isEmpty());
+    EXPECT_EQ(p.historyBox()->box().get(QStringLiteral("__next_id__")).intValue(), 3);
+    EXPECT_EQ(runTask(p.nextEntryId()), 4);
+}
+
+TEST_F(PersistenceStoreTest, AResetReplacesBothBoxesWithAnEmptyOne)
+{
+    PersistenceService &p = start();
+    const QList<ClipboardEntry> history{textEntry(1, "gone after the switch")};
+    runTask(p.saveHistory(true, history, {.changed = history}));
+    runTask(p.resetHistoryStore(false));
+    ASSERT_NE(p.historyBox(), nullptr);
+    EXPECT_EQ(p.historyBox()->box().name(), QStringLiteral("history_plain"));
+    EXPECT_TRUE(p.loadHistory().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(storePath("history_enc.quarn")));
+    EXPECT_TRUE(storage.item(keyItem).has_value()) << "the key is kept for a later switch back";
+}
+
+// The same history as written by an independent implementation, plain and encrypted.
+TEST_F(PersistenceStoreTest, ReadsTheFixtureHistoriesInDisplayOrder)
+{
+    QFile expectedFile(QStringLiteral(OSTREL_FIXTURES "/store/expected.json"));
+    ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
+    const QJsonObject expected = QJsonDocument::fromJson(expectedFile.readAll()).object();
+    QFile keyFile(QStringLiteral(OSTREL_FIXTURES "/store/history_enc.key.hex"));
+    ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
+    const QByteArray key = QByteArray::fromHex(keyFile.readAll().trimmed());
+
+    for (const QString &name : {QStringLiteral("history_plain"), QStringLiteral("history_enc")}) {
+        SCOPED_TRACE(name.toStdString());
+        start();  // the settings exist from here on
+        runTask(service->settings().setBool(QStringLiteral("history_encryption"),
+                                            name == QStringLiteral("history_enc")));
+        closeRun();
+        QFile::remove(storePath(name + ".quarn"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OSTREL_FIXTURES "/store/") + name + ".quarn",
+                                storePath(name + ".quarn")));
+        QFile::setPermissions(storePath(name + ".quarn"), QFile::ReadOwner | QFile::WriteOwner);
+        storage.setItem(keyItem, QString::fromLatin1(key.toBase64()));
+        start();
+        ASSERT_EQ(box().name(), name);
+        const QList<ClipboardEntry> history = service->loadHistory();
+        const QJsonArray want = expected.value("history").toArray();
+        ASSERT_EQ(history.size(), want.size());
+        for (qsizetype i = 0; i < history.size(); ++i) {
+            const QJsonObject w = want[i].toObject();
+            EXPECT_EQ(history[i].id, w["id"].toInteger());
+            EXPECT_EQ(history[i].text.value_or(QString()), w["text"].toString());
+            EXPECT_EQ(history[i].hash, w["hash"].toInteger());
+            EXPECT_EQ(history[i].appName, w["appName"].toString());
+            EXPECT_EQ(history[i].isFavorite, w["isFavorite"].toBool());
+            EXPECT_EQ(history[i].files.size(), w["files"].toArray().size());
+            EXPECT_EQ(history[i].timestamp.toMSecsSinceEpoch(), w["timestamp"].toInteger());
+        }
+        EXPECT_EQ(runTask(service->nextEntryId()), expected["next_id"].toInteger() + 1);
+    }
+}
+
+}  // namespace
+}  // namespace ostrel
