@@ -186,11 +186,15 @@ qsizetype cbcDecryptUnpadded(const AesBlockEngine &engine, const std::array<quin
     if (static_cast<qsizetype>(out.size()) < length)
         throw RangeError(QStringLiteral("Not enough room for the decrypted value."));
     checkApart(data, out.first(static_cast<size_t>(length)));
-    // Blocks decrypt independently; CBC then XORs each with the ciphertext block before it.
-    engine.decryptBlocks(data.data(), out.data(), length / kBlock);
-    xorBlocks(out.data(), out.data(), iv.data());
-    for (qsizetype i = kBlock; i < length; i += kBlock)
-        xorBlocks(out.data() + i, out.data() + i, data.data() + i - kBlock);
+    // Blocks decrypt independently (the library runs several at once); CBC then XORs each with
+    // the ciphertext block before it. Chunks of 4 KiB keep both passes in the first-level cache.
+    constexpr qsizetype kChunk = 256 * kBlock;
+    for (qsizetype chunk = 0; chunk < length; chunk += kChunk) {
+        const qsizetype chunkEnd = qMin(chunk + kChunk, length);
+        engine.decryptBlocks(data.data() + chunk, out.data() + chunk, (chunkEnd - chunk) / kBlock);
+        for (qsizetype i = chunk; i < chunkEnd; i += kBlock)
+            xorBlocks(out.data() + i, out.data() + i, i == 0 ? iv.data() : data.data() + i - kBlock);
+    }
 
     const quint8 pad = out[length - 1];
     bool good = pad >= 1 && pad <= kBlock;
