@@ -3,6 +3,7 @@
 // A store folder in a scratch directory with an engine of its own over a fault-injecting file
 // layer, for the tests of boxes, compaction, the engine and inspection.
 
+#include "change_recorder.h"
 #include "codec_test_support.h"
 
 #include "store/box.h"
@@ -24,29 +25,10 @@ namespace quarn::test {
 
 using ostrel::test::runTask;
 
-// Collects a box's change events as "key=value" and "key-value" (a deletion).
-class EventRecorder {
+// The change events of a box.
+class EventRecorder : public ChangeRecorder {
 public:
-    explicit EventRecorder(const Box &box)
-        : m_subscription(box.keyIndex().watchChanges().listen([this](const BoxChangeEvent &e) {
-              QString text = e.key.toString() + (e.deleted ? "-" : "=");
-              if (e.value)
-                  text += e.value->toString();
-              m_events << text;
-          }))
-    {
-    }
-
-    // The events delivered so far, after letting the event loop deliver what is posted.
-    QStringList take()
-    {
-        QCoreApplication::processEvents();
-        return std::exchange(m_events, {});
-    }
-
-private:
-    QStringList m_events;
-    BoxChangeNotifier::Subscription m_subscription;
+    explicit EventRecorder(const Box &box) : ChangeRecorder(box.keyIndex()) {}
 };
 
 // The error text of a task that must fail.

@@ -1,3 +1,4 @@
+#include "change_recorder.h"
 #include "store/key_index.h"
 
 #include <QCoreApplication>
@@ -21,28 +22,7 @@ FramePtr del(StoreKey key)
     return std::make_shared<Frame>(Frame::deletedFrame(std::move(key)));
 }
 
-// Collects a key index's events in a readable form: "7=f" for a write, "7-f" for a deletion
-// ("7-" when the deletion carries no value).
-struct EventLog {
-    explicit EventLog(KeyIndex &index)
-        : subscription(index.watchChanges().listen([this](const BoxChangeEvent &event) {
-              QString text = event.key.toString() + (event.deleted ? "-" : "=");
-              if (event.value)
-                  text += event.value->toString();
-              events << text;
-          }))
-    {
-    }
-
-    QStringList take()
-    {
-        QCoreApplication::processEvents();
-        return std::exchange(events, {});
-    }
-
-    QStringList events;
-    BoxChangeNotifier::Subscription subscription;
-};
+using EventLog = quarn::test::ChangeRecorder;
 
 QStringList contents(const KeyIndex &index)
 {
@@ -98,7 +78,7 @@ TEST(KeyIndexTest, RewritingTheSameValueCountsAndPostsTwice)
     EXPECT_TRUE(index.beginTransaction({put(4, "x")}));
     EXPECT_EQ(index.deletedEntries(), 1);
     // Delivered later, not while the index changes.
-    EXPECT_TRUE(log.events.isEmpty());
+    EXPECT_TRUE(log.delivered().isEmpty());
     EXPECT_EQ(log.take(), QStringList({"4=x", "4=x"}));
 }
 
