@@ -4,17 +4,10 @@
 # program still running afterwards. Usage: program_capture_test.sh <path to ostrel>
 set -u
 program=$1
-# Run under a session bus and X server of our own, with the home folders pointed at a scratch
-# folder first, so that nothing the bus starts touches the real ones.
+# Under a session bus and X server of our own (with-display.sh points the home folders at a
+# scratch folder before the bus starts, so nothing it starts touches the real ones).
 if [ -z "${OSTREL_CAPTURE_INNER:-}" ]; then
-  scratch=$(mktemp -d)
-  export HOME=$scratch XDG_DATA_HOME=$scratch/data XDG_CONFIG_HOME=$scratch/config \
-         XDG_CACHE_HOME=$scratch/cache XDG_RUNTIME_DIR=$scratch/runtime OSTREL_CAPTURE_INNER=1
-  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-  "$(dirname "$0")/../with-display.sh" "$0" "$@"
-  code=$?
-  rm -rf "$scratch"
-  exit $code
+  OSTREL_CAPTURE_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
 fi
 work=$(mktemp -d)
 log=$work/ostrel.log
