@@ -1,0 +1,178 @@
+// The history operations over a real encrypted history box, reopened as the next start would.
+#include "core/add_entry.h"
+#include "core/clear_history.h"
+#include "core/history_encryption_key_store.h"
+#include "core/support_folder.h"
+#include "store/box.h"
+#include "store/debug_service.h"
+#include "store/file_layer.h"
+#include "store/quarn_engine.h"
+#include "tests/core/history_fixture.h"
+#include "tests/support/fake_secure_storage.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+namespace ostrel {
+namespace {
+
+using test::idsOf;
+using test::runTask;
+
+class AlwaysAnswering : public ClearDialog {
+public:
+    explicit AlwaysAnswering(int bits) : m_bits(bits) {}
+    QCoro::Task<std::optional<int>> ask(ScreenContext &) override { co_return std::optional<int>{m_bits}; }
+
+private:
+    int m_bits;
+};
+
+class HistoryBoxTest : public ::testing::Test {
+protected:
+    HistoryBoxTest()
+    {
+        setSupportFolderOverride(folder.path());
+        start();
+    }
+    ~HistoryBoxTest() override
+    {
+        closeRun();
+        setSupportFolderOverride(std::nullopt);
+    }
+
+    // A new run over the same folder: engine, key store, persistence service and container.
+    void start()
+    {
+        closeRun();
+        engine = std::make_unique<quarn::Quarn>(quarn::FileLayer::platform(), debug);
+        keys = std::make_unique<HistoryEncryptionKeyStore>(storage);
+        persistence = runTask(initPersistence(*engine, *keys));
+        ASSERT_NE(persistence->historyBox(), nullptr);
+        container = std::make_unique<Container>();
+        container->supply(persistenceProvider, persistence.get());
+        container->supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
+        container->supply(hostChannelProvider, static_cast<HostChannel *>(&host));
+        container->supply(rootContextProvider, static_cast<ScreenContext *>(&root));
+    }
+    void closeRun()
+    {
+        container.reset();
+        if (persistence && persistence->historyBox())
+            runTask(persistence->historyBox()->box().close());
+        persistence.reset();
+        keys.reset();
+        engine.reset();
+    }
+
+    HistoryNotifier &history() { return container->read(historyProvider); }
+    quarn::Box &box() { return persistence->historyBox()->box(); }
+    qint64 add(const QString &text)
+    {
+        const ClipboardState state{.text = text};
+        return runTask(addToHistory(*container, state, std::nullopt)).value();
+    }
+    qint64 boxFileSize() const
+    {
+        return QFileInfo(QDir(folder.path()).filePath(QStringLiteral("quarn/history_enc.quarn"))).size();
+    }
+
+    QTemporaryDir folder;
+    test::FakeSecureStorage storage;
+    quarn::DebugService debug;
+    test::FakeClipboard clipboard;
+    test::FakeHostChannel host;
+    test::FakeScreen root;
+    std::unique_ptr<quarn::Quarn> engine;
+    std::unique_ptr<HistoryEncryptionKeyStore> keys;
+    std::unique_ptr<PersistenceService> persistence;
+    std::unique_ptr<Container> container;
+};
+
+TEST_F(HistoryBoxTest, AFullHistoryLosesItsOldestEntryFromTheBoxToo)
+{
+    runTask(container->read(settingsProvider).setHistoryDepth(10));
+    for (int i = 1; i <= 10; ++i)
+        add(QStringLiteral("text %1").arg(i));
+    ASSERT_TRUE(box().containsKey(qint64(1)));
+    EXPECT_EQ(add(QStringLiteral("eleven")), 11);
+
+    const QList<qint64> expected{11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+    EXPECT_EQ(idsOf(history().state()), expected);
+    EXPECT_FALSE(box().containsKey(qint64(1))) << "the removed id is deleted from the box";
+    EXPECT_EQ(persistence->historyBox()->readOrder(), expected);
+
+    start();
+    EXPECT_EQ(history().state(), persistence->loadHistory());
+    EXPECT_EQ(idsOf(history().state()), expected);
+}
+
+TEST_F(HistoryBoxTest, ARecopiedEntryIsStoredUnderItsNewIdOnly)
+{
+    add(QStringLiteral("a"));
+    add(QStringLiteral("b"));
+    EXPECT_EQ(add(QStringLiteral("a")), 3);
+    EXPECT_FALSE(box().containsKey(qint64(1)));
+    start();
+    EXPECT_EQ(idsOf(history().state()), (QList<qint64>{3, 2}));
+    EXPECT_EQ(history().state().first().text, QStringLiteral("a"));
+    EXPECT_EQ(history().indexOfHash(contentHash({.text = QStringLiteral("a")})), 0);
+}
+
+TEST_F(HistoryBoxTest, AFavouriteIsSavedWithoutRewritingTheOrder)
+{
+    add(QStringLiteral("a"));
+    add(QStringLiteral("b"));
+    // An order element without an entry: rewriting the order would drop it.
+    runTask(box().put(QStringLiteral("__order__"), quarn::StoreValue(QList<qint64>{9, 2, 1})));
+    runTask(history().dispatch(SetFavoriteAction{1, true}));
+    EXPECT_EQ(persistence->historyBox()->readOrder(), (QList<qint64>{9, 2, 1}));
+    start();
+    EXPECT_TRUE(history().state().last().isFavorite);
+}
+
+TEST_F(HistoryBoxTest, AFailedSaveKeepsTheListAndReachesTheCaller)
+{
+    add(QStringLiteral("a"));
+    const QList<ClipboardEntry> before = history().state();
+    runTask(box().close());
+    EXPECT_ANY_THROW(runTask(history().dispatch(DeleteEntryAction{1})));
+    EXPECT_ANY_THROW(runTask(history().dispatch(SetFavoriteAction{1, true})));
+    EXPECT_ANY_THROW(runTask(addToHistory(*container, {.text = QStringLiteral("b")}, std::nullopt)));
+    EXPECT_EQ(history().state(), before);
+    persistence.reset();  // the closed box is not closed again
+}
+
+TEST_F(HistoryBoxTest, ClearingEnoughCompactsTheBoxAndEmptyingItRestartsTheIds)
+{
+    for (int i = 1; i <= 10; ++i)
+        add(QStringLiteral("entry %1").arg(i));
+    runTask(history().dispatch(SetFavoriteAction{10, true}));
+    runTask(history().dispatch(SetFavoriteAction{9, true}));
+
+    // One of ten is not enough: the deletion frame is appended and the file grows.
+    AlwaysAnswering favouritesButCurrent(clearFavoritesBit);
+    const qint64 beforeOne = boxFileSize();
+    runTask(clearHistory(root, *container, 9, favouritesButCurrent));
+    EXPECT_EQ(history().state().size(), 9);
+    QTest::qWait(100);
+    EXPECT_GT(boxFileSize(), beforeOne);
+
+    // Eight of nine: compacted (not awaited by the clear) down to what the one entry needs.
+    AlwaysAnswering historyOnly(clearHistoryBit);
+    const qint64 beforeMany = boxFileSize();
+    runTask(clearHistory(root, *container, std::nullopt, historyOnly));
+    EXPECT_EQ(idsOf(history().state()), QList<qint64>{9});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return boxFileSize() < beforeMany / 2; }))
+        << beforeMany << " -> " << boxFileSize();
+
+    AlwaysAnswering everything(clearClipboardBit | clearHistoryBit | clearFavoritesBit);
+    runTask(clearHistory(root, *container, 9, everything));
+    EXPECT_TRUE(history().state().isEmpty());
+    EXPECT_EQ(add(QStringLiteral("after")), 1);
+    start();
+    EXPECT_EQ(idsOf(history().state()), QList<qint64>{1});
+}
+
+}  // namespace
+}  // namespace ostrel
