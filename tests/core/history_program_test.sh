@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# The real program with a real keyring: text copied by another program three times (one of
+# them a repeat) leaves an encrypted "history_enc" box whose reopened history holds the two
+# texts, the repeated one on top under a new id; a PNG is saved in the images folder under its
+# capture time; after restarts of the program the stored history is the same.
+# Usage: history_program_test.sh <path to ostrel> <path to history_dump>
+set -u
+program=$1
+dump=$2
+if [ -z "${OSTREL_HISTORY_INNER:-}" ]; then
+  OSTREL_HISTORY_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
+fi
+work=$(mktemp -d)
+log=$work/ostrel.log
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
+  release_clipboard
+  rm -rf "$work"
+}
+trap cleanup EXIT
+support=$XDG_DATA_HOME/Corvane/Ostrel
+
+# xclip stays in the foreground (-quiet) so that its pid is ours; it ends by itself when another
+# program takes the clipboard, and killing it leaves the clipboard without owner (empty).
+owner=
+own_clipboard() { xclip -selection clipboard -quiet "$@" >/dev/null 2>&1 & owner=$!; }
+release_clipboard() { [ -n "$owner" ] && kill "$owner" 2>/dev/null; owner=; sleep 0.3; }
+
+fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
+
+printf 'test-password' | gnome-keyring-daemon --foreground --unlock --components=secrets \
+  >"$work/keyring.log" 2>&1 &
+keyring=$!
+for _ in $(seq 100); do
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true && break
+  sleep 0.1
+done
+
+count() { grep -c 'Clipboard state: ' "$log"; }
+expect_count() {
+  local n=$1 what=$2
+  for _ in $(seq 100); do
+    [ "$(count)" -ge "$n" ] && break
+    sleep 0.1
+  done
+  [ "$(count)" -eq "$n" ] || fail "$what: expected $n state lines, found $(count)"
+}
+
+# Starts the program on an empty clipboard and waits until it has started.
+start_program() {
+  : >"$log"
+  "$program" -v >"$log" 2>&1 &
+  pid=$!
+  sleep 2
+  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+}
+# Stops it once the last capture had time to be saved, and leaves the clipboard without owner.
+stop_program() {
+  sleep 1
+  kill "$pid"; wait "$pid" 2>/dev/null; pid=
+  release_clipboard
+}
+copy_text() { printf '%s' "$1" >"$work/text"; own_clipboard -i "$work/text"; }
+
+start_program
+copy_text 'first text'
+expect_count 1 "first text"
+copy_text 'second text'
+expect_count 2 "second text"
+copy_text 'first text'
+expect_count 3 "first text again"
+if grep -q "WARNING" "$log"; then fail "warnings"; fi
+stop_program
+
+[ -f "$support/quarn/history_enc.quarn" ] || fail "no encrypted history box"
+[ ! -e "$support/quarn/history_plain.quarn" ] || fail "an unencrypted box was written"
+if grep -aq 'first text' "$support/quarn/history_enc.quarn"; then fail "the box holds plain text"; fi
+expected=$(printf 'box: history_enc\n3\ttext\tfirst text\n2\ttext\tsecond text')
+actual=$("$dump") || fail "history_dump failed"
+[ "$actual" = "$expected" ] || fail "reopened history: expected [$expected], found [$actual]"
+
+start_program
+base64 -d >"$work/dot.png" <<'PNG'
+iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC
+PNG
+own_clipboard -t image/png -i "$work/dot.png"
+expect_count 1 "png"
+stop_program
+image=$(ls "$support/images/")
+echo "$image" | grep -Eq '^Ostrel_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}\.[0-9]{2}\.[0-9]{2}\.png$' \
+  || fail "image file name: [$image]"
+cmp -s "$support/images/$image" "$work/dot.png" || fail "the saved image differs from the copied one"
+expected=$(printf 'box: history_enc\n4\timage\t%s\n3\ttext\tfirst text\n2\ttext\tsecond text' "$image")
+actual=$("$dump") || fail "history_dump failed"
+[ "$actual" = "$expected" ] || fail "after the png: expected [$expected], found [$actual]"
+
+start_program
+stop_program
+actual=$("$dump") || fail "history_dump failed"
+[ "$actual" = "$expected" ] || fail "after a restart: expected [$expected], found [$actual]"
+echo "1 passed, 0 failed"
