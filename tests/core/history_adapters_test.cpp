@@ -47,7 +47,7 @@ protected:
 // Entries written by an independent implementation of the format.
 TEST_F(HistoryAdaptersTest, ReadsAndWritesTheFixtureEntriesExactly)
 {
-    QFile file(QStringLiteral(OSTREL_FIXTURES "/store/values.json"));
+    QFile file(QStringLiteral(OSTREL_FIXTURES "/values.json"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     int seen = 0;
     for (const QJsonValue &item : QJsonDocument::fromJson(file.readAll()).array()) {

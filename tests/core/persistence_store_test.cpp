@@ -271,10 +271,10 @@ TEST_F(PersistenceStoreTest, AResetReplacesBothBoxesWithAnEmptyOne)
 // The same history as written by an independent implementation, plain and encrypted.
 TEST_F(PersistenceStoreTest, ReadsTheFixtureHistoriesInDisplayOrder)
 {
-    QFile expectedFile(QStringLiteral(OSTREL_FIXTURES "/store/expected.json"));
+    QFile expectedFile(QStringLiteral(OSTREL_FIXTURES "/expected.json"));
     ASSERT_TRUE(expectedFile.open(QIODevice::ReadOnly));
     const QJsonObject expected = QJsonDocument::fromJson(expectedFile.readAll()).object();
-    QFile keyFile(QStringLiteral(OSTREL_FIXTURES "/store/history_enc.key.hex"));
+    QFile keyFile(QStringLiteral(OSTREL_FIXTURES "/history_enc.key.hex"));
     ASSERT_TRUE(keyFile.open(QIODevice::ReadOnly));
     const QByteArray key = QByteArray::fromHex(keyFile.readAll().trimmed());
 
@@ -285,7 +285,7 @@ TEST_F(PersistenceStoreTest, ReadsTheFixtureHistoriesInDisplayOrder)
                                             name == QStringLiteral("history_enc")));
         closeRun();
         QFile::remove(storePath(name + ".quarn"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(OSTREL_FIXTURES "/store/") + name + ".quarn",
+        ASSERT_TRUE(QFile::copy(QStringLiteral(OSTREL_FIXTURES "/") + name + ".quarn",
                                 storePath(name + ".quarn")));
         QFile::setPermissions(storePath(name + ".quarn"), QFile::ReadOwner | QFile::WriteOwner);
         storage.setItem(keyItem, QString::fromLatin1(key.toBase64()));
