@@ -107,6 +107,20 @@ TEST_F(HistoryBoxTest, AFullHistoryLosesItsOldestEntryFromTheBoxToo)
     EXPECT_EQ(idsOf(history().state()), expected);
 }
 
+TEST_F(HistoryBoxTest, TwoCapturesAtOnceGetTheirOwnIdsAndBothAreKept)
+{
+    const ClipboardState a{.text = QStringLiteral("a")};
+    const ClipboardState b{.text = QStringLiteral("b")};
+    QCoro::Task<std::optional<qint64>> first = addToHistory(*container, a, std::nullopt);
+    QCoro::Task<std::optional<qint64>> second = addToHistory(*container, b, std::nullopt);
+    const std::optional<qint64> idA = runTask(std::move(first));
+    const std::optional<qint64> idB = runTask(std::move(second));
+    ASSERT_TRUE(idA && idB);
+    EXPECT_NE(*idA, *idB);
+    start();
+    EXPECT_EQ(history().state().size(), 2);
+}
+
 TEST_F(HistoryBoxTest, ARecopiedEntryIsStoredUnderItsNewIdOnly)
 {
     add(QStringLiteral("a"));
