@@ -132,26 +132,39 @@ QCoro::Task<void> BoxFileStorage::writeFramesTask(QList<FramePtr> frames)
         frame->length = writeFrame(writer, *frame, m_cipher.get());
     const QByteArray bytes = writer.takeBytes();
 
+    // No handles while the box is open: a compaction could not reopen the file after its
+    // swap. Open it again here, so that one failed open does not stop the box for good.
+    FileLayer &files = m_files;
     FileHandle *append = m_appendHandle.get();
+    const bool reopen = append == nullptr;
     const qint64 start = m_writeOffset;
     const QString path = m_path;
-    auto appending = m_io.run([append, bytes, start, path]() {
-        if (!append)
-            notOpen(path);
+    auto appending = m_io.run([&files, append, reopen, bytes, start, path]() {
+        BoxFileHandles reopened;
+        FileHandle *target = append;
+        qint64 end = start;
+        if (reopen) {
+            reopened = BoxFileHandles::open(files, path);
+            target = reopened.append.get();
+            end = reopened.length;
+        }
         try {
-            append->write(bytes.constData(), bytes.size());
+            target->write(bytes.constData(), bytes.size());
         } catch (...) {
             // A partial write must not leave bytes that a later, shorter write would not
             // cover: cut them off, then write from the old end again.
             try {
-                append->truncate(start);
-                append->setPosition(start);
+                target->truncate(end);
+                target->setPosition(end);
             } catch (...) {
             }
             throw;
         }
+        return reopened;
     });
-    co_await appending;
+    BoxFileHandles reopened = co_await appending;
+    if (reopen)
+        adoptHandles(std::move(reopened));  // writeOffset: the file's length before the write
 
     for (const FramePtr &frame : frames) {
         frame->offset = m_writeOffset;
@@ -217,19 +230,30 @@ QCoro::Task<void> BoxFileStorage::compactTask(const KeyIndex &keyIndex)
         BoxFileHandles handles;
         std::exception_ptr error;      // fails the compaction, after the handles are back
         std::exception_ptr syncError;  // the swap happened; its durability is in doubt
+        bool closed = true;            // the old handles closed: the swap was tried
+        bool renamed = false;          // the box file is the copy now
     };
     const QChar separator = files.separator();
     auto swapping = m_io.run([&files, read, append, path, copyPath, separator]() {
-        closeAll({read, append});
         Swap swap;
         try {
-            files.rename(copyPath, path);
+            closeAll({read, append});
         } catch (...) {
+            // No swap under handles in doubt; the box goes on with new ones on its old file.
             swap.error = std::current_exception();
+            swap.closed = false;
+        }
+        if (swap.closed) {
             try {
-                files.deleteFile(copyPath);
+                files.rename(copyPath, path);
+                swap.renamed = true;
             } catch (...) {
                 swap.error = std::current_exception();
+                try {
+                    files.deleteFile(copyPath);
+                } catch (...) {
+                    swap.error = std::current_exception();
+                }
             }
         }
         try {
@@ -249,17 +273,24 @@ QCoro::Task<void> BoxFileStorage::compactTask(const KeyIndex &keyIndex)
     });
     Swap swap = co_await swapping;
     adoptHandles(std::move(swap.handles));
-    m_compactionScheduled = false;
+    // A failure while closing is one before the swap: the copy stays for the next open to
+    // delete, and this box is not compacted again until then.
+    if (swap.closed)
+        m_compactionScheduled = false;
+
+    // Once renamed, the file holds the copy: the frames must move to their new offsets even
+    // when the file could not be opened again, or a later compaction would copy wrong bytes.
+    if (swap.renamed) {
+        qint64 offset = 0;
+        for (const FramePtr &frame : sorted) {
+            if (frame->offset == -1)
+                continue;
+            frame->offset = offset;
+            offset += *frame->length;
+        }
+    }
     if (swap.error)
         std::rethrow_exception(swap.error);
-
-    qint64 offset = 0;
-    for (const FramePtr &frame : sorted) {
-        if (frame->offset == -1)
-            continue;
-        frame->offset = offset;
-        offset += *frame->length;
-    }
     if (swap.syncError)
         std::rethrow_exception(swap.syncError);
 }

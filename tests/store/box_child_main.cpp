@@ -1,0 +1,83 @@
+// The other process of the crash and two-process tests.
+//   store_box_child write <folder> plain|encrypted
+//     opens the history-shaped box and captures entries forever, printing one line for every
+//     write that the box reported complete;
+//   store_box_child probe <folder> plain|encrypted
+//     tries to open the box once and prints "OPENED <number of keys>" or "FAILED <error>".
+
+#include "history_workload.h"
+
+#include "store/box.h"
+#include "store/debug_service.h"
+#include "store/file_layer.h"
+#include "store/quarn_engine.h"
+#include "tests/support/coro_test.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+using namespace quarn;
+using namespace quarn::test;
+using ostrel::test::runTask;
+
+namespace {
+
+// One line per write, out before the next write starts: the parent trusts exactly these.
+void report(const char *what, qint64 n)
+{
+    std::printf("%s %lld\n", what, static_cast<long long>(n));
+    std::fflush(stdout);
+}
+
+[[noreturn]] void captureForever(Box &box)
+{
+    // Go on behind the last capture whose schema value was written; a capture that was cut
+    // before it is written again with the same content.
+    const StoreValue schema = box.get(workload::kSchemaKey);
+    qint64 n = schema.isNull() ? 1 : schema.intValue() - workload::schemaAfter(0) + 1;
+    report("READY", n);
+    for (;; ++n) {
+        runTask(box.put(n, StoreValue::object(workload::entryOf(n))));
+        report("E", n);
+        if (n > workload::kKeptEntries) {
+            runTask(box.deleteAll({n - workload::kKeptEntries}));
+            report("D", n - workload::kKeptEntries);
+        }
+        runTask(box.put(workload::kOrderKey, workload::orderAfter(n)));
+        report("O", n);
+        runTask(box.put(workload::kSchemaKey, workload::schemaAfter(n)));
+        report("S", n);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: store_box_child write|probe <folder> plain|encrypted\n");
+        return 2;
+    }
+    DebugService debug;
+    Quarn engine(FileLayer::platform(), debug);
+    engine.init(QString::fromLocal8Bit(argv[2]));
+    engine.registerAdapter(std::make_shared<EntryAdapter>());
+    engine.registerAdapter(std::make_shared<EntryFileAdapter>());
+    const auto cipher = qstrcmp(argv[3], "encrypted") == 0 ? workload::testCipher() : nullptr;
+
+    if (qstrcmp(argv[1], "write") == 0)
+        captureForever(*runTask(engine.openBox("history", cipher)));
+    try {
+        auto box = runTask(engine.openBox("history", cipher));
+        std::printf("OPENED %d\n", box->length());
+        runTask(box->close());
+    } catch (const std::exception &error) {
+        std::printf("FAILED %s\n", error.what());
+    }
+    std::fflush(stdout);
+    // Let the close of a failed open run before the engine goes.
+    QCoreApplication::processEvents();
+    return 0;
+}
