@@ -20,18 +20,11 @@ cleanup() {
 trap cleanup EXIT
 export XDG_DATA_HOME=$work/data
 
-# The user's keyring, unlocked, so that the history key can be made and kept.
-printf 'test-password' | gnome-keyring-daemon --foreground --unlock --components=secrets \
-  >"$work/keyring.log" 2>&1 &
-keyring=$!
-for _ in $(seq 100); do
-  busctl --user status org.freedesktop.secrets >/dev/null 2>&1 && break
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true && break
-  sleep 0.1
-done
 
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
+
+. "$(dirname "$0")/../support/keyring.sh"
+start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 count() { grep -c 'Clipboard state: ' "$log"; }
 

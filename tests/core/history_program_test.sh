@@ -29,14 +29,8 @@ release_clipboard() { [ -n "$owner" ] && kill "$owner" 2>/dev/null; owner=; slee
 
 fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
 
-printf 'test-password' | gnome-keyring-daemon --foreground --unlock --components=secrets \
-  >"$work/keyring.log" 2>&1 &
-keyring=$!
-for _ in $(seq 100); do
-  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-    org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true && break
-  sleep 0.1
-done
+. "$(dirname "$0")/../support/keyring.sh"
+start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 count() { grep -c 'Clipboard state: ' "$log"; }
 expect_count() {
