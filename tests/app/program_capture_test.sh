@@ -21,22 +21,8 @@ trap cleanup EXIT
 export XDG_DATA_HOME=$work/data
 
 
-fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
-
-. "$(dirname "$0")/../support/keyring.sh"
+. "$(dirname "$0")/../support/program_test.sh"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
-
-count() { grep -c 'Clipboard state: ' "$log"; }
-
-# Waits until the log holds n state lines (or fails after 10 s).
-expect_count() {
-  local n=$1 what=$2
-  for _ in $(seq 100); do
-    [ "$(count)" -ge "$n" ] && break
-    sleep 0.1
-  done
-  [ "$(count)" -eq "$n" ] || fail "$what: expected $n state lines, found $(count)"
-}
 
 "$program" -v >"$log" 2>&1 &
 pid=$!

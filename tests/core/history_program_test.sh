@@ -27,20 +27,8 @@ owner=
 own_clipboard() { xclip -selection clipboard -quiet "$@" >/dev/null 2>&1 & owner=$!; }
 release_clipboard() { [ -n "$owner" ] && kill "$owner" 2>/dev/null; owner=; sleep 0.3; }
 
-fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
-
-. "$(dirname "$0")/../support/keyring.sh"
+. "$(dirname "$0")/../support/program_test.sh"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
-
-count() { grep -c 'Clipboard state: ' "$log"; }
-expect_count() {
-  local n=$1 what=$2
-  for _ in $(seq 100); do
-    [ "$(count)" -ge "$n" ] && break
-    sleep 0.1
-  done
-  [ "$(count)" -eq "$n" ] || fail "$what: expected $n state lines, found $(count)"
-}
 
 # Starts the program on an empty clipboard and waits until it has started.
 start_program() {
