@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/logging.h"
+#include "core/support/logging.h"
 
 namespace ostrel {
 

@@ -1,10 +1,10 @@
 // One keystroke in the search field over a history of 10,000 long texts: the recomputation of
 // the FilteredHistory, beside a plain substring scan over the same 4096-unit prefixes.
-#include "core/filter_notifier.h"
-#include "core/history_box_store.h"
-#include "core/history_notifier.h"
-#include "core/persistence_service.h"
-#include "core/search_filter.h"
+#include "core/history/filter_notifier.h"
+#include "core/storage/history_box_store.h"
+#include "core/history/history_notifier.h"
+#include "core/storage/persistence_service.h"
+#include "core/history/search_filter.h"
 
 #include <QRandomGenerator>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/host_channel.h"
+#include "core/ports/host_channel.h"
 
 #include <memory>
 

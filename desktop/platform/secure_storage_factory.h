@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/secure_storage.h"
+#include "core/ports/secure_storage.h"
 
 #include <memory>
 

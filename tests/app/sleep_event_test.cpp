@@ -1,6 +1,6 @@
 #include "app/init_app.h"
-#include "core/clipboard_notifier.h"
-#include "core/providers.h"
+#include "core/clipboard/clipboard_notifier.h"
+#include "core/state/providers.h"
 #include "tests/support/coro_test.h"
 #include "tests/support/fake_clipboard.h"
 #include "tests/support/fake_host_channel.h"

@@ -1,5 +1,5 @@
-#include "core/add_entry.h"
-#include "core/entry_notifier.h"
+#include "core/history/add_entry.h"
+#include "core/ports/entry_notifier.h"
 #include "tests/core/history_fixture.h"
 
 namespace ostrel {

@@ -1,5 +1,5 @@
-#include "core/add_entry.h"
-#include "core/clear_history.h"
+#include "core/history/add_entry.h"
+#include "core/history/clear_history.h"
 #include "tests/core/history_fixture.h"
 
 namespace ostrel {

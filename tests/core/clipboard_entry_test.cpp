@@ -1,4 +1,4 @@
-#include "core/clipboard_entry.h"
+#include "core/records/clipboard_entry.h"
 
 #include <gtest/gtest.h>
 

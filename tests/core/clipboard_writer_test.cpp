@@ -1,5 +1,5 @@
-#include "core/add_entry.h"
-#include "core/clipboard_writer.h"
+#include "core/history/add_entry.h"
+#include "core/clipboard/clipboard_writer.h"
 #include "tests/core/history_fixture.h"
 #include "tests/support/log_capture.h"
 

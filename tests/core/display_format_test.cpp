@@ -1,5 +1,5 @@
-#include "core/clipboard_entry.h"
-#include "core/display_format.h"
+#include "core/records/clipboard_entry.h"
+#include "core/support/display_format.h"
 #include "i18n/app_translations.h"
 #include "i18n/locale_settings.h"
 #include "tests/support/coro_test.h"

@@ -1,4 +1,4 @@
-#include "core/entry_images.h"
+#include "core/history/entry_images.h"
 #include "tests/core/history_fixture.h"
 
 namespace ostrel {

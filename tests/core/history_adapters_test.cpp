@@ -1,4 +1,4 @@
-#include "core/history_adapters.h"
+#include "core/storage/history_adapters.h"
 
 #include "store/binary_reader.h"
 #include "store/binary_writer.h"

@@ -1,8 +1,8 @@
 // The history operations over a real encrypted history box, reopened as the next start would.
-#include "core/add_entry.h"
-#include "core/clear_history.h"
-#include "core/history_encryption_key_store.h"
-#include "core/support_folder.h"
+#include "core/history/add_entry.h"
+#include "core/history/clear_history.h"
+#include "core/storage/history_encryption_key_store.h"
+#include "core/storage/support_folder.h"
 #include "store/box.h"
 #include "store/debug_service.h"
 #include "store/file_layer.h"

@@ -2,10 +2,10 @@
 // box that opened, then one line per entry, newest first: id, kind, text or image file name.
 // Runs against the user's support folder and secure storage (the test points both at scratch
 // ones). The program must not be running: the box is locked while it is open.
-#include "core/clipboard_entry.h"
-#include "core/history_box_store.h"
-#include "core/history_encryption_key_store.h"
-#include "core/persistence_service.h"
+#include "core/records/clipboard_entry.h"
+#include "core/storage/history_box_store.h"
+#include "core/storage/history_encryption_key_store.h"
+#include "core/storage/persistence_service.h"
 #include "desktop/platform/secure_storage_factory.h"
 #include "store/box.h"
 #include "store/quarn_engine.h"

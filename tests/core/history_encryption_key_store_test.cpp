@@ -1,5 +1,5 @@
-#include "core/history_encryption_key_store.h"
-#include "core/secure_storage.h"
+#include "core/storage/history_encryption_key_store.h"
+#include "core/ports/secure_storage.h"
 #include "tests/support/coro_test.h"
 #include "tests/support/fake_secure_storage.h"
 #include "tests/support/log_capture.h"

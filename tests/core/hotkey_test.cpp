@@ -1,5 +1,5 @@
-#include "core/hotkey.h"
-#include "core/hotkey_keys.h"
+#include "core/records/hotkey.h"
+#include "core/records/hotkey_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/persistence_service.h"
-#include "core/history_box_store.h"
+#include "core/storage/persistence_service.h"
+#include "core/storage/history_box_store.h"
 #include "tests/support/coro_test.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "core/filter_notifier.h"
-#include "core/search_filter.h"
+#include "core/history/filter_notifier.h"
+#include "core/history/search_filter.h"
 #include "tests/core/history_fixture.h"
 
 namespace ostrel {

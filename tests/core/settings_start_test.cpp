@@ -1,8 +1,8 @@
 #include "app/init_app.h"
-#include "core/providers.h"
-#include "core/settings_notifier.h"
-#include "core/settings_store.h"
-#include "core/support_folder.h"
+#include "core/state/providers.h"
+#include "core/settings/settings_notifier.h"
+#include "core/storage/settings_store.h"
+#include "core/storage/support_folder.h"
 #include "i18n/locale_settings.h"
 #include "tests/support/coro_test.h"
 

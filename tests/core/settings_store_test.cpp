@@ -1,5 +1,5 @@
-#include "core/settings_store.h"
-#include "core/support_folder.h"
+#include "core/storage/settings_store.h"
+#include "core/storage/support_folder.h"
 #include "tests/support/coro_test.h"
 #include "tests/support/log_capture.h"
 

@@ -1,6 +1,6 @@
 #include "desktop_test_peers.h"
 
-#include "core/host_channel.h"
+#include "core/ports/host_channel.h"
 #include "desktop/platform/linux/x11_connection.h"
 #include "tests/support/coro_test.h"
 

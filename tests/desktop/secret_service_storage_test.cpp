@@ -6,7 +6,7 @@
 // GLib's headers first: Qt's keyword macros (signals) would break them.
 #include <libsecret/secret.h>
 
-#include "core/history_encryption_key_store.h"
+#include "core/storage/history_encryption_key_store.h"
 #include "desktop/platform/linux/secret_service_storage.h"
 #include "desktop/platform/secure_storage_factory.h"
 #include "tests/support/coro_test.h"

@@ -1,4 +1,4 @@
-#include "core/host_channel.h"
+#include "core/ports/host_channel.h"
 #include "desktop/platform/linux/x11_host_channel.h"
 #include "desktop_test_peers.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/clipboard_access.h"
+#include "core/ports/clipboard_access.h"
 
 #include <QMap>
 

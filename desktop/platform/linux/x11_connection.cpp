@@ -1,6 +1,6 @@
 #include "x11_connection.h"
 
-#include "core/host_channel.h"
+#include "core/ports/host_channel.h"
 
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>

@@ -1,6 +1,6 @@
 #include "x11_paste_keystroke.h"
 
-#include "core/host_channel.h"
+#include "core/ports/host_channel.h"
 #include "x11_connection.h"
 
 #include <QCoro/QCoroTimer>

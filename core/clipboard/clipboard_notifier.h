@@ -1,0 +1,57 @@
+#pragma once
+
+#include "core/records/clipboard_state.h"
+#include "core/state/notifier.h"
+
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+
+namespace ostrel {
+
+class ClipboardAccess;
+class HostChannel;
+
+struct ReadClipboardAction {
+    bool force = false;                  // add the content even when it equals the current state
+    std::optional<QString> appName;      // the source application to record instead of asking
+};
+
+// Reads the clipboard into a state (without historyId); none when the read failed, which is
+// logged on "ClipboardInfo". An empty clipboard is the empty state, not a failure.
+std::optional<ClipboardState> readClipboard(ClipboardAccess &clipboard);
+
+// Holds the current clipboard content. Its one action re-reads the clipboard and hands new
+// content to the history.
+class ClipboardNotifier : public StateNotifier<ClipboardState> {
+    Q_OBJECT
+public:
+    using Waiter = std::function<QCoro::Task<void>(std::chrono::milliseconds)>;
+    // Adds the content to the history; the id of its entry, or none when nothing was added.
+    using EntryAdder = std::function<QCoro::Task<std::optional<qint64>>(
+        const ClipboardState &state, const std::optional<QString> &appName)>;
+
+    ClipboardNotifier(ClipboardAccess &clipboard, HostChannel &host, QObject *parent = nullptr);
+
+    // The waits between failed reads; a timer unless a test replaces it.
+    void setWaiter(Waiter waiter) { m_wait = std::move(waiter); }
+    // Set while the application's root context is mounted; without it nothing is added.
+    void setEntryAdder(EntryAdder adder) { m_addEntry = std::move(adder); }
+
+    // Runs the action; the reducer's result becomes the state. Errors of the addition end
+    // the action with that error and keep the previous state.
+    QCoro::Task<void> dispatch(ReadClipboardAction action);
+    // The clipboard-change handler: an unforced read, not awaited.
+    void onClipboardChanged();
+
+    QCoro::Task<ClipboardState> refreshClipboard(ReadClipboardAction action);
+
+private:
+    ClipboardAccess &m_clipboard;
+    HostChannel &m_host;
+    Waiter m_wait;
+    EntryAdder m_addEntry;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,157 @@
+#include "history_notifier.h"
+
+#include "core/history/entry_images.h"
+#include "core/storage/persistence_service.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+
+namespace ostrel {
+
+bool ActionQueue::Awaiter::await_ready()
+{
+    if (queue->m_busy)
+        return false;
+    queue->m_busy = true;
+    return true;
+}
+
+void ActionQueue::release()
+{
+    if (m_waiting.empty()) {
+        m_busy = false;
+        return;
+    }
+    // The turn passes straight to the next waiter; it resumes from the event loop so that a
+    // long queue does not nest one resumption inside another.
+    const std::coroutine_handle<> next = m_waiting.front();
+    m_waiting.pop_front();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [next] { next.resume(); }, Qt::QueuedConnection);
+}
+
+HistoryNotifier::HistoryNotifier(PersistenceService &persistence, QObject *parent)
+    : StateNotifier(persistence.loadHistory(), parent), m_persistence(persistence)
+{
+    rebuildHashIndex(state());
+}
+
+QCoro::Task<void> HistoryNotifier::dispatch(AddEntryAction action)
+{
+    const ActionQueue::Turn turn = co_await m_queue.take();
+    co_await apply(addEntry(std::move(action)));
+}
+
+QCoro::Task<void> HistoryNotifier::dispatch(SetFavoriteAction action)
+{
+    const ActionQueue::Turn turn = co_await m_queue.take();
+    co_await apply(setFavorite(action));
+}
+
+QCoro::Task<void> HistoryNotifier::dispatch(DeleteEntryAction action)
+{
+    const ActionQueue::Turn turn = co_await m_queue.take();
+    co_await apply(deleteEntry(action));
+}
+
+QCoro::Task<void> HistoryNotifier::dispatch(RemoveEntriesAction action)
+{
+    const ActionQueue::Turn turn = co_await m_queue.take();
+    co_await apply(removeEntries(std::move(action)));
+}
+
+void HistoryNotifier::rebuildHashIndex(const QList<ClipboardEntry> &list)
+{
+    m_hashIndex.clear();
+    m_hashIndex.reserve(list.size());
+    for (qsizetype p = 0; p < list.size(); ++p)
+        m_hashIndex.insert(list[p].hash, p);
+}
+
+std::optional<qsizetype> HistoryNotifier::indexOfHash(qint64 hash) const
+{
+    const auto it = m_hashIndex.constFind(hash);
+    if (it == m_hashIndex.constEnd())
+        return std::nullopt;
+    return *it;
+}
+
+void HistoryNotifier::deleteImageFiles(const QList<ClipboardEntry> &removed,
+                                       const QList<ClipboardEntry> &remaining) const
+{
+    QSet<QString> named;
+    for (const ClipboardEntry &entry : remaining)
+        if (entry.imageFile)
+            named.insert(*entry.imageFile);
+    for (const ClipboardEntry &entry : removed) {
+        // Two entries can name one file (a failed write leaves the name free for the next
+        // image); the file goes only with the last entry that names it.
+        if (!entry.imageFile || named.contains(*entry.imageFile))
+            continue;
+        if (const auto path = imageFilePath(entry, m_persistence.imagesDirectory()))
+            QFile::remove(*path);  // a failure is ignored
+    }
+}
+
+QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction action)
+{
+    const QList<ClipboardEntry> current = state();
+    QList<ClipboardEntry> next;
+    ClipboardEntry added;
+    QList<ClipboardEntry> removed;
+
+    if (const std::optional<qsizetype> found = indexOfHash(action.hash)) {
+        const qsizetype i = *found;
+        removed.append(current[i]);
+        added = current[i].copyWith({.id = action.id,
+                                     .html = std::optional<std::optional<QString>>(action.html),
+                                     .timestamp = action.timestamp});
+        next.reserve(current.size());
+        next.append(added);
+        next.append(current.mid(0, i));
+        next.append(current.mid(i + 1));
+    } else {
+        std::optional<QString> imageFile;
+        if (action.saveImage) {
+            auto saving = action.saveImage();
+            imageFile = co_await saving;
+        }
+        QList<ClipboardEntryFile> files;
+        files.reserve(action.files.size());
+        for (const QString &path : action.files)
+            files.append(toEntryFile(path));
+        added = ClipboardEntry{.id = action.id,
+                               .text = action.text,
+                               .html = action.html,
+                               .imageFile = imageFile,
+                               .files = files,
+                               .hash = action.hash,
+                               .appName = action.appName,
+                               .isFavorite = false,
+                               .timestamp = action.timestamp};
+        const qsizetype kept = std::clamp<qsizetype>(action.depth - 1, 0, current.size());
+        next.reserve(kept + 1);
+        next.append(added);
+        next.append(current.mid(0, kept));
+        removed = current.mid(kept);
+    }
+
+    QList<qint64> removedIds;
+    removedIds.reserve(removed.size());
+    for (const ClipboardEntry &entry : removed)
+        removedIds.append(entry.id);
+    PersistenceService::SaveOptions options{.changed = {added}, .deleted = removedIds};
+    co_await m_persistence.saveHistory(true, next, std::move(options));
+
+    rebuildHashIndex(next);
+    // The moved entry keeps its image file, which the new list still names.
+    deleteImageFiles(removed, next);
+    if (action.onAdded)
+        action.onAdded(added);
+    co_return next;
+}
+
+}  // namespace ostrel

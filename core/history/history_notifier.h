@@ -1,0 +1,135 @@
+#pragma once
+
+#include "core/records/clipboard_entry.h"
+#include "core/state/notifier.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QStringList>
+
+#include <coroutine>
+#include <deque>
+#include <functional>
+#include <optional>
+
+namespace ostrel {
+
+class PersistenceService;
+
+// Adds captured content: moves an older entry with the same hash to the top under the new id,
+// or makes a new entry and trims the list to depth.
+struct AddEntryAction {
+    qint64 id = 0;                   // allocated for this addition
+    std::optional<QString> text;     // already cut
+    std::optional<QString> html;
+    // Saves the captured image and gives its file name; called only for a new entry.
+    std::function<QCoro::Task<std::optional<QString>>()> saveImage;
+    QStringList files;
+    qint64 hash = 0;                 // contentHash of the captured state
+    QString appName;                 // empty when none
+    QDateTime timestamp;             // the capture moment, UTC
+    int depth = 200;                 // 10 to 10000
+    // Called with the added or moved entry after it was saved.
+    std::function<void(const ClipboardEntry &)> onAdded;
+};
+
+struct SetFavoriteAction {
+    qint64 id = 0;
+    bool isFavorite = false;
+};
+
+struct DeleteEntryAction {
+    qint64 id = 0;
+};
+
+// Removes every entry for which the test holds.
+struct RemoveEntriesAction {
+    std::function<bool(const ClipboardEntry &)> test;
+};
+
+// Runs the history's reducers one at a time, in the order they were dispatched: a reducer reads
+// the list, awaits the store and returns a new list, so two that overlapped would each start
+// from the same list and the later one would drop the other's change.
+class ActionQueue {
+public:
+    ActionQueue() = default;
+    ActionQueue(const ActionQueue &) = delete;
+    ActionQueue &operator=(const ActionQueue &) = delete;
+
+    // Held for as long as one reducer runs.
+    class Turn {
+    public:
+        explicit Turn(ActionQueue *queue) : m_queue(queue) {}
+        Turn(Turn &&other) noexcept : m_queue(std::exchange(other.m_queue, nullptr)) {}
+        Turn(const Turn &) = delete;
+        Turn &operator=(const Turn &) = delete;
+        Turn &operator=(Turn &&) = delete;
+        ~Turn()
+        {
+            if (m_queue)
+                m_queue->release();
+        }
+
+    private:
+        ActionQueue *m_queue;
+    };
+
+    struct Awaiter {
+        ActionQueue *queue;
+        bool await_ready();
+        void await_suspend(std::coroutine_handle<> handle) { queue->m_waiting.push_back(handle); }
+        Turn await_resume() { return Turn(queue); }
+    };
+
+    // co_await queue.take() gives the turn once every earlier holder has released it.
+    Awaiter take() { return Awaiter{this}; }
+
+private:
+    void release();
+
+    bool m_busy = false;
+    std::deque<std::coroutine_handle<>> m_waiting;
+};
+
+// The holder of the history, newest first, with hashIndex (content hash to position). Created
+// once per run by historyProvider from the loaded history; changes only through its actions.
+// GUI thread only. The PersistenceService must outlive it.
+class HistoryNotifier : public StateNotifier<QList<ClipboardEntry>> {
+    Q_OBJECT
+public:
+    // Loads the history; fails when the stored order is damaged.
+    explicit HistoryNotifier(PersistenceService &persistence, QObject *parent = nullptr);
+
+    // Each runs its reducer after every action dispatched before it and applies the result. A
+    // failing reducer leaves the list as it was and passes its error on.
+    QCoro::Task<void> dispatch(AddEntryAction action);
+    QCoro::Task<void> dispatch(SetFavoriteAction action);
+    QCoro::Task<void> dispatch(DeleteEntryAction action);
+    QCoro::Task<void> dispatch(RemoveEntriesAction action);
+
+    // The reducers. They read the current list when they start.
+    QCoro::Task<QList<ClipboardEntry>> addEntry(AddEntryAction action);
+    QCoro::Task<QList<ClipboardEntry>> setFavorite(SetFavoriteAction action);
+    QCoro::Task<QList<ClipboardEntry>> deleteEntry(DeleteEntryAction action);
+    QCoro::Task<QList<ClipboardEntry>> removeEntries(RemoveEntriesAction action);
+
+    const QHash<qint64, qsizetype> &hashIndex() const { return m_hashIndex; }
+    // Refills hashIndex; of two entries with one hash, the later (older) position wins.
+    void rebuildHashIndex(const QList<ClipboardEntry> &list);
+    std::optional<qsizetype> indexOfHash(qint64 hash) const;
+
+    PersistenceService &persistence() const { return m_persistence; }
+
+private:
+    // Deletes the image files of removed entries that no entry of the new list names.
+    void deleteImageFiles(const QList<ClipboardEntry> &removed,
+                          const QList<ClipboardEntry> &remaining) const;
+
+    PersistenceService &m_persistence;
+    QHash<qint64, qsizetype> m_hashIndex;
+    ActionQueue m_queue;
+};
+
+}  // namespace ostrel

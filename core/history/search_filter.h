@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/records/clipboard_entry.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <optional>
+
+namespace ostrel {
+
+// What the user has chosen to see of the history.
+struct FilterState {
+    QString searchString;                    // as typed
+    std::optional<QString> filterAppName;    // only entries of this source application
+    std::optional<int> filterTypeIndex;      // only entries of this entryTypeIndex
+    bool filterFavorites = false;            // the favourites view
+
+    // filterAppName and filterTypeIndex: a given none clears the value. searchString and
+    // filterFavorites: left out keeps it.
+    struct Changes {
+        std::optional<QString> searchString;
+        std::optional<std::optional<QString>> filterAppName;
+        std::optional<std::optional<int>> filterTypeIndex;
+        std::optional<bool> filterFavorites;
+    };
+    FilterState copyWith(const Changes &changes) const;
+
+    // "FilterState(searchString: , filterAppName: null, filterTypeIndex: null, filterFavorites: false)"
+    QString toString() const;
+    QVariantMap toMap() const;
+
+    friend bool operator==(const FilterState &, const FilterState &) = default;
+};
+
+size_t qHash(const FilterState &filter, size_t seed = 0);
+
+// The visible part of the history for one filter.
+struct FilteredHistory {
+    FilterState filter;
+    QList<ClipboardEntry> entries;   // in history order
+    bool showSampleEntries = false;  // the interface appends its sample entries
+
+    friend bool operator==(const FilteredHistory &, const FilteredHistory &) = default;
+};
+
+// The lower-cased search text of each entry, by id, computed once per entry. One per process
+// (searchTextCache()); GUI thread only.
+class SearchTextCache {
+public:
+    // From the cache, or computed and stored. Ids restart at 1 once the history was emptied, so
+    // an item is taken only while the entry's content hash still matches it.
+    const QString &searchTextOf(const ClipboardEntry &entry);
+
+    qsizetype size() const { return m_items.size(); }
+    void clear() { m_items.clear(); }
+
+private:
+    struct Item {
+        qint64 hash;
+        QString text;
+    };
+    QHash<qint64, Item> m_items;
+};
+
+SearchTextCache &searchTextCache();
+
+// The number of code units of a text that take part in the search.
+inline constexpr qsizetype searchPrefixLength = 4096;
+
+// Computed without the cache: the file names of a files entry, nothing for an image entry,
+// else the first 4096 code units of the text; lower-cased.
+QString computeSearchText(const ClipboardEntry &entry);
+// The entry's search text from the process-wide cache.
+const QString &searchTextOf(const ClipboardEntry &entry);
+
+// A search text with something in it, an application or a type; the favourites view alone
+// does not count.
+bool hasActiveFilter(const FilterState &filter);
+// The search string as it is looked for: trimmed and lower-cased.
+QString searchQuery(const FilterState &filter);
+// Whether one entry is visible under the filter; query is searchQuery(filter).
+bool matchesFilter(const ClipboardEntry &entry, const FilterState &filter, const QString &query,
+                   SearchTextCache &cache = searchTextCache());
+
+// Without an active filter or the favourites view the history list itself is passed on.
+FilteredHistory buildFilteredHistory(const QList<ClipboardEntry> &history,
+                                     const FilterState &filter,
+                                     SearchTextCache &cache = searchTextCache());
+
+// The distinct source applications of the history: by lower-cased name, the empty name last.
+QStringList sourceApps(const QList<ClipboardEntry> &history);
+
+}  // namespace ostrel

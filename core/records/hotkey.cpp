@@ -1,0 +1,121 @@
+#include "hotkey.h"
+
+#include "core/records/hotkey_keys.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <algorithm>
+
+namespace ostrel {
+
+namespace {
+
+constexpr ModifierKey allModifiers[] = {ModifierKey::alt,  ModifierKey::capsLock,
+                                        ModifierKey::control, ModifierKey::fn,
+                                        ModifierKey::meta, ModifierKey::shift};
+
+unsigned modifierSet(const QList<ModifierKey> &modifiers)
+{
+    unsigned set = 0;
+    for (ModifierKey modifier : modifiers)
+        set |= 1u << unsigned(modifier);
+    return set;
+}
+
+}  // namespace
+
+Hotkey Hotkey::create(qint64 key, QList<ModifierKey> modifiers)
+{
+    return Hotkey{QUuid::createUuid().toString(QUuid::WithoutBraces), key, std::move(modifiers),
+                  HotkeyScope::system};
+}
+
+QString modifierKeyName(ModifierKey modifier)
+{
+    switch (modifier) {
+    case ModifierKey::alt: return QStringLiteral("alt");
+    case ModifierKey::capsLock: return QStringLiteral("capsLock");
+    case ModifierKey::control: return QStringLiteral("control");
+    case ModifierKey::fn: return QStringLiteral("fn");
+    case ModifierKey::meta: return QStringLiteral("meta");
+    case ModifierKey::shift: break;
+    }
+    return QStringLiteral("shift");
+}
+
+std::optional<ModifierKey> modifierKeyFromName(const QString &name)
+{
+    for (ModifierKey modifier : allModifiers)
+        if (modifierKeyName(modifier) == name)
+            return modifier;
+    return std::nullopt;
+}
+
+bool sameHotkey(const Hotkey &a, const Hotkey &b)
+{
+    return a.key == b.key && modifierSet(a.modifiers) == modifierSet(b.modifiers);
+}
+
+Hotkey parseHotkey(const QString &text, const Hotkey &fallback)
+{
+    if (text.isEmpty())
+        return fallback;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    if (!document.isObject())
+        return fallback;
+    const QJsonObject object = document.object();
+    const QJsonValue usage = object.value(QLatin1String("usageCode"));
+    // toInteger answers the default for a number with a fraction; no usage code is negative.
+    const qint64 usageCode = usage.isDouble() ? usage.toInteger(-1) : -1;
+    if (!keyboardKeyName(usageCode))
+        return fallback;
+    QList<ModifierKey> modifiers;
+    const QJsonValue names = object.value(QLatin1String("modifiers"));
+    if (names.isArray()) {
+        for (const QJsonValue &name : names.toArray())
+            if (const auto modifier = modifierKeyFromName(name.toString()))
+                modifiers.append(*modifier);
+    }
+    return Hotkey::create(usageCode, std::move(modifiers));
+}
+
+QString hotkeyToJson(const Hotkey &hotkey)
+{
+    // Written by hand: QJsonObject would order the members by name.
+    QStringList names;
+    for (ModifierKey modifier : hotkey.modifiers)
+        names.append(modifierKeyName(modifier));
+    std::sort(names.begin(), names.end());
+    QString json = QStringLiteral("{\"usageCode\":") + QString::number(hotkey.key)
+                   + QStringLiteral(",\"modifiers\":[");
+    for (qsizetype i = 0; i < names.size(); ++i)
+        json += (i ? QStringLiteral(",\"") : QStringLiteral("\"")) + names[i] + QLatin1Char('"');
+    return json + QStringLiteral("]}");
+}
+
+Hotkey withSystemScope(const Hotkey &hotkey)
+{
+    Hotkey copy = hotkey;
+    copy.scope = HotkeyScope::system;
+    return copy;
+}
+
+Hotkey defaultShowHotkey()
+{
+    return Hotkey::create(keyboardUsageCode(0x06), {ModifierKey::control, ModifierKey::shift});
+}
+
+Hotkey defaultPastePreviousHotkey()
+{
+    return Hotkey::create(keyboardUsageCode(0x19), {ModifierKey::control, ModifierKey::shift});
+}
+
+Hotkey defaultPasteSequentialHotkey()
+{
+    return Hotkey::create(keyboardUsageCode(0x19), {ModifierKey::control, ModifierKey::alt});
+}
+
+}  // namespace ostrel

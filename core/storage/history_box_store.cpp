@@ -1,0 +1,133 @@
+#include "history_box_store.h"
+
+#include "core/storage/history_adapters.h"
+#include "store/box.h"
+#include "store/quarn_error.h"
+
+#include <QHash>
+#include <QSet>
+
+namespace ostrel {
+
+namespace {
+
+const QString orderKey = QStringLiteral("__order__");
+const QString nextIdKey = QStringLiteral("__next_id__");
+const QString schemaVersionKey = QStringLiteral("__schema_version__");
+
+// "__order__" as ids; none when absent or not a list. An element that is not an integer
+// means the box is damaged beyond what a skipped entry can mend.
+QList<qint64> orderOf(const quarn::StoreValue &value)
+{
+    using Kind = quarn::StoreValue::Kind;
+    switch (value.kind()) {
+    case Kind::IntList:
+        return value.intList();
+    case Kind::List: {
+        QList<qint64> ids;
+        ids.reserve(value.list().size());
+        for (const quarn::StoreValue &element : value.list()) {
+            if (element.kind() != Kind::Int)
+                throw quarn::QuarnError(QStringLiteral("The history order holds ")
+                                        + element.describeKind() + QStringLiteral(", not an id."));
+            ids << element.intValue();
+        }
+        return ids;
+    }
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+QList<qint64> HistoryBoxStore::readOrder() const
+{
+    return orderOf(m_box->get(orderKey));
+}
+
+QList<ClipboardEntry> HistoryBoxStore::loadEntries() const
+{
+    QList<ClipboardEntry> entries;
+    const QList<qint64> order = readOrder();
+    entries.reserve(order.size());
+    for (const qint64 id : order) {
+        const quarn::StoreValue value = m_box->get(id);
+        if (const ClipboardEntry *entry = value.as<ClipboardEntry>())
+            entries << *entry;
+    }
+    return entries;
+}
+
+QCoro::Task<void> HistoryBoxStore::writeChanges(QList<qint64> deleted,
+                                                std::optional<QList<qint64>> order,
+                                                bool resetNextId, QList<ClipboardEntry> changed)
+{
+    // The box stays alive through the writes even if the service lets go of this store.
+    const std::shared_ptr<quarn::Box> box = m_box;
+    if (!deleted.isEmpty()) {
+        QList<quarn::StoreKey> keys;
+        keys.reserve(deleted.size());
+        for (const qint64 id : deleted)
+            keys << quarn::StoreKey(id);
+        co_await box->deleteAll(std::move(keys));
+    }
+    if (resetNextId)
+        co_await box->put(nextIdKey, quarn::StoreValue(qint64(0)));
+    co_await box->put(schemaVersionKey, quarn::StoreValue(schemaVersion));
+    if (order)
+        co_await box->put(orderKey, quarn::StoreValue(*order));
+    if (!changed.isEmpty()) {
+        // One frame per id: the later of two entries with the same id is the one written.
+        QHash<qint64, qsizetype> last;
+        for (qsizetype i = 0; i < changed.size(); ++i)
+            last.insert(changed[i].id, i);
+        quarn::BoxEntries entries;
+        entries.reserve(last.size());
+        for (qsizetype i = 0; i < changed.size(); ++i)
+            if (last.value(changed[i].id) == i)
+                entries.append({quarn::StoreKey(changed[i].id), quarn::StoreValue::object(changed[i])});
+        co_await box->putAll(std::move(entries));
+    }
+}
+
+QCoro::Task<void> HistoryBoxStore::replaceAllEntries(QList<ClipboardEntry> entries)
+{
+    QSet<qint64> keep;
+    QList<qint64> order;
+    order.reserve(entries.size());
+    for (const ClipboardEntry &e : entries) {
+        keep.insert(e.id);
+        order << e.id;
+    }
+    QList<qint64> deleted;
+    for (const qint64 id : readOrder())
+        if (!keep.contains(id))
+            deleted << id;
+    const bool empty = entries.isEmpty();
+    co_await writeChanges(std::move(deleted), std::move(order), empty, std::move(entries));
+}
+
+QCoro::Task<qint64> HistoryBoxStore::takeNextId()
+{
+    const quarn::StoreValue stored = m_box->get(nextIdKey, quarn::StoreValue(qint64(0)));
+    const qint64 last = stored.kind() == quarn::StoreValue::Kind::Int ? stored.intValue() : 0;
+    const qint64 next = last + 1;
+    const std::shared_ptr<quarn::Box> box = m_box;
+    co_await box->put(nextIdKey, quarn::StoreValue(next));
+    co_return next;
+}
+
+QCoro::Task<void> HistoryBoxStore::setNextId(qint64 id)
+{
+    const std::shared_ptr<quarn::Box> box = m_box;
+    co_await box->put(nextIdKey, quarn::StoreValue(id));
+}
+
+QCoro::Task<void> HistoryBoxStore::compactBox()
+{
+    const std::shared_ptr<quarn::Box> box = m_box;
+    co_await box->compact();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,122 @@
+#include "history_encryption_key_store.h"
+
+#include "core/support/logging.h"
+#include "core/ports/secure_storage.h"
+
+#include <QByteArray>
+
+#include <openssl/err.h>
+#include <openssl/rand.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace ostrel {
+
+namespace {
+
+const QString keyItemName = QStringLiteral("history_encryption_key_v1");
+
+const Logger &logger()
+{
+    return Logger::named(QStringLiteral("HistoryEncryptionKeyStore"));
+}
+
+}  // namespace
+
+const HistoryEncryptionKeyResult HistoryEncryptionKeyResult::missing{
+    HistoryEncryptionKeyStatus::missing, std::nullopt};
+const HistoryEncryptionKeyResult HistoryEncryptionKeyResult::invalid{
+    HistoryEncryptionKeyStatus::invalid, std::nullopt};
+const HistoryEncryptionKeyResult HistoryEncryptionKeyResult::storageUnavailable{
+    HistoryEncryptionKeyStatus::storageUnavailable, std::nullopt};
+
+QString toString(HistoryEncryptionKeyStatus status)
+{
+    const char *name = "";
+    switch (status) {
+    case HistoryEncryptionKeyStatus::available:
+        name = "available";
+        break;
+    case HistoryEncryptionKeyStatus::missing:
+        name = "missing";
+        break;
+    case HistoryEncryptionKeyStatus::invalid:
+        name = "invalid";
+        break;
+    case HistoryEncryptionKeyStatus::storageUnavailable:
+        name = "storageUnavailable";
+        break;
+    }
+    return QStringLiteral("HistoryEncryptionKeyStatus.") + QLatin1String(name);
+}
+
+QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::readKey()
+{
+    try {
+        const std::optional<QString> text = co_await m_storage.read(keyItemName);
+        if (!text || text->isEmpty())
+            co_return HistoryEncryptionKeyResult::missing;
+        // Strict: a character outside the standard alphabet makes the item damaged rather than
+        // being skipped. Characters outside Latin-1 become '?', which fails as well.
+        const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+            text->toLatin1(),
+            QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded) {
+            logger().warning(QStringLiteral("Invalid base64 for ") + keyItemName);
+            co_return HistoryEncryptionKeyResult::invalid;
+        }
+        const QByteArray &bytes = *decoded;
+        HistoryKey key;
+        if (bytes.size() != qsizetype(key.size())) {
+            logger().warning(QStringLiteral("Invalid key length for ") + keyItemName +
+                          QStringLiteral(": ") + QString::number(bytes.size()));
+            co_return HistoryEncryptionKeyResult::invalid;
+        }
+        std::copy(bytes.cbegin(), bytes.cend(), key.begin());
+        co_return HistoryEncryptionKeyResult::withKey(key);
+    } catch (...) {
+        logger().warning(QStringLiteral("Secure storage unavailable: ") + currentExceptionText());
+        co_return HistoryEncryptionKeyResult::storageUnavailable;
+    }
+}
+
+QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::getOrCreateKey()
+{
+    HistoryEncryptionKeyResult stored = co_await readKey();
+    if (stored.status == HistoryEncryptionKeyStatus::available ||
+        stored.status == HistoryEncryptionKeyStatus::storageUnavailable)
+        co_return stored;
+    try {
+        // Inside the guard too: a random source that fails must not end the start-up.
+        const HistoryKey key = generateHistoryKey();
+        const QString text = QString::fromLatin1(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(key.data()),
+                                    qsizetype(key.size()))
+                .toBase64());
+        co_await writeKey(text);
+        co_return HistoryEncryptionKeyResult::withKey(key);
+    } catch (...) {
+        logger().warning(QStringLiteral("Failed to persist key in secure storage: ") +
+                      currentExceptionText());
+        co_return HistoryEncryptionKeyResult::storageUnavailable;
+    }
+}
+
+QCoro::Task<void> HistoryEncryptionKeyStore::writeKey(QString text)
+{
+    co_await m_storage.write(keyItemName, text);
+}
+
+HistoryKey HistoryEncryptionKeyStore::generateHistoryKey()
+{
+    HistoryKey key;
+    if (RAND_bytes(key.data(), int(key.size())) != 1) {
+        char reason[256] = {};
+        ERR_error_string_n(ERR_get_error(), reason, sizeof reason);
+        throw std::runtime_error(std::string("Secure random source failed: ") + reason);
+    }
+    return key;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/records/clipboard_entry.h"
+
+#include <QCoro/QCoroTask>
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace quarn {
+class Box;
+class Quarn;
+}
+
+namespace ostrel {
+
+class HistoryBoxStore;
+class HistoryEncryptionKeyStore;
+class SettingsStore;
+
+// What one save of the history writes beside the new list.
+struct HistorySaveOptions {
+    QList<ClipboardEntry> changed;   // entries to write
+    QList<qint64> deleted;           // ids to remove
+    bool resetNextId = false;        // the history has just become empty
+};
+
+// The one owner of the program's storage for a run: the open settings store and the history
+// store, which is an open box of the store engine or, when opening the store failed, a list in
+// memory ("memory mode"). Built once by initPersistence; reached through persistenceProvider.
+// GUI thread only.
+class PersistenceService {
+public:
+    using SaveOptions = HistorySaveOptions;
+
+    // The engine and the key store serve resetHistoryStore; without them a reset fails (and
+    // the history stays in memory).
+    PersistenceService(std::shared_ptr<SettingsStore> settings, QString imagesDirectory,
+                       std::unique_ptr<HistoryBoxStore> historyBox,
+                       std::optional<QString> storeDirectory, bool storeReady,
+                       quarn::Quarn *engine = nullptr, HistoryEncryptionKeyStore *keys = nullptr);
+    ~PersistenceService();
+    PersistenceService(const PersistenceService &) = delete;
+    PersistenceService &operator=(const PersistenceService &) = delete;
+
+    SettingsStore &settings() { return *m_settings; }
+    const QString &imagesDirectory() const { return m_imagesDirectory; }
+    HistoryBoxStore *historyBox() const { return m_historyBox.get(); }
+    const std::optional<QString> &storeDirectory() const { return m_storeDirectory; }
+    bool storeReady() const { return m_storeReady; }
+    const QList<ClipboardEntry> &memoryEntries() const { return m_memoryEntries; }
+    qint64 memoryLastId() const { return m_memoryLastId; }
+
+    // The history in display order, newest first.
+    QList<ClipboardEntry> loadHistory() const;
+    // Persists one change of the history; entries is the whole new list. Errors reach the caller.
+    QCoro::Task<void> saveHistory(bool orderChanged, QList<ClipboardEntry> entries,
+                                  SaveOptions options = {});
+    QCoro::Task<qint64> nextEntryId();
+    void setMemoryEntries(QList<ClipboardEntry> entries);
+    // Moves the memory history into the box (after a reset has opened one).
+    QCoro::Task<void> flushMemoryEntries();
+    // Deletes both history boxes and opens the one for `encrypted` afresh; a failure leaves
+    // memory mode and is logged.
+    QCoro::Task<void> resetHistoryStore(bool encrypted);
+    // Compacts the box; a failure is logged, never thrown.
+    QCoro::Task<void> compactHistory();
+
+private:
+    std::shared_ptr<SettingsStore> m_settings;  // shared only so that this header needs no definition
+    QString m_imagesDirectory;
+    std::unique_ptr<HistoryBoxStore> m_historyBox;
+    std::optional<QString> m_storeDirectory;
+    bool m_storeReady;
+    QList<ClipboardEntry> m_memoryEntries;
+    qint64 m_memoryLastId = 0;
+    quarn::Quarn *m_engine;
+    HistoryEncryptionKeyStore *m_keys;
+};
+
+// Builds the service of the run: opens the settings store of the support folder (with its one
+// recovery), applies the interface language, writes the missing defaults, then opens the
+// history box in the folder "quarn": "history_enc" under the key from the key store, or
+// "history_plain" when encryption is off or the key is unavailable. A failure of the history
+// store is logged and leaves the history in memory; a failure before it (the settings) fails
+// the whole call.
+QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &engine,
+                                                                 HistoryEncryptionKeyStore &keys);
+
+// The support folder joined with "images" (named, not created).
+QString imagesDirectoryPath();
+
+// Opens the history box for `encrypted`. Without a key it logs the warning that ends in
+// `fallbackWording` and opens the plain box.
+QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
+                                                        HistoryEncryptionKeyStore &keys,
+                                                        bool encrypted, QString fallbackWording);
+
+}  // namespace ostrel
