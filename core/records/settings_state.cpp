@@ -6,16 +6,58 @@ namespace ostrel {
 
 namespace {
 
-template <typename T>
-void take(T &field, const std::optional<T> &change)
+// The text form of one value, as toString shows it.
+QString settingText(ThemeMode mode)
 {
-    if (change)
-        field = *change;
+    return QStringLiteral("ThemeMode.") + themeModeName(mode);
 }
 
-QString boolText(bool value)
+QString settingText(const std::optional<QColor> &color)
+{
+    return color ? QStringLiteral("Color(0x%1)").arg(color->rgba(), 8, 16, QLatin1Char('0'))
+                 : QStringLiteral("null");
+}
+
+QString settingText(const std::optional<AppLocale> &locale)
+{
+    return locale ? locale->toString() : QStringLiteral("null");
+}
+
+QString settingText(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString settingText(qint64 value)
+{
+    return QString::number(value);
+}
+
+QString settingText(const QString &value)
+{
+    return value;
+}
+
+// What qHash combines for one value; none hashes apart from every colour and every locale.
+int hashed(ThemeMode mode)
+{
+    return int(mode);
+}
+
+qint64 hashed(const std::optional<QColor> &color)
+{
+    return color ? qint64(color->rgba()) : qint64(-1);
+}
+
+int hashed(const std::optional<AppLocale> &locale)
+{
+    return locale ? locale->index() : -1;
+}
+
+template <typename T>
+const T &hashed(const T &value)
+{
+    return value;
 }
 
 }  // namespace
@@ -30,100 +72,166 @@ QString themeModeName(ThemeMode mode)
     return QStringLiteral("system");
 }
 
-SettingsState SettingsState::copyWith(const Changes &c) const
+SettingsState SettingsState::copyWith(const Changes &changes) const
 {
     SettingsState next = *this;
-    take(next.themeMode, c.themeMode);
-    take(next.primaryColor, c.primaryColor);
-    take(next.locale, c.locale);
-    take(next.historyDepth, c.historyDepth);
-    take(next.historyEncryption, c.historyEncryption);
-    take(next.autostart, c.autostart);
-    take(next.showNotifications, c.showNotifications);
-    take(next.notificationSound, c.notificationSound);
-    take(next.preserveFormatting, c.preserveFormatting);
-    take(next.ignoreImages, c.ignoreImages);
-    take(next.ignoreFiles, c.ignoreFiles);
-    take(next.keepOnTop, c.keepOnTop);
-    take(next.edgeTrigger, c.edgeTrigger);
-    take(next.slideAnimation, c.slideAnimation);
-    take(next.windowOnRight, c.windowOnRight);
-    take(next.showHotkeyMain, c.showHotkeyMain);
-    take(next.pastePreviousHotkey, c.pastePreviousHotkey);
-    take(next.pasteSequentialHotkey, c.pasteSequentialHotkey);
+    forEachSetting([&](const auto &setting) {
+        if (const auto &change = changes.*setting.change)
+            next.*setting.field = *change;
+    });
     return next;
 }
 
 QString SettingsState::toString() const
 {
-    const QString color = primaryColor
-                              ? QStringLiteral("Color(0x%1)").arg(primaryColor->rgba(), 8, 16,
-                                                                  QLatin1Char('0'))
-                              : QStringLiteral("null");
-    const QStringList fields{
-        QStringLiteral("themeMode: ThemeMode.") + themeModeName(themeMode),
-        QStringLiteral("primaryColor: ") + color,
-        QStringLiteral("locale: ") + (locale ? locale->toString() : QStringLiteral("null")),
-        QStringLiteral("historyDepth: ") + QString::number(historyDepth),
-        QStringLiteral("historyEncryption: ") + boolText(historyEncryption),
-        QStringLiteral("autostart: ") + boolText(autostart),
-        QStringLiteral("showNotifications: ") + boolText(showNotifications),
-        QStringLiteral("notificationSound: ") + boolText(notificationSound),
-        QStringLiteral("preserveFormatting: ") + boolText(preserveFormatting),
-        QStringLiteral("ignoreImages: ") + boolText(ignoreImages),
-        QStringLiteral("ignoreFiles: ") + boolText(ignoreFiles),
-        QStringLiteral("keepOnTop: ") + boolText(keepOnTop),
-        QStringLiteral("edgeTrigger: ") + boolText(edgeTrigger),
-        QStringLiteral("slideAnimation: ") + boolText(slideAnimation),
-        QStringLiteral("windowOnRight: ") + boolText(windowOnRight),
-        QStringLiteral("showHotkeyMain: ") + showHotkeyMain,
-        QStringLiteral("pastePreviousHotkey: ") + pastePreviousHotkey,
-        QStringLiteral("pasteSequentialHotkey: ") + pasteSequentialHotkey,
-    };
+    QStringList fields;
+    forEachSetting([&](const auto &setting) {
+        fields << setting.name.toString() + QStringLiteral(": ") + settingText(this->*setting.field);
+    });
     return QStringLiteral("SettingsState(") + fields.join(QStringLiteral(", "))
            + QLatin1Char(')');
 }
 
 QVariantMap SettingsState::toMap() const
 {
-    return {
-        {QStringLiteral("themeMode"), themeModeName(themeMode)},
-        {QStringLiteral("primaryColor"),
-         primaryColor ? QVariant(qint64(primaryColor->rgba())) : QVariant()},
-        {QStringLiteral("locale"), locale ? QVariant(locale->tag()) : QVariant()},
-        {QStringLiteral("historyDepth"), historyDepth},
-        {QStringLiteral("historyEncryption"), historyEncryption},
-        {QStringLiteral("autostart"), autostart},
-        {QStringLiteral("showNotifications"), showNotifications},
-        {QStringLiteral("notificationSound"), notificationSound},
-        {QStringLiteral("preserveFormatting"), preserveFormatting},
-        {QStringLiteral("ignoreImages"), ignoreImages},
-        {QStringLiteral("ignoreFiles"), ignoreFiles},
-        {QStringLiteral("keepOnTop"), keepOnTop},
-        {QStringLiteral("edgeTrigger"), edgeTrigger},
-        {QStringLiteral("slideAnimation"), slideAnimation},
-        {QStringLiteral("windowOnRight"), windowOnRight},
-        {QStringLiteral("showHotkeyMain"), showHotkeyMain},
-        {QStringLiteral("pastePreviousHotkey"), pastePreviousHotkey},
-        {QStringLiteral("pasteSequentialHotkey"), pasteSequentialHotkey},
-    };
+    QVariantMap map;
+    forEachSetting([&](const auto &setting) {
+        map.insert(setting.name.toString(), settingVariant(this->*setting.field));
+    });
+    return map;
 }
 
-size_t qHash(const SettingsState &s, size_t seed)
+size_t qHash(const SettingsState &state, size_t seed)
 {
     QtPrivate::QHashCombine combine;
-    seed = combine(seed, int(s.themeMode));
-    seed = combine(seed, s.primaryColor ? qint64(s.primaryColor->rgba()) : qint64(-1));
-    seed = combine(seed, s.locale ? s.locale->index() : -1);
-    seed = combine(seed, s.historyDepth);
-    for (bool flag : {s.historyEncryption, s.autostart, s.showNotifications, s.notificationSound,
-                      s.preserveFormatting, s.ignoreImages, s.ignoreFiles, s.keepOnTop,
-                      s.edgeTrigger, s.slideAnimation, s.windowOnRight})
-        seed = combine(seed, flag);
-    seed = combine(seed, s.showHotkeyMain);
-    seed = combine(seed, s.pastePreviousHotkey);
-    seed = combine(seed, s.pasteSequentialHotkey);
+    forEachSetting(
+        [&](const auto &setting) { seed = combine(seed, hashed(state.*setting.field)); });
     return seed;
+}
+
+QVariant settingValue(const SettingsState &state, QStringView name)
+{
+    QVariant value;
+    forEachSetting([&](const auto &setting) {
+        if (setting.name == name)
+            value = settingVariant(state.*setting.field);
+    });
+    return value;
+}
+
+QVariant settingValueAt(const SettingsState &state, std::size_t index)
+{
+    QVariant value;
+    std::size_t at = 0;
+    forEachSetting([&](const auto &setting) {
+        if (at++ == index)
+            value = settingVariant(state.*setting.field);
+    });
+    return value;
+}
+
+QStringView settingNameAt(std::size_t index)
+{
+    QStringView name;
+    std::size_t at = 0;
+    forEachSetting([&](const auto &setting) {
+        if (at++ == index)
+            name = setting.name;
+    });
+    return name;
+}
+
+std::optional<QColor> keptSettingValue(std::optional<QColor> value)
+{
+    if (value)
+        value = QColor::fromRgba(value->rgba());
+    return value;
+}
+
+QVariant settingVariant(ThemeMode value)
+{
+    return themeModeName(value);
+}
+
+QVariant settingVariant(const std::optional<QColor> &value)
+{
+    return value ? QVariant(qint64(value->rgba())) : QVariant();
+}
+
+QVariant settingVariant(const std::optional<AppLocale> &value)
+{
+    return value ? QVariant(value->tag()) : QVariant();
+}
+
+QVariant settingVariant(bool value)
+{
+    return value;
+}
+
+QVariant settingVariant(qint64 value)
+{
+    return value;
+}
+
+QVariant settingVariant(const QString &value)
+{
+    return value;
+}
+
+std::optional<ThemeMode> fromSettingVariant(const QVariant &v, std::type_identity<ThemeMode>)
+{
+    if (v.typeId() == QMetaType::QString)
+        for (ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark})
+            if (v.toString() == themeModeName(mode))
+                return mode;
+    return std::nullopt;
+}
+
+std::optional<std::optional<QColor>> fromSettingVariant(const QVariant &v,
+                                                        std::type_identity<std::optional<QColor>>)
+{
+    if (v.isNull())
+        return std::optional<QColor>();
+    bool ok = false;
+    const qint64 argb = v.toLongLong(&ok);
+    if (!ok || argb < 0 || argb > qint64(0xFFFFFFFFu))
+        return std::nullopt;
+    return std::optional<QColor>(QColor::fromRgba(QRgb(argb)));
+}
+
+std::optional<std::optional<AppLocale>> fromSettingVariant(
+    const QVariant &v, std::type_identity<std::optional<AppLocale>>)
+{
+    if (v.isNull())
+        return std::optional<AppLocale>();
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    if (const std::optional<AppLocale> locale = AppLocale::fromTag(v.toString()))
+        return std::optional<std::optional<AppLocale>>(std::in_place, locale);
+    return std::nullopt;
+}
+
+std::optional<bool> fromSettingVariant(const QVariant &v, std::type_identity<bool>)
+{
+    if (v.typeId() != QMetaType::Bool)
+        return std::nullopt;
+    return v.toBool();
+}
+
+std::optional<qint64> fromSettingVariant(const QVariant &v, std::type_identity<qint64>)
+{
+    bool ok = false;
+    const qint64 value = v.toLongLong(&ok);
+    if (!ok || v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::QString)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> fromSettingVariant(const QVariant &v, std::type_identity<QString>)
+{
+    if (v.typeId() != QMetaType::QString)
+        return std::nullopt;
+    return v.toString();
 }
 
 }  // namespace ostrel

@@ -5,50 +5,62 @@
 #include "core/ports/screen_context.h"
 #include "i18n/locale_settings.h"
 
+#include <stdexcept>
+#include <string>
+#include <utility>
+
 namespace ostrel {
 
 namespace {
 
 // A stored value of the wrong type must not keep the program from showing its settings.
 template <typename T>
-T readOrDefault(T (SettingsAccess::*read)() const, const SettingsAccess &settings, T fallback)
+T readOrDefault(const SettingsAccess &settings, const SettingField<T> &setting)
 {
     try {
-        return (settings.*read)();
+        return settings.read(setting);
     } catch (const SettingsTypeError &e) {
         Logger::named(QStringLiteral("PersistenceService"))
             .warning(QStringLiteral("Failed to read a setting, using its default: ")
                      + errorText(e));
-        return fallback;
+        return settingDefault(setting);
     }
+}
+
+template <auto Field>
+QCoro::Task<void> setFromVariant(SettingsNotifier &notifier, const QVariant &value)
+{
+    std::optional<SettingType<Field>> typed =
+        fromSettingVariant(value, std::type_identity<SettingType<Field>>());
+    if (!typed)
+        throw std::invalid_argument("Setting \"" + settingOf<Field>().name.toString().toStdString()
+                                    + "\" cannot take a value of type "
+                                    + std::string(value.typeName() ? value.typeName() : "null"));
+    return notifier.set<Field>(std::move(*typed));
+}
+
+// The setter of the named setting, started; none for a name of no setting.
+template <std::size_t... I>
+std::optional<QCoro::Task<void>> startSetter(SettingsNotifier &notifier, QStringView name,
+                                             const QVariant &value, std::index_sequence<I...>)
+{
+    std::optional<QCoro::Task<void>> started;
+    ((std::get<I>(settingFields).name == name
+          ? void(started.emplace(setFromVariant<std::get<I>(settingFields).field>(notifier, value)))
+          : void()),
+     ...);
+    return started;
 }
 
 }  // namespace
 
-SettingsState loadSettingsState(const SettingsAccess &s)
+SettingsState loadSettingsState(const SettingsAccess &settings)
 {
-    const SettingsState d;
-    using A = SettingsAccess;
-    return SettingsState{
-        readOrDefault(&A::readThemeMode, s, d.themeMode),
-        readOrDefault(&A::readPrimaryColor, s, d.primaryColor),
-        readOrDefault(&A::readLocale, s, d.locale),
-        readOrDefault(&A::readHistoryDepth, s, d.historyDepth),
-        readOrDefault(&A::readHistoryEncryption, s, d.historyEncryption),
-        readOrDefault(&A::readAutostart, s, d.autostart),
-        readOrDefault(&A::readShowNotifications, s, d.showNotifications),
-        readOrDefault(&A::readNotificationSound, s, d.notificationSound),
-        readOrDefault(&A::readPreserveFormatting, s, d.preserveFormatting),
-        readOrDefault(&A::readIgnoreImages, s, d.ignoreImages),
-        readOrDefault(&A::readIgnoreFiles, s, d.ignoreFiles),
-        readOrDefault(&A::readKeepOnTop, s, d.keepOnTop),
-        readOrDefault(&A::readEdgeTrigger, s, d.edgeTrigger),
-        readOrDefault(&A::readSlideAnimation, s, d.slideAnimation),
-        readOrDefault(&A::readWindowOnRight, s, defaultWindowOnRight()),
-        readOrDefault(&A::readShowHotkeyMain, s, d.showHotkeyMain),
-        readOrDefault(&A::readPastePreviousHotkey, s, d.pastePreviousHotkey),
-        readOrDefault(&A::readPasteSequentialHotkey, s, d.pasteSequentialHotkey),
-    };
+    SettingsState state;
+    forEachSetting([&](const auto &setting) {
+        state.*setting.field = readOrDefault(settings, setting);
+    });
+    return state;
 }
 
 SettingsNotifier::SettingsNotifier(SettingsAccess settings, SettingsEffects effects,
@@ -57,101 +69,27 @@ SettingsNotifier::SettingsNotifier(SettingsAccess settings, SettingsEffects effe
 {
 }
 
-QCoro::Task<void> SettingsNotifier::setThemeMode(ThemeMode value)
+QCoro::Task<void> SettingsNotifier::setValue(QString name, QVariant value)
 {
-    co_await m_settings.saveThemeMode(value);
-    set(state().copyWith({.themeMode = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setPrimaryColor(std::optional<QColor> value)
-{
-    // Equal colours compare equal only in one colour model.
-    if (value)
-        value = QColor::fromRgba(value->rgba());
-    co_await m_settings.savePrimaryColor(value);
-    set(state().copyWith({.primaryColor = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setLocale(std::optional<AppLocale> value)
-{
-    co_await m_settings.saveLocale(value);
-    set(state().copyWith({.locale = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setHistoryDepth(qint64 value)
-{
-    co_await m_settings.saveHistoryDepth(value);
-    set(state().copyWith({.historyDepth = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setHistoryEncryption(bool value)
-{
-    co_await m_settings.saveHistoryEncryption(value);
-    set(state().copyWith({.historyEncryption = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setAutostart(bool value)
-{
-    co_await m_settings.saveAutostart(value);
-    set(state().copyWith({.autostart = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setShowNotifications(bool value)
-{
-    co_await m_settings.saveShowNotifications(value);
-    set(state().copyWith({.showNotifications = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setNotificationSound(bool value)
-{
-    co_await m_settings.saveNotificationSound(value);
-    set(state().copyWith({.notificationSound = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setPreserveFormatting(bool value)
-{
-    co_await m_settings.savePreserveFormatting(value);
-    set(state().copyWith({.preserveFormatting = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setIgnoreImages(bool value)
-{
-    co_await m_settings.saveIgnoreImages(value);
-    set(state().copyWith({.ignoreImages = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setIgnoreFiles(bool value)
-{
-    co_await m_settings.saveIgnoreFiles(value);
-    set(state().copyWith({.ignoreFiles = value}));
-}
-
-QCoro::Task<void> SettingsNotifier::setKeepOnTop(bool value)
-{
-    co_await m_settings.saveKeepOnTop(value);
-    set(state().copyWith({.keepOnTop = value}));
+    std::optional<QCoro::Task<void>> started =
+        startSetter(*this, name, value, std::make_index_sequence<settingCount>());
+    if (!started)
+        throw std::invalid_argument("No setting is named \"" + name.toStdString() + '"');
+    co_await std::move(*started);
 }
 
 QCoro::Task<void> SettingsNotifier::setEdgeTrigger(bool value)
 {
-    co_await m_settings.saveEdgeTrigger(value);
-    set(state().copyWith({.edgeTrigger = value}));
+    co_await setPlain(settingOf<&SettingsState::edgeTrigger>(), value);
     if (m_effects.edgeTrigger)
         co_await m_effects.edgeTrigger->updateEdgeTrigger(value, state().windowOnRight);
-}
-
-QCoro::Task<void> SettingsNotifier::setSlideAnimation(bool value)
-{
-    co_await m_settings.saveSlideAnimation(value);
-    set(state().copyWith({.slideAnimation = value}));
 }
 
 QCoro::Task<void> SettingsNotifier::setWindowOnRight(bool value)
 {
     if (value == state().windowOnRight)
         co_return;
-    co_await m_settings.saveWindowOnRight(value);
-    set(state().copyWith({.windowOnRight = value}));
+    co_await setPlain(settingOf<&SettingsState::windowOnRight>(), value);
     if (m_effects.windowDocking)
         co_await m_effects.windowDocking->dockWindow(true);
     if (m_effects.edgeTrigger)
@@ -160,25 +98,23 @@ QCoro::Task<void> SettingsNotifier::setWindowOnRight(bool value)
 
 QCoro::Task<void> SettingsNotifier::setShowHotkeyMain(Hotkey hotkey)
 {
-    const QString json = hotkeyToJson(withSystemScope(hotkey));
-    co_await m_settings.saveShowHotkeyMain(json);
-    set(state().copyWith({.showHotkeyMain = json}));
-    co_await applyHotkeys();
+    return setHotkey(settingOf<&SettingsState::showHotkeyMain>(), std::move(hotkey));
 }
 
 QCoro::Task<void> SettingsNotifier::setPastePreviousHotkey(Hotkey hotkey)
 {
-    const QString json = hotkeyToJson(withSystemScope(hotkey));
-    co_await m_settings.savePastePreviousHotkey(json);
-    set(state().copyWith({.pastePreviousHotkey = json}));
-    co_await applyHotkeys();
+    return setHotkey(settingOf<&SettingsState::pastePreviousHotkey>(), std::move(hotkey));
 }
 
 QCoro::Task<void> SettingsNotifier::setPasteSequentialHotkey(Hotkey hotkey)
 {
+    return setHotkey(settingOf<&SettingsState::pasteSequentialHotkey>(), std::move(hotkey));
+}
+
+QCoro::Task<void> SettingsNotifier::setHotkey(const SettingField<QString> &setting, Hotkey hotkey)
+{
     const QString json = hotkeyToJson(withSystemScope(hotkey));
-    co_await m_settings.savePasteSequentialHotkey(json);
-    set(state().copyWith({.pasteSequentialHotkey = json}));
+    co_await setPlain(setting, json);
     co_await applyHotkeys();
 }
 

@@ -6,6 +6,7 @@
 #include "core/state/notifier.h"
 
 #include <QCoro/QCoroTask>
+#include <QVariant>
 
 namespace ostrel {
 
@@ -26,23 +27,21 @@ public:
     // The settings store must outlive the notifier; the effects' services too, where supplied.
     SettingsNotifier(SettingsAccess settings, SettingsEffects effects, QObject *parent = nullptr);
 
-    QCoro::Task<void> setThemeMode(ThemeMode value);
-    // The colour is kept as its 8-bit ARGB value; none removes the stored colour.
-    QCoro::Task<void> setPrimaryColor(std::optional<QColor> value);
-    // None removes the stored language. Switching the interface language is the caller's.
-    QCoro::Task<void> setLocale(std::optional<AppLocale> value);
-    QCoro::Task<void> setHistoryDepth(qint64 value);
-    QCoro::Task<void> setHistoryEncryption(bool value);
-    QCoro::Task<void> setAutostart(bool value);
-    QCoro::Task<void> setShowNotifications(bool value);
-    QCoro::Task<void> setNotificationSound(bool value);
-    QCoro::Task<void> setPreserveFormatting(bool value);
-    QCoro::Task<void> setIgnoreImages(bool value);
-    QCoro::Task<void> setIgnoreFiles(bool value);
-    QCoro::Task<void> setKeepOnTop(bool value);
+    // The setter of any field: set<&SettingsState::keepOnTop>(true). The fields with a side
+    // effect go through their own setters below; the others are only saved and replaced. A
+    // colour is kept as its 8-bit ARGB value; none removes the stored colour or language.
+    // Switching the interface language after a new locale is the caller's. A hotkey field takes
+    // its JSON text here, read as setShowHotkeyMain's hotkey (an unreadable text keeps the
+    // current hotkey).
+    template <auto Field>
+    QCoro::Task<void> set(SettingType<Field> value);
+
+    // The setter by name, from a value in the map form (settingValue); fails with
+    // std::invalid_argument for a name of no setting or a value of another type.
+    QCoro::Task<void> setValue(QString name, QVariant value);
+
     // Then updateEdgeTrigger(value, windowOnRight).
     QCoro::Task<void> setEdgeTrigger(bool value);
-    QCoro::Task<void> setSlideAnimation(bool value);
     // Nothing at all when the side is the current one; else dockWindow (animated), then
     // updateEdgeTrigger(edgeTrigger, value).
     QCoro::Task<void> setWindowOnRight(bool value);
@@ -53,11 +52,45 @@ public:
     QCoro::Task<void> setPasteSequentialHotkey(Hotkey hotkey);
 
 private:
+    template <typename T>
+    QCoro::Task<void> setPlain(const SettingField<T> &setting, T value);
+    QCoro::Task<void> setHotkey(const SettingField<QString> &setting, Hotkey hotkey);
     QCoro::Task<void> applyHotkeys();
 
     SettingsAccess m_settings;
     SettingsEffects m_effects;
 };
+
+// The settings whose setters reach a desktop service: set<Field> sends them to their own.
+template <auto Field>
+QCoro::Task<void> SettingsNotifier::set(SettingType<Field> value)
+{
+    using S = SettingsState;
+    if constexpr (sameSetting<Field, &S::edgeTrigger>)
+        return setEdgeTrigger(value);
+    else if constexpr (sameSetting<Field, &S::windowOnRight>)
+        return setWindowOnRight(value);
+    else if constexpr (sameSetting<Field, &S::showHotkeyMain>)
+        return setShowHotkeyMain(parseHotkey(value, parseHotkey(state().showHotkeyMain, {})));
+    else if constexpr (sameSetting<Field, &S::pastePreviousHotkey>)
+        return setPastePreviousHotkey(
+            parseHotkey(value, parseHotkey(state().pastePreviousHotkey, {})));
+    else if constexpr (sameSetting<Field, &S::pasteSequentialHotkey>)
+        return setPasteSequentialHotkey(
+            parseHotkey(value, parseHotkey(state().pasteSequentialHotkey, {})));
+    else
+        return setPlain(settingOf<Field>(), std::move(value));
+}
+
+template <typename T>
+QCoro::Task<void> SettingsNotifier::setPlain(const SettingField<T> &setting, T value)
+{
+    value = keptSettingValue(std::move(value));
+    co_await m_settings.save(setting, value);
+    SettingsState next = state();
+    next.*setting.field = std::move(value);
+    StateNotifier::set(std::move(next));
+}
 
 // slideAnimation and windowOnRight of the current settings, for the window slide, which has
 // no reference into the container of its own; true while the root context is not mounted.

@@ -185,7 +185,7 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
     // Steps that the program cannot run without: their failures end the start.
     std::shared_ptr<SettingsStore> settings = co_await openSettings(supportFolderPath());
     const QString imagesDirectory = imagesDirectoryPath();
-    const bool encrypted = SettingsAccess(*settings).readHistoryEncryption();
+    const bool encrypted = SettingsAccess(*settings).read<&SettingsState::historyEncryption>();
 
     std::unique_ptr<HistoryBoxStore> historyBox;
     std::optional<QString> storeDirectory;

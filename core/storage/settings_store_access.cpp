@@ -6,234 +6,106 @@ namespace ostrel {
 
 namespace {
 
-const QString themeModeKey = QStringLiteral("theme_mode");
-const QString primaryColorKey = QStringLiteral("primary_color");
-const QString localeKey = QStringLiteral("locale");
-const QString historyDepthKey = QStringLiteral("history_depth");
-const QString historyEncryptionKey = QStringLiteral("history_encryption");
-const QString autostartKey = QStringLiteral("autostart");
-const QString showNotificationsKey = QStringLiteral("show_notifications");
-const QString notificationSoundKey = QStringLiteral("notification_sound");
-const QString preserveFormattingKey = QStringLiteral("preserve_formatting");
-const QString ignoreImagesKey = QStringLiteral("ignore_images");
-const QString ignoreFilesKey = QStringLiteral("ignore_files");
-const QString keepOnTopKey = QStringLiteral("keep_on_top");
-const QString edgeTriggerKey = QStringLiteral("edge_trigger");
-const QString slideAnimationKey = QStringLiteral("slide_animation");
-const QString windowSideKey = QStringLiteral("window_side");
-const QString showHotkeyMainKey = QStringLiteral("show_hotkey_main");
-const QString pastePreviousHotkeyKey = QStringLiteral("paste_previous_hotkey");
-const QString pasteSequentialHotkeyKey = QStringLiteral("paste_sequential_hotkey");
 const QString windowWidthKey = QStringLiteral("window_width");
 const QString versionKey = QStringLiteral("version");
 
-// The defaults of absent settings.
-const SettingsState &defaults()
+// The setting refers into the static table, so it outlives the coroutine.
+template <typename T>
+QCoro::Task<void> writeDefaultWhenAbsent(SettingsStore &store, const SettingField<T> &setting)
 {
-    static const SettingsState state;
-    return state;
+    const QString key = setting.key.toString();
+    if (!store.contains(key))
+        co_await saveStored(store, key, settingDefault(setting));
 }
 
 }  // namespace
 
-ThemeMode SettingsAccess::readThemeMode() const
+std::optional<ThemeMode> readStored(const SettingsStore &store, const QString &key,
+                                    std::type_identity<ThemeMode>)
 {
-    const std::optional<QString> name = m_store->getString(themeModeKey);
+    const std::optional<QString> name = store.getString(key);
+    if (!name)
+        return std::nullopt;
     for (ThemeMode mode : {ThemeMode::system, ThemeMode::light, ThemeMode::dark})
-        if (name == themeModeName(mode))
+        if (*name == themeModeName(mode))
             return mode;
     return ThemeMode::system;
 }
 
-std::optional<QColor> SettingsAccess::readPrimaryColor() const
+std::optional<std::optional<QColor>> readStored(const SettingsStore &store, const QString &key,
+                                                std::type_identity<std::optional<QColor>>)
 {
-    const std::optional<qint64> argb = m_store->getInt(primaryColorKey);
+    const std::optional<qint64> argb = store.getInt(key);
     if (!argb)
         return std::nullopt;
-    return QColor::fromRgba(QRgb(quint64(*argb) & 0xFFFFFFFFu));
+    return std::optional<QColor>(QColor::fromRgba(QRgb(quint64(*argb) & 0xFFFFFFFFu)));
 }
 
-std::optional<AppLocale> SettingsAccess::readLocale() const
+std::optional<std::optional<AppLocale>> readStored(const SettingsStore &store,
+                                                   const QString &key,
+                                                   std::type_identity<std::optional<AppLocale>>)
 {
-    const std::optional<QString> tag = m_store->getString(localeKey);
-    return tag ? AppLocale::fromTag(*tag) : std::nullopt;
+    const std::optional<QString> tag = store.getString(key);
+    if (!tag)
+        return std::nullopt;
+    return std::optional<std::optional<AppLocale>>(std::in_place, AppLocale::fromTag(*tag));
 }
 
-qint64 SettingsAccess::readHistoryDepth() const
+std::optional<bool> readStored(const SettingsStore &store, const QString &key,
+                               std::type_identity<bool>)
 {
-    return m_store->getInt(historyDepthKey).value_or(defaults().historyDepth);
+    return store.getBool(key);
 }
 
-bool SettingsAccess::readHistoryEncryption() const
+std::optional<qint64> readStored(const SettingsStore &store, const QString &key,
+                                 std::type_identity<qint64>)
 {
-    return m_store->getBool(historyEncryptionKey).value_or(defaults().historyEncryption);
+    return store.getInt(key);
 }
 
-bool SettingsAccess::readAutostart() const
+std::optional<QString> readStored(const SettingsStore &store, const QString &key,
+                                  std::type_identity<QString>)
 {
-    return m_store->getBool(autostartKey).value_or(defaults().autostart);
+    return store.getString(key);
 }
 
-bool SettingsAccess::readShowNotifications() const
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, ThemeMode value)
 {
-    return m_store->getBool(showNotificationsKey).value_or(defaults().showNotifications);
+    return store.setString(std::move(key), themeModeName(value));
 }
 
-bool SettingsAccess::readNotificationSound() const
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, std::optional<QColor> value)
 {
-    return m_store->getBool(notificationSoundKey).value_or(defaults().notificationSound);
+    if (!value)
+        return store.remove(std::move(key));
+    return store.setInt(std::move(key), qint64(value->rgba()));
 }
 
-bool SettingsAccess::readPreserveFormatting() const
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, std::optional<AppLocale> value)
 {
-    return m_store->getBool(preserveFormattingKey).value_or(defaults().preserveFormatting);
+    if (!value)
+        return store.remove(std::move(key));
+    return store.setString(std::move(key), value->tag());
 }
 
-bool SettingsAccess::readIgnoreImages() const
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, bool value)
 {
-    return m_store->getBool(ignoreImagesKey).value_or(defaults().ignoreImages);
+    return store.setBool(std::move(key), value);
 }
 
-bool SettingsAccess::readIgnoreFiles() const
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, qint64 value)
 {
-    return m_store->getBool(ignoreFilesKey).value_or(defaults().ignoreFiles);
+    return store.setInt(std::move(key), value);
 }
 
-bool SettingsAccess::readKeepOnTop() const
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, QString value)
 {
-    return m_store->getBool(keepOnTopKey).value_or(defaults().keepOnTop);
-}
-
-bool SettingsAccess::readEdgeTrigger() const
-{
-    return m_store->getBool(edgeTriggerKey).value_or(defaults().edgeTrigger);
-}
-
-bool SettingsAccess::readSlideAnimation() const
-{
-    return m_store->getBool(slideAnimationKey).value_or(defaults().slideAnimation);
-}
-
-bool SettingsAccess::readWindowOnRight() const
-{
-    // Computed at each read, so that until the user picks a side it follows the language.
-    if (const std::optional<bool> right = m_store->getBool(windowSideKey))
-        return *right;
-    return defaultWindowOnRight();
-}
-
-QString SettingsAccess::readShowHotkeyMain() const
-{
-    return m_store->getString(showHotkeyMainKey).value_or(defaults().showHotkeyMain);
-}
-
-QString SettingsAccess::readPastePreviousHotkey() const
-{
-    return m_store->getString(pastePreviousHotkeyKey).value_or(defaults().pastePreviousHotkey);
-}
-
-QString SettingsAccess::readPasteSequentialHotkey() const
-{
-    return m_store->getString(pasteSequentialHotkeyKey).value_or(defaults().pasteSequentialHotkey);
+    return store.setString(std::move(key), std::move(value));
 }
 
 std::optional<double> SettingsAccess::readWindowWidth() const
 {
     return m_store->getDouble(windowWidthKey);
-}
-
-QCoro::Task<void> SettingsAccess::saveThemeMode(ThemeMode mode)
-{
-    return m_store->setString(themeModeKey, themeModeName(mode));
-}
-
-QCoro::Task<void> SettingsAccess::savePrimaryColor(std::optional<QColor> color)
-{
-    if (!color)
-        return m_store->remove(primaryColorKey);
-    return m_store->setInt(primaryColorKey, qint64(color->rgba()));
-}
-
-QCoro::Task<void> SettingsAccess::saveLocale(std::optional<AppLocale> locale)
-{
-    if (!locale)
-        return m_store->remove(localeKey);
-    return m_store->setString(localeKey, locale->tag());
-}
-
-QCoro::Task<void> SettingsAccess::saveHistoryDepth(qint64 depth)
-{
-    return m_store->setInt(historyDepthKey, depth);
-}
-
-QCoro::Task<void> SettingsAccess::saveHistoryEncryption(bool value)
-{
-    return m_store->setBool(historyEncryptionKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveAutostart(bool value)
-{
-    return m_store->setBool(autostartKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveShowNotifications(bool value)
-{
-    return m_store->setBool(showNotificationsKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveNotificationSound(bool value)
-{
-    return m_store->setBool(notificationSoundKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::savePreserveFormatting(bool value)
-{
-    return m_store->setBool(preserveFormattingKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveIgnoreImages(bool value)
-{
-    return m_store->setBool(ignoreImagesKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveIgnoreFiles(bool value)
-{
-    return m_store->setBool(ignoreFilesKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveKeepOnTop(bool value)
-{
-    return m_store->setBool(keepOnTopKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveEdgeTrigger(bool value)
-{
-    return m_store->setBool(edgeTriggerKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveSlideAnimation(bool value)
-{
-    return m_store->setBool(slideAnimationKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveWindowOnRight(bool value)
-{
-    return m_store->setBool(windowSideKey, value);
-}
-
-QCoro::Task<void> SettingsAccess::saveShowHotkeyMain(QString json)
-{
-    return m_store->setString(showHotkeyMainKey, std::move(json));
-}
-
-QCoro::Task<void> SettingsAccess::savePastePreviousHotkey(QString json)
-{
-    return m_store->setString(pastePreviousHotkeyKey, std::move(json));
-}
-
-QCoro::Task<void> SettingsAccess::savePasteSequentialHotkey(QString json)
-{
-    return m_store->setString(pasteSequentialHotkeyKey, std::move(json));
 }
 
 QCoro::Task<void> SettingsAccess::saveWindowWidth(double width)
@@ -246,7 +118,7 @@ QCoro::Task<void> applyStoredLanguage(const SettingsStore &store)
     // A value of another type holds no text either.
     std::optional<QString> tag;
     try {
-        tag = store.getString(localeKey);
+        tag = store.getString(settingOf<&SettingsState::locale>().key.toString());
     } catch (const SettingsTypeError &) {
     }
     if (tag)
@@ -259,14 +131,10 @@ QCoro::Task<void> writeMissingDefaults(SettingsStore &store)
 {
     if (!store.contains(versionKey))
         co_await store.setInt(versionKey, 1);
-    if (!store.contains(historyEncryptionKey))
-        co_await store.setBool(historyEncryptionKey, true);
-    if (!store.contains(showHotkeyMainKey))
-        co_await store.setString(showHotkeyMainKey, defaultShowHotkeyJson);
-    if (!store.contains(pastePreviousHotkeyKey))
-        co_await store.setString(pastePreviousHotkeyKey, defaultPastePreviousHotkeyJson);
-    if (!store.contains(pasteSequentialHotkeyKey))
-        co_await store.setString(pasteSequentialHotkeyKey, defaultPasteSequentialHotkeyJson);
+    co_await writeDefaultWhenAbsent(store, settingOf<&SettingsState::historyEncryption>());
+    co_await writeDefaultWhenAbsent(store, settingOf<&SettingsState::showHotkeyMain>());
+    co_await writeDefaultWhenAbsent(store, settingOf<&SettingsState::pastePreviousHotkey>());
+    co_await writeDefaultWhenAbsent(store, settingOf<&SettingsState::pasteSequentialHotkey>());
 }
 
 QCoro::Task<std::unique_ptr<SettingsStore>> openSettings(QString supportFolder)

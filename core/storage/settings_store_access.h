@@ -7,59 +7,76 @@
 
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace ostrel {
 
-// The typed reads and saves of the settings, one pair per key, over the open settings store
-// (which the persistence service owns for the run; this is a view and must not outlive it).
-// Reads answer the stored value or the key's default and fail with SettingsTypeError when the
-// stored value has another type; saves complete once the store has written the file.
+// The stored form of each field type of SettingsState, under a bare key. Reads answer none when
+// the key is absent and fail with SettingsTypeError when its value has another type:
+// - ThemeMode: text, a mode's name; a text that names no mode reads as system.
+// - colour: integer, 32-bit ARGB; none removes the key.
+// - AppLocale: text, the language tag; a tag of none of ours reads as none; none removes the key.
+// - bool, qint64, QString: boolean, integer and text, as they are.
+std::optional<ThemeMode> readStored(const SettingsStore &store, const QString &key,
+                                    std::type_identity<ThemeMode>);
+std::optional<std::optional<QColor>> readStored(const SettingsStore &store, const QString &key,
+                                                std::type_identity<std::optional<QColor>>);
+std::optional<std::optional<AppLocale>> readStored(const SettingsStore &store,
+                                                   const QString &key,
+                                                   std::type_identity<std::optional<AppLocale>>);
+std::optional<bool> readStored(const SettingsStore &store, const QString &key,
+                               std::type_identity<bool>);
+std::optional<qint64> readStored(const SettingsStore &store, const QString &key,
+                                 std::type_identity<qint64>);
+std::optional<QString> readStored(const SettingsStore &store, const QString &key,
+                                  std::type_identity<QString>);
+
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, ThemeMode value);
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, std::optional<QColor> value);
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, std::optional<AppLocale> value);
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, bool value);
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, qint64 value);
+QCoro::Task<void> saveStored(SettingsStore &store, QString key, QString value);
+
+// The typed reads and saves of the settings over the open settings store (which the
+// persistence service owns for the run; this is a view and must not outlive it), one key each,
+// as the table settingFields states them: read<&SettingsState::historyDepth>() and
+// save<&SettingsState::historyDepth>(300). Reads answer the stored value or the key's default
+// and fail with SettingsTypeError when the stored value has another type; saves complete once
+// the store has written the file.
 class SettingsAccess {
 public:
     explicit SettingsAccess(SettingsStore &store) : m_store(&store) {}
 
     SettingsStore &settings() const { return *m_store; }
 
-    ThemeMode readThemeMode() const;            // "theme_mode": a mode's name, else system
-    std::optional<QColor> readPrimaryColor() const;   // "primary_color": 32-bit ARGB
-    std::optional<AppLocale> readLocale() const;      // "locale": a tag of ours, else none
-    qint64 readHistoryDepth() const;
-    bool readHistoryEncryption() const;
-    bool readAutostart() const;
-    bool readShowNotifications() const;
-    bool readNotificationSound() const;
-    bool readPreserveFormatting() const;
-    bool readIgnoreImages() const;
-    bool readIgnoreFiles() const;
-    bool readKeepOnTop() const;
-    bool readEdgeTrigger() const;
-    bool readSlideAnimation() const;
-    // "window_side"; while absent, follows the current interface language.
-    bool readWindowOnRight() const;
-    QString readShowHotkeyMain() const;
-    QString readPastePreviousHotkey() const;
-    QString readPasteSequentialHotkey() const;
-    // None when absent; the window placement applies its own default.
-    std::optional<double> readWindowWidth() const;
+    template <typename T>
+    T read(const SettingField<T> &setting) const
+    {
+        std::optional<T> stored =
+            readStored(*m_store, setting.key.toString(), std::type_identity<T>());
+        return stored ? std::move(*stored) : settingDefault(setting);
+    }
+    template <auto Field>
+    SettingType<Field> read() const
+    {
+        return read(settingOf<Field>());
+    }
 
-    QCoro::Task<void> saveThemeMode(ThemeMode mode);
-    QCoro::Task<void> savePrimaryColor(std::optional<QColor> color);  // none removes the key
-    QCoro::Task<void> saveLocale(std::optional<AppLocale> locale);    // none removes the key
-    QCoro::Task<void> saveHistoryDepth(qint64 depth);
-    QCoro::Task<void> saveHistoryEncryption(bool value);
-    QCoro::Task<void> saveAutostart(bool value);
-    QCoro::Task<void> saveShowNotifications(bool value);
-    QCoro::Task<void> saveNotificationSound(bool value);
-    QCoro::Task<void> savePreserveFormatting(bool value);
-    QCoro::Task<void> saveIgnoreImages(bool value);
-    QCoro::Task<void> saveIgnoreFiles(bool value);
-    QCoro::Task<void> saveKeepOnTop(bool value);
-    QCoro::Task<void> saveEdgeTrigger(bool value);
-    QCoro::Task<void> saveSlideAnimation(bool value);
-    QCoro::Task<void> saveWindowOnRight(bool value);
-    QCoro::Task<void> saveShowHotkeyMain(QString json);
-    QCoro::Task<void> savePastePreviousHotkey(QString json);
-    QCoro::Task<void> savePasteSequentialHotkey(QString json);
+    template <typename T>
+    QCoro::Task<void> save(const SettingField<T> &setting, std::type_identity_t<T> value)
+    {
+        return saveStored(*m_store, setting.key.toString(), std::move(value));
+    }
+    template <auto Field>
+    QCoro::Task<void> save(SettingType<Field> value)
+    {
+        return save(settingOf<Field>(), std::move(value));
+    }
+
+    // "window_width", kept outside SettingsState: none when absent, as the window placement
+    // applies its own default.
+    std::optional<double> readWindowWidth() const;
     QCoro::Task<void> saveWindowWidth(double width);
 
 private:

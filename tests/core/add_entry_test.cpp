@@ -61,8 +61,8 @@ class IgnoredContentTest : public AddEntryTest, public ::testing::WithParamInter
 TEST_P(IgnoredContentTest, IgnoredContentAddsNothingAndTakesNoId)
 {
     const IgnoredCase &c = GetParam();
-    runTask(settings().setIgnoreImages(c.ignoreImages));
-    runTask(settings().setIgnoreFiles(c.ignoreFiles));
+    runTask(settings().set<&SettingsState::ignoreImages>(c.ignoreImages));
+    runTask(settings().set<&SettingsState::ignoreFiles>(c.ignoreFiles));
     EXPECT_EQ(add(c.state).has_value(), c.added);
     EXPECT_EQ(history().state().size(), c.added ? 1 : 0);
     EXPECT_EQ(runTask(persistence.nextEntryId()), c.added ? 2 : 1);
@@ -88,7 +88,7 @@ TEST_F(AddEntryTest, HtmlIsKeptOnlyWhileFormattingIsPreserved)
     const ClipboardState rich{.text = QStringLiteral("a"), .html = QStringLiteral("<b>a</b>")};
     add(rich);
     EXPECT_EQ(history().state().first().html, std::nullopt);
-    runTask(settings().setPreserveFormatting(true));
+    runTask(settings().set<&SettingsState::preserveFormatting>(true));
     add({.text = QStringLiteral("b"), .html = QStringLiteral("<b>b</b>")});
     EXPECT_EQ(history().state().first().html, QStringLiteral("<b>b</b>"));
     add(rich);
@@ -98,7 +98,7 @@ TEST_F(AddEntryTest, HtmlIsKeptOnlyWhileFormattingIsPreserved)
 
 TEST_F(AddEntryTest, AVeryLongTextIsCutWithoutHtmlWhileItsHashCoversAllOfIt)
 {
-    runTask(settings().setPreserveFormatting(true));
+    runTask(settings().set<&SettingsState::preserveFormatting>(true));
     const ClipboardState longText{.text = QString(2000000, QLatin1Char('x')) + QStringLiteral("end"),
                                   .html = QStringLiteral("<p>x</p>")};
     const std::optional<qint64> first = add(longText);
@@ -127,7 +127,7 @@ TEST_F(AddEntryTest, TheDepthIsLimitedToTenThroughTenThousand)
         twelve << textEntry(id, QString::number(id));
     startWith(twelve);
     runTask(persistence.nextEntryId());  // ids continue above the loaded ones
-    runTask(settings().setHistoryDepth(5));
+    runTask(settings().set<&SettingsState::historyDepth>(5));
     add({.text = QStringLiteral("new")});
     EXPECT_EQ(history().state().size(), 10) << "depth 5 counts as 10";
 }
@@ -161,8 +161,8 @@ TEST_F(AddEntryTest, TheNewEntryIsAnnouncedOnlyWhenNotificationsAreOnAndReady)
                  {false, true, true, false}, {true, true, false, false}};
     qint64 n = 0;
     for (const auto &c : cases) {
-        runTask(settings().setShowNotifications(c.show));
-        runTask(settings().setNotificationSound(c.sound));
+        runTask(settings().set<&SettingsState::showNotifications>(c.show));
+        runTask(settings().set<&SettingsState::notificationSound>(c.sound));
         toasts.ready = c.ready;
         toasts.shown.clear();
         const std::optional<qint64> id = add({.text = QStringLiteral("t%1").arg(++n)});

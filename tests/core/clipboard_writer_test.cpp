@@ -69,7 +69,7 @@ TEST_F(WriteBackTest, EachKindOfEntryIsWrittenInItsOwnWay)
     EXPECT_EQ(clipboard.writes().last(),
               QList<ClipboardWriteItem>{{.text = QStringLiteral("plain")}})
         << "no HTML while formatting is not preserved";
-    runTask(settings().setPreserveFormatting(true));
+    runTask(settings().set<&SettingsState::preserveFormatting>(true));
     runTask(writeEntryToClipboard(rich, &root, container));
     EXPECT_EQ(clipboard.writes().last(),
               (QList<ClipboardWriteItem>{{.text = QStringLiteral("plain"),
@@ -155,7 +155,7 @@ TEST_F(WriteBackTest, PastePreviousWithContentOutsideTheHistoryPastesPositionOne
     copy(QStringLiteral("c"));
     copy(QStringLiteral("b"));
     copy(QStringLiteral("a"));
-    runTask(settings().setIgnoreImages(true));
+    runTask(settings().set<&SettingsState::ignoreImages>(true));
     clipboard.setItems({test::FakeClipboardItem{.images = {{ImageFormat::png, QByteArray("p")}}}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return container.read(clipboardProvider).state().image.has_value(); }));
     ASSERT_FALSE(container.read(clipboardProvider).state().historyId);

@@ -91,7 +91,7 @@ protected:
 
 TEST_F(HistoryBoxTest, AFullHistoryLosesItsOldestEntryFromTheBoxToo)
 {
-    runTask(container->read(settingsProvider).setHistoryDepth(10));
+    runTask(container->read(settingsProvider).set<&SettingsState::historyDepth>(10));
     for (int i = 1; i <= 10; ++i)
         add(QStringLiteral("text %1").arg(i));
     ASSERT_TRUE(box().containsKey(qint64(1)));

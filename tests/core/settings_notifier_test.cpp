@@ -155,7 +155,7 @@ TEST_F(SettingsTest, TheStartAppliesTheStoredLanguageOrFollowsTheSystem)
     runTask(openSettings(dir.path()));
     EXPECT_EQ(currentAppLocale(), AppLocale::zhHant);
     EXPECT_FALSE(LocaleSettings::shared().followDevice());
-    EXPECT_EQ(SettingsAccess(*SettingsStore::open(filePath())).readLocale(), AppLocale::zhHant);
+    EXPECT_EQ(SettingsAccess(*SettingsStore::open(filePath())).read<&SettingsState::locale>(), AppLocale::zhHant);
 
     storeFile({{QStringLiteral("ostrel.locale"), QStringLiteral("EN")}});
     runTask(openSettings(dir.path()));
@@ -193,22 +193,22 @@ TEST_F(SettingsTest, ReadsTakeTheirDefaultsAndOddStoredTextsNameNothing)
              EXPECT_FALSE(s.readWindowWidth());
          }},
         {{{"ostrel.theme_mode", "dark"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.readThemeMode(), ThemeMode::dark); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::themeMode>(), ThemeMode::dark); }},
         {{{"ostrel.theme_mode", "light"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.readThemeMode(), ThemeMode::light); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::themeMode>(), ThemeMode::light); }},
         {{{"ostrel.theme_mode", "Dark"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.readThemeMode(), ThemeMode::system); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::themeMode>(), ThemeMode::system); }},
         {{{"ostrel.theme_mode", "purple"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.readThemeMode(), ThemeMode::system); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::themeMode>(), ThemeMode::system); }},
         {{{"ostrel.locale", "fr"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.readLocale(), AppLocale::fr); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::locale>(), AppLocale::fr); }},
         {{{"ostrel.locale", "zh"}},
-         [](const SettingsAccess &s) { EXPECT_FALSE(s.readLocale()); }},
+         [](const SettingsAccess &s) { EXPECT_FALSE(s.read<&SettingsState::locale>()); }},
         {{{"ostrel.locale", "klingon"}},
-         [](const SettingsAccess &s) { EXPECT_FALSE(s.readLocale()); }},
+         [](const SettingsAccess &s) { EXPECT_FALSE(s.read<&SettingsState::locale>()); }},
         {{{"ostrel.primary_color", qint64(0xFF607D8B)}},
          [](const SettingsAccess &s) {
-             const QColor color = *s.readPrimaryColor();
+             const QColor color = *s.read<&SettingsState::primaryColor>();
              EXPECT_EQ(color.alpha(), 0xFF);
              EXPECT_EQ(color.red(), 0x60);
              EXPECT_EQ(color.green(), 0x7D);
@@ -216,11 +216,11 @@ TEST_F(SettingsTest, ReadsTakeTheirDefaultsAndOddStoredTextsNameNothing)
          }},
         {{{"ostrel.history_depth", 10000}, {"ostrel.window_width", 512.5}},
          [](const SettingsAccess &s) {
-             EXPECT_EQ(s.readHistoryDepth(), 10000);
+             EXPECT_EQ(s.read<&SettingsState::historyDepth>(), 10000);
              EXPECT_EQ(s.readWindowWidth(), 512.5);
          }},
         {{{"ostrel.show_hotkey_main", "garbage"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.readShowHotkeyMain(), QStringLiteral("garbage")); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::showHotkeyMain>(), QStringLiteral("garbage")); }},
     };
     for (const ReadCase &c : cases) {
         storeFile(c.members);
@@ -233,7 +233,7 @@ TEST_F(SettingsTest, AStoredValueOfTheWrongTypeFailsItsReadAndTheStateTakesTheDe
     storeFile({{QStringLiteral("ostrel.history_depth"), QStringLiteral("lots")},
                {QStringLiteral("ostrel.keep_on_top"), true}});
     const SettingsAccess settings(*store);
-    EXPECT_THROW(settings.readHistoryDepth(), SettingsTypeError);
+    EXPECT_THROW(settings.read<&SettingsState::historyDepth>(), SettingsTypeError);
     test::LogCapture log;
     const SettingsState state = loadSettingsState(settings);
     EXPECT_EQ(state.historyDepth, 200);
@@ -248,42 +248,42 @@ TEST_F(SettingsTest, WithoutAStoredSideOnlyArabicPutsTheWindowLeft)
     const SettingsAccess settings(*store);
     for (AppLocale locale : AppLocaleCatalog::instance().locales) {
         runTask(chooseAppLocale(locale));
-        EXPECT_EQ(settings.readWindowOnRight(), locale != AppLocale::ar)
+        EXPECT_EQ(settings.read<&SettingsState::windowOnRight>(), locale != AppLocale::ar)
             << locale.tag().toStdString();
     }
-    runTask(SettingsAccess(*store).saveWindowOnRight(true));
+    runTask(SettingsAccess(*store).save<&SettingsState::windowOnRight>(true));
     runTask(chooseAppLocale(AppLocale::ar));
-    EXPECT_TRUE(settings.readWindowOnRight());
+    EXPECT_TRUE(settings.read<&SettingsState::windowOnRight>());
 }
 
 TEST_F(SettingsTest, TheSeedColourRoundTripsAndNoneRemovesTheKey)
 {
     SettingsNotifier &n = makeNotifier();
-    runTask(n.setPrimaryColor(QColor::fromRgba(0xFF607D8B)));
+    runTask(n.set<&SettingsState::primaryColor>(QColor::fromRgba(0xFF607D8B)));
     EXPECT_EQ(file().value(QStringLiteral("ostrel.primary_color")).toInteger(), 4284513675LL);
     EXPECT_EQ(n.state().primaryColor, QColor::fromRgba(0xFF607D8B));
-    EXPECT_EQ(SettingsAccess(*store).readPrimaryColor(), n.state().primaryColor);
+    EXPECT_EQ(SettingsAccess(*store).read<&SettingsState::primaryColor>(), n.state().primaryColor);
 
     // A colour of another model is stored by its 8-bit channels and equals its ARGB form.
-    runTask(n.setPrimaryColor(QColor::fromRgba(0xFF607D8B).toHsv()));
+    runTask(n.set<&SettingsState::primaryColor>(QColor::fromRgba(0xFF607D8B).toHsv()));
     EXPECT_EQ(n.state().primaryColor, QColor::fromRgba(0xFF607D8B));
 
-    runTask(n.setPrimaryColor(std::nullopt));
+    runTask(n.set<&SettingsState::primaryColor>(std::nullopt));
     EXPECT_FALSE(file().contains(QStringLiteral("ostrel.primary_color")));
     EXPECT_FALSE(n.state().primaryColor);
-    EXPECT_FALSE(SettingsAccess(*store).readPrimaryColor());
+    EXPECT_FALSE(SettingsAccess(*store).read<&SettingsState::primaryColor>());
 }
 
 TEST_F(SettingsTest, TheLanguageIsStoredByTagAndNoneRemovesIt)
 {
     SettingsNotifier &n = makeNotifier();
-    runTask(n.setLocale(AppLocale::zhHant));
+    runTask(n.set<&SettingsState::locale>(AppLocale::zhHant));
     EXPECT_EQ(file().value(QStringLiteral("ostrel.locale")).toString(), QStringLiteral("zh-Hant"));
     EXPECT_EQ(n.state().locale, AppLocale::zhHant);
-    runTask(n.setLocale(std::nullopt));
+    runTask(n.set<&SettingsState::locale>(std::nullopt));
     EXPECT_FALSE(file().contains(QStringLiteral("ostrel.locale")));
     EXPECT_FALSE(n.state().locale);
-    EXPECT_FALSE(SettingsAccess(*store).readLocale());
+    EXPECT_FALSE(SettingsAccess(*store).read<&SettingsState::locale>());
 }
 
 struct SetterCase {
@@ -297,27 +297,27 @@ struct SetterCase {
 TEST_F(SettingsTest, EachSetterSavesItsKeyThenChangesItsFieldOnly)
 {
     const SetterCase cases[] = {
-        {"themeMode", [](SettingsNotifier &n) { return n.setThemeMode(ThemeMode::dark); },
+        {"themeMode", [](SettingsNotifier &n) { return n.set<&SettingsState::themeMode>(ThemeMode::dark); },
          "theme_mode", "dark", [](const SettingsState &s) { return s.themeMode == ThemeMode::dark; }},
-        {"historyDepth", [](SettingsNotifier &n) { return n.setHistoryDepth(10); }, "history_depth",
+        {"historyDepth", [](SettingsNotifier &n) { return n.set<&SettingsState::historyDepth>(10); }, "history_depth",
          10, [](const SettingsState &s) { return s.historyDepth == 10; }},
-        {"historyEncryption", [](SettingsNotifier &n) { return n.setHistoryEncryption(false); },
+        {"historyEncryption", [](SettingsNotifier &n) { return n.set<&SettingsState::historyEncryption>(false); },
          "history_encryption", false, [](const SettingsState &s) { return !s.historyEncryption; }},
-        {"autostart", [](SettingsNotifier &n) { return n.setAutostart(false); }, "autostart", false,
+        {"autostart", [](SettingsNotifier &n) { return n.set<&SettingsState::autostart>(false); }, "autostart", false,
          [](const SettingsState &s) { return !s.autostart; }},
-        {"showNotifications", [](SettingsNotifier &n) { return n.setShowNotifications(false); },
+        {"showNotifications", [](SettingsNotifier &n) { return n.set<&SettingsState::showNotifications>(false); },
          "show_notifications", false, [](const SettingsState &s) { return !s.showNotifications; }},
-        {"notificationSound", [](SettingsNotifier &n) { return n.setNotificationSound(true); },
+        {"notificationSound", [](SettingsNotifier &n) { return n.set<&SettingsState::notificationSound>(true); },
          "notification_sound", true, [](const SettingsState &s) { return s.notificationSound; }},
-        {"preserveFormatting", [](SettingsNotifier &n) { return n.setPreserveFormatting(true); },
+        {"preserveFormatting", [](SettingsNotifier &n) { return n.set<&SettingsState::preserveFormatting>(true); },
          "preserve_formatting", true, [](const SettingsState &s) { return s.preserveFormatting; }},
-        {"ignoreImages", [](SettingsNotifier &n) { return n.setIgnoreImages(true); },
+        {"ignoreImages", [](SettingsNotifier &n) { return n.set<&SettingsState::ignoreImages>(true); },
          "ignore_images", true, [](const SettingsState &s) { return s.ignoreImages; }},
-        {"ignoreFiles", [](SettingsNotifier &n) { return n.setIgnoreFiles(true); }, "ignore_files",
+        {"ignoreFiles", [](SettingsNotifier &n) { return n.set<&SettingsState::ignoreFiles>(true); }, "ignore_files",
          true, [](const SettingsState &s) { return s.ignoreFiles; }},
-        {"keepOnTop", [](SettingsNotifier &n) { return n.setKeepOnTop(true); }, "keep_on_top", true,
+        {"keepOnTop", [](SettingsNotifier &n) { return n.set<&SettingsState::keepOnTop>(true); }, "keep_on_top", true,
          [](const SettingsState &s) { return s.keepOnTop; }},
-        {"slideAnimation", [](SettingsNotifier &n) { return n.setSlideAnimation(false); },
+        {"slideAnimation", [](SettingsNotifier &n) { return n.set<&SettingsState::slideAnimation>(false); },
          "slide_animation", false, [](const SettingsState &s) { return !s.slideAnimation; }},
     };
     for (const SetterCase &c : cases) {
@@ -403,8 +403,8 @@ TEST_F(SettingsTest, StoringTheValueAlreadyPresentNotifiesNobody)
 {
     SettingsNotifier &n = makeNotifier();
     QSignalSpy changes(&n, &NotifierBase::stateChanged);
-    runTask(n.setKeepOnTop(false));
-    runTask(n.setThemeMode(ThemeMode::system));
+    runTask(n.set<&SettingsState::keepOnTop>(false));
+    runTask(n.set<&SettingsState::themeMode>(ThemeMode::system));
     runTask(n.setShowHotkeyMain(parseHotkey(defaultShowHotkeyJson, defaultShowHotkey())));
     EXPECT_EQ(changes.size(), 0);
     EXPECT_EQ(file().value(QStringLiteral("ostrel.keep_on_top")), QJsonValue(false));
@@ -420,7 +420,7 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheOldStateAndSkipsTheSideEffect)
     blocker.close();
 
     QSignalSpy changes(&n, &NotifierBase::stateChanged);
-    EXPECT_THROW(runTask(n.setHistoryDepth(20)), SettingsStoreError);
+    EXPECT_THROW(runTask(n.set<&SettingsState::historyDepth>(20)), SettingsStoreError);
     EXPECT_THROW(runTask(n.setEdgeTrigger(false)), SettingsStoreError);
     EXPECT_THROW(runTask(n.setWindowOnRight(false)), SettingsStoreError);
     EXPECT_THROW(runTask(n.setShowHotkeyMain(defaultPasteSequentialHotkey())), SettingsStoreError);
@@ -445,7 +445,7 @@ TEST_F(SettingsTest, TheProviderReadsThePersistenceServicesStore)
 {
     Container container;
     EXPECT_THROW(container.read(settingsProvider), ProviderError);
-    runTask(SettingsAccess(*store).saveKeepOnTop(true));
+    runTask(SettingsAccess(*store).save<&SettingsState::keepOnTop>(true));
     std::shared_ptr<SettingsStore> shared = std::move(store);
     PersistenceService persistence(shared, dir.filePath(QStringLiteral("images")), nullptr,
                                    std::nullopt, false);
@@ -453,7 +453,7 @@ TEST_F(SettingsTest, TheProviderReadsThePersistenceServicesStore)
     container.supply(windowDockingProvider, static_cast<WindowDocking *>(&effects));
     SettingsNotifier &n = container.read(settingsProvider);
     EXPECT_TRUE(n.state().keepOnTop);
-    runTask(n.setSlideAnimation(false));
+    runTask(n.set<&SettingsState::slideAnimation>(false));
     runTask(n.setWindowOnRight(false));
 
     // The window slide's reads: the settings while the root context is mounted, else true.
