@@ -2,6 +2,8 @@
 
 #include <QHashFunctions>
 
+#include <cmath>
+
 namespace ostrel {
 
 namespace {
@@ -220,9 +222,15 @@ std::optional<bool> fromSettingVariant(const QVariant &v, std::type_identity<boo
 
 std::optional<qint64> fromSettingVariant(const QVariant &v, std::type_identity<qint64>)
 {
+    // Whole numbers only: no text, no truth value, no fraction.
+    if (v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::QString)
+        return std::nullopt;
+    if (v.typeId() == QMetaType::Double
+        && (std::trunc(v.toDouble()) != v.toDouble() || std::abs(v.toDouble()) > 9.0e18))
+        return std::nullopt;
     bool ok = false;
     const qint64 value = v.toLongLong(&ok);
-    if (!ok || v.typeId() == QMetaType::Bool || v.typeId() == QMetaType::QString)
+    if (!ok)
         return std::nullopt;
     return value;
 }
