@@ -88,7 +88,8 @@ QString SettingsState::toString() const
 {
     QStringList fields;
     forEachSetting([&](const auto &setting) {
-        fields << setting.name.toString() + QStringLiteral(": ") + settingText(this->*setting.field);
+        fields << setting.name.toString() + QStringLiteral(": ")
+                      + settingText(this->*setting.field);
     });
     return QStringLiteral("SettingsState(") + fields.join(QStringLiteral(", "))
            + QLatin1Char(')');

@@ -23,6 +23,7 @@ namespace ostrel {
 namespace {
 
 using test::runTask;
+using S = SettingsState;
 
 QJsonObject fileObject(const QString &path)
 {
@@ -155,7 +156,8 @@ TEST_F(SettingsTest, TheStartAppliesTheStoredLanguageOrFollowsTheSystem)
     runTask(openSettings(dir.path()));
     EXPECT_EQ(currentAppLocale(), AppLocale::zhHant);
     EXPECT_FALSE(LocaleSettings::shared().followDevice());
-    EXPECT_EQ(SettingsAccess(*SettingsStore::open(filePath())).read<&SettingsState::locale>(), AppLocale::zhHant);
+    EXPECT_EQ(SettingsAccess(*SettingsStore::open(filePath())).read<&S::locale>(),
+              AppLocale::zhHant);
 
     storeFile({{QStringLiteral("ostrel.locale"), QStringLiteral("EN")}});
     runTask(openSettings(dir.path()));
@@ -193,22 +195,22 @@ TEST_F(SettingsTest, ReadsTakeTheirDefaultsAndOddStoredTextsNameNothing)
              EXPECT_FALSE(s.readWindowWidth());
          }},
         {{{"ostrel.theme_mode", "dark"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::themeMode>(), ThemeMode::dark); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&S::themeMode>(), ThemeMode::dark); }},
         {{{"ostrel.theme_mode", "light"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::themeMode>(), ThemeMode::light); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&S::themeMode>(), ThemeMode::light); }},
         {{{"ostrel.theme_mode", "Dark"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::themeMode>(), ThemeMode::system); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&S::themeMode>(), ThemeMode::system); }},
         {{{"ostrel.theme_mode", "purple"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::themeMode>(), ThemeMode::system); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&S::themeMode>(), ThemeMode::system); }},
         {{{"ostrel.locale", "fr"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::locale>(), AppLocale::fr); }},
+         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&S::locale>(), AppLocale::fr); }},
         {{{"ostrel.locale", "zh"}},
-         [](const SettingsAccess &s) { EXPECT_FALSE(s.read<&SettingsState::locale>()); }},
+         [](const SettingsAccess &s) { EXPECT_FALSE(s.read<&S::locale>()); }},
         {{{"ostrel.locale", "klingon"}},
-         [](const SettingsAccess &s) { EXPECT_FALSE(s.read<&SettingsState::locale>()); }},
+         [](const SettingsAccess &s) { EXPECT_FALSE(s.read<&S::locale>()); }},
         {{{"ostrel.primary_color", qint64(0xFF607D8B)}},
          [](const SettingsAccess &s) {
-             const QColor color = *s.read<&SettingsState::primaryColor>();
+             const QColor color = *s.read<&S::primaryColor>();
              EXPECT_EQ(color.alpha(), 0xFF);
              EXPECT_EQ(color.red(), 0x60);
              EXPECT_EQ(color.green(), 0x7D);
@@ -216,11 +218,13 @@ TEST_F(SettingsTest, ReadsTakeTheirDefaultsAndOddStoredTextsNameNothing)
          }},
         {{{"ostrel.history_depth", 10000}, {"ostrel.window_width", 512.5}},
          [](const SettingsAccess &s) {
-             EXPECT_EQ(s.read<&SettingsState::historyDepth>(), 10000);
+             EXPECT_EQ(s.read<&S::historyDepth>(), 10000);
              EXPECT_EQ(s.readWindowWidth(), 512.5);
          }},
         {{{"ostrel.show_hotkey_main", "garbage"}},
-         [](const SettingsAccess &s) { EXPECT_EQ(s.read<&SettingsState::showHotkeyMain>(), QStringLiteral("garbage")); }},
+         [](const SettingsAccess &s) {
+             EXPECT_EQ(s.read<&S::showHotkeyMain>(), QStringLiteral("garbage"));
+         }},
     };
     for (const ReadCase &c : cases) {
         storeFile(c.members);
@@ -233,7 +237,7 @@ TEST_F(SettingsTest, AStoredValueOfTheWrongTypeFailsItsReadAndTheStateTakesTheDe
     storeFile({{QStringLiteral("ostrel.history_depth"), QStringLiteral("lots")},
                {QStringLiteral("ostrel.keep_on_top"), true}});
     const SettingsAccess settings(*store);
-    EXPECT_THROW(settings.read<&SettingsState::historyDepth>(), SettingsTypeError);
+    EXPECT_THROW(settings.read<&S::historyDepth>(), SettingsTypeError);
     test::LogCapture log;
     const SettingsState state = loadSettingsState(settings);
     EXPECT_EQ(state.historyDepth, 200);
@@ -248,42 +252,42 @@ TEST_F(SettingsTest, WithoutAStoredSideOnlyArabicPutsTheWindowLeft)
     const SettingsAccess settings(*store);
     for (AppLocale locale : AppLocaleCatalog::instance().locales) {
         runTask(chooseAppLocale(locale));
-        EXPECT_EQ(settings.read<&SettingsState::windowOnRight>(), locale != AppLocale::ar)
+        EXPECT_EQ(settings.read<&S::windowOnRight>(), locale != AppLocale::ar)
             << locale.tag().toStdString();
     }
-    runTask(SettingsAccess(*store).save<&SettingsState::windowOnRight>(true));
+    runTask(SettingsAccess(*store).save<&S::windowOnRight>(true));
     runTask(chooseAppLocale(AppLocale::ar));
-    EXPECT_TRUE(settings.read<&SettingsState::windowOnRight>());
+    EXPECT_TRUE(settings.read<&S::windowOnRight>());
 }
 
 TEST_F(SettingsTest, TheSeedColourRoundTripsAndNoneRemovesTheKey)
 {
     SettingsNotifier &n = makeNotifier();
-    runTask(n.set<&SettingsState::primaryColor>(QColor::fromRgba(0xFF607D8B)));
+    runTask(n.set<&S::primaryColor>(QColor::fromRgba(0xFF607D8B)));
     EXPECT_EQ(file().value(QStringLiteral("ostrel.primary_color")).toInteger(), 4284513675LL);
     EXPECT_EQ(n.state().primaryColor, QColor::fromRgba(0xFF607D8B));
-    EXPECT_EQ(SettingsAccess(*store).read<&SettingsState::primaryColor>(), n.state().primaryColor);
+    EXPECT_EQ(SettingsAccess(*store).read<&S::primaryColor>(), n.state().primaryColor);
 
     // A colour of another model is stored by its 8-bit channels and equals its ARGB form.
-    runTask(n.set<&SettingsState::primaryColor>(QColor::fromRgba(0xFF607D8B).toHsv()));
+    runTask(n.set<&S::primaryColor>(QColor::fromRgba(0xFF607D8B).toHsv()));
     EXPECT_EQ(n.state().primaryColor, QColor::fromRgba(0xFF607D8B));
 
-    runTask(n.set<&SettingsState::primaryColor>(std::nullopt));
+    runTask(n.set<&S::primaryColor>(std::nullopt));
     EXPECT_FALSE(file().contains(QStringLiteral("ostrel.primary_color")));
     EXPECT_FALSE(n.state().primaryColor);
-    EXPECT_FALSE(SettingsAccess(*store).read<&SettingsState::primaryColor>());
+    EXPECT_FALSE(SettingsAccess(*store).read<&S::primaryColor>());
 }
 
 TEST_F(SettingsTest, TheLanguageIsStoredByTagAndNoneRemovesIt)
 {
     SettingsNotifier &n = makeNotifier();
-    runTask(n.set<&SettingsState::locale>(AppLocale::zhHant));
+    runTask(n.set<&S::locale>(AppLocale::zhHant));
     EXPECT_EQ(file().value(QStringLiteral("ostrel.locale")).toString(), QStringLiteral("zh-Hant"));
     EXPECT_EQ(n.state().locale, AppLocale::zhHant);
-    runTask(n.set<&SettingsState::locale>(std::nullopt));
+    runTask(n.set<&S::locale>(std::nullopt));
     EXPECT_FALSE(file().contains(QStringLiteral("ostrel.locale")));
     EXPECT_FALSE(n.state().locale);
-    EXPECT_FALSE(SettingsAccess(*store).read<&SettingsState::locale>());
+    EXPECT_FALSE(SettingsAccess(*store).read<&S::locale>());
 }
 
 struct SetterCase {
@@ -297,27 +301,27 @@ struct SetterCase {
 TEST_F(SettingsTest, EachSetterSavesItsKeyThenChangesItsFieldOnly)
 {
     const SetterCase cases[] = {
-        {"themeMode", [](SettingsNotifier &n) { return n.set<&SettingsState::themeMode>(ThemeMode::dark); },
+        {"themeMode", [](SettingsNotifier &n) { return n.set<&S::themeMode>(ThemeMode::dark); },
          "theme_mode", "dark", [](const SettingsState &s) { return s.themeMode == ThemeMode::dark; }},
-        {"historyDepth", [](SettingsNotifier &n) { return n.set<&SettingsState::historyDepth>(10); }, "history_depth",
-         10, [](const SettingsState &s) { return s.historyDepth == 10; }},
-        {"historyEncryption", [](SettingsNotifier &n) { return n.set<&SettingsState::historyEncryption>(false); },
+        {"historyDepth", [](SettingsNotifier &n) { return n.set<&S::historyDepth>(10); },
+         "history_depth", 10, [](const SettingsState &s) { return s.historyDepth == 10; }},
+        {"historyEncryption", [](SettingsNotifier &n) { return n.set<&S::historyEncryption>(false); },
          "history_encryption", false, [](const SettingsState &s) { return !s.historyEncryption; }},
-        {"autostart", [](SettingsNotifier &n) { return n.set<&SettingsState::autostart>(false); }, "autostart", false,
-         [](const SettingsState &s) { return !s.autostart; }},
-        {"showNotifications", [](SettingsNotifier &n) { return n.set<&SettingsState::showNotifications>(false); },
+        {"autostart", [](SettingsNotifier &n) { return n.set<&S::autostart>(false); },
+         "autostart", false, [](const SettingsState &s) { return !s.autostart; }},
+        {"showNotifications", [](SettingsNotifier &n) { return n.set<&S::showNotifications>(false); },
          "show_notifications", false, [](const SettingsState &s) { return !s.showNotifications; }},
-        {"notificationSound", [](SettingsNotifier &n) { return n.set<&SettingsState::notificationSound>(true); },
+        {"notificationSound", [](SettingsNotifier &n) { return n.set<&S::notificationSound>(true); },
          "notification_sound", true, [](const SettingsState &s) { return s.notificationSound; }},
-        {"preserveFormatting", [](SettingsNotifier &n) { return n.set<&SettingsState::preserveFormatting>(true); },
+        {"preserveFormatting", [](SettingsNotifier &n) { return n.set<&S::preserveFormatting>(true); },
          "preserve_formatting", true, [](const SettingsState &s) { return s.preserveFormatting; }},
-        {"ignoreImages", [](SettingsNotifier &n) { return n.set<&SettingsState::ignoreImages>(true); },
+        {"ignoreImages", [](SettingsNotifier &n) { return n.set<&S::ignoreImages>(true); },
          "ignore_images", true, [](const SettingsState &s) { return s.ignoreImages; }},
-        {"ignoreFiles", [](SettingsNotifier &n) { return n.set<&SettingsState::ignoreFiles>(true); }, "ignore_files",
-         true, [](const SettingsState &s) { return s.ignoreFiles; }},
-        {"keepOnTop", [](SettingsNotifier &n) { return n.set<&SettingsState::keepOnTop>(true); }, "keep_on_top", true,
-         [](const SettingsState &s) { return s.keepOnTop; }},
-        {"slideAnimation", [](SettingsNotifier &n) { return n.set<&SettingsState::slideAnimation>(false); },
+        {"ignoreFiles", [](SettingsNotifier &n) { return n.set<&S::ignoreFiles>(true); },
+         "ignore_files", true, [](const SettingsState &s) { return s.ignoreFiles; }},
+        {"keepOnTop", [](SettingsNotifier &n) { return n.set<&S::keepOnTop>(true); },
+         "keep_on_top", true, [](const SettingsState &s) { return s.keepOnTop; }},
+        {"slideAnimation", [](SettingsNotifier &n) { return n.set<&S::slideAnimation>(false); },
          "slide_animation", false, [](const SettingsState &s) { return !s.slideAnimation; }},
     };
     for (const SetterCase &c : cases) {
@@ -403,8 +407,8 @@ TEST_F(SettingsTest, StoringTheValueAlreadyPresentNotifiesNobody)
 {
     SettingsNotifier &n = makeNotifier();
     QSignalSpy changes(&n, &NotifierBase::stateChanged);
-    runTask(n.set<&SettingsState::keepOnTop>(false));
-    runTask(n.set<&SettingsState::themeMode>(ThemeMode::system));
+    runTask(n.set<&S::keepOnTop>(false));
+    runTask(n.set<&S::themeMode>(ThemeMode::system));
     runTask(n.setShowHotkeyMain(parseHotkey(defaultShowHotkeyJson, defaultShowHotkey())));
     EXPECT_EQ(changes.size(), 0);
     EXPECT_EQ(file().value(QStringLiteral("ostrel.keep_on_top")), QJsonValue(false));
@@ -420,7 +424,7 @@ TEST_F(SettingsTest, AFailedSaveKeepsTheOldStateAndSkipsTheSideEffect)
     blocker.close();
 
     QSignalSpy changes(&n, &NotifierBase::stateChanged);
-    EXPECT_THROW(runTask(n.set<&SettingsState::historyDepth>(20)), SettingsStoreError);
+    EXPECT_THROW(runTask(n.set<&S::historyDepth>(20)), SettingsStoreError);
     EXPECT_THROW(runTask(n.setEdgeTrigger(false)), SettingsStoreError);
     EXPECT_THROW(runTask(n.setWindowOnRight(false)), SettingsStoreError);
     EXPECT_THROW(runTask(n.setShowHotkeyMain(defaultPasteSequentialHotkey())), SettingsStoreError);
@@ -445,7 +449,7 @@ TEST_F(SettingsTest, TheProviderReadsThePersistenceServicesStore)
 {
     Container container;
     EXPECT_THROW(container.read(settingsProvider), ProviderError);
-    runTask(SettingsAccess(*store).save<&SettingsState::keepOnTop>(true));
+    runTask(SettingsAccess(*store).save<&S::keepOnTop>(true));
     std::shared_ptr<SettingsStore> shared = std::move(store);
     PersistenceService persistence(shared, dir.filePath(QStringLiteral("images")), nullptr,
                                    std::nullopt, false);
@@ -453,7 +457,7 @@ TEST_F(SettingsTest, TheProviderReadsThePersistenceServicesStore)
     container.supply(windowDockingProvider, static_cast<WindowDocking *>(&effects));
     SettingsNotifier &n = container.read(settingsProvider);
     EXPECT_TRUE(n.state().keepOnTop);
-    runTask(n.set<&SettingsState::slideAnimation>(false));
+    runTask(n.set<&S::slideAnimation>(false));
     runTask(n.setWindowOnRight(false));
 
     // The window slide's reads: the settings while the root context is mounted, else true.
