@@ -1,26 +1,18 @@
 #pragma once
 
+#include "core/records/image_format.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
 namespace ostrel {
-
-// The image formats that the clipboard may offer; ico is never captured.
-enum class ImageFormat { tiff, jpeg, webp, gif, heic, heif, bmp, png, ico };
-
-// The order in which capture looks for an image format in an item.
-inline constexpr std::array<ImageFormat, 8> captureImageFormats{
-    ImageFormat::tiff, ImageFormat::jpeg, ImageFormat::webp, ImageFormat::gif,
-    ImageFormat::heic, ImageFormat::heif, ImageFormat::bmp,  ImageFormat::png,
-};
 
 // A read of the clipboard that could not be completed (the owner vanished, a conversion failed).
 class ClipboardError : public std::runtime_error {

@@ -1,6 +1,6 @@
 #include "clipboard_state.h"
 
-#include "core/support/display_format.h"
+#include "core/records/byte_size.h"
 
 #include <xxhash.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ports/clipboard_access.h"
+#include "core/records/image_format.h"
 
 #include <QByteArray>
 #include <QHashFunctions>

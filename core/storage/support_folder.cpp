@@ -1,7 +1,8 @@
 #include "support_folder.h"
 
+#include "core/storage/per_user_data_folder.h"
+
 #include <QDir>
-#include <QStandardPaths>
 
 namespace ostrel {
 
@@ -11,16 +12,6 @@ std::optional<QString> &supportFolderOverride()
 {
     static std::optional<QString> path;
     return path;
-}
-
-QString perUserDataFolder()
-{
-#ifdef Q_OS_WIN
-    // The roaming application-data folder, as on the rest of the maker's products.
-    return qEnvironmentVariable("APPDATA");
-#else
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-#endif
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #pragma once
 
+// formatByteSize lives with the records, whose text forms use it.
+#include "core/records/byte_size.h"
+
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QString>
@@ -16,9 +19,6 @@ QString relativeTimeText(const ClipboardEntry &entry);
 // The same for a timestamp, a moment taken as now and the texts of a language.
 QString relativeTimeText(const QDateTime &timestamp, const QDateTime &now,
                          const AppTranslations &texts);
-
-// "0 B" .. "1023 B", "1 KB" .. "1024 KB", "1.0 MB" .. "1024.0 MB", "1.0 GB" ...
-QString formatByteSize(qint64 bytes);
 
 // The text after the last "." anywhere in the path, in lower case (a dot in a folder name
 // counts); empty when the path holds no ".".

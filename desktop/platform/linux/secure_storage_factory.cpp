@@ -1,4 +1,4 @@
-#include "secure_storage_factory.h"
+#include "desktop/platform/secure_storage_factory.h"
 
 #include "desktop/platform/linux/secret_service_storage.h"
 

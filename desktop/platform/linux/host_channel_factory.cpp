@@ -1,4 +1,4 @@
-#include "host_channel_factory.h"
+#include "desktop/platform/host_channel_factory.h"
 
 #include "desktop/platform/linux/x11_host_channel.h"
 
