@@ -1,3 +1,4 @@
+#include "i18n/app_translations.h"
 #include "i18n/locale_settings.h"
 #include "i18n/texts_provider.h"
 #include "tests/i18n/fake_system_languages.h"
@@ -231,6 +232,27 @@ TEST_F(LocaleSettingsTest, NativeNamesAppearOnceALanguageIsBuilt)
     runTask(s.ensureLoaded(AppLocale::nl));
     EXPECT_FALSE(s.nativeLanguageName(AppLocale::nl).isEmpty());
     EXPECT_EQ(s.nativeLanguageName(AppLocale::en), QStringLiteral("English"));
+    // "English" for Dutch is the fallback of a language without a source, not its own name: it
+    // is accepted only while Dutch has no source.
+    if (translationSourceFor(AppLocale::nl))
+        EXPECT_NE(s.nativeLanguageName(AppLocale::nl), QStringLiteral("English"));
+    else
+        EXPECT_EQ(s.nativeLanguageName(AppLocale::nl), QStringLiteral("English"));
+}
+
+// A language with a source names itself in its own words; one without shows the English name
+// until its source lands.
+TEST_F(LocaleSettingsTest, EveryLanguageWithASourceHasANativeNameOfItsOwn)
+{
+    LocaleSettings &s = makeSettings();
+    for (AppLocale locale : AppLocaleCatalog::instance().locales) {
+        runTask(s.ensureLoaded(locale));
+        const QString name = s.nativeLanguageName(locale);
+        if (locale == AppLocale::en || !translationSourceFor(locale))
+            EXPECT_EQ(name, QStringLiteral("English")) << locale.tag().toStdString();
+        else
+            EXPECT_NE(name, QStringLiteral("English")) << locale.tag().toStdString();
+    }
 }
 
 // The program's free functions work on the shared instance.

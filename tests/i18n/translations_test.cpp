@@ -230,25 +230,36 @@ TEST(EnglishTextsTest, VersionLabelPutsTheValueLast)
     EXPECT_EQ(english.aboutPage().versionLabel(QString()), QStringLiteral("Version: "));
 }
 
-TEST(TranslationsTest, EveryLanguageAnswersEveryKeyAndNamesTheProductUnchanged)
+// Only the languages with a translation source are checked for their own texts: one without a
+// source shows English, which would pass every check below for the wrong reason. Those are
+// asserted to still fall back, so that a language is held to the checks as soon as its source
+// lands instead of passing on English.
+TEST(TranslationsTest, EveryTranslatedLanguageAnswersEveryKeyAndNamesTheProductUnchanged)
 {
     const AppTranslations english;
     for (AppLocale locale : AppLocaleCatalog::instance().locales) {
+        const std::string tag = locale.tag().toStdString();
         const LocaleTranslations texts(locale, simplePluralRule);
         EXPECT_EQ(texts.translationInfo().locale, locale);
-        EXPECT_EQ(texts.appName(), QStringLiteral("Ostrel")) << locale.tag().toStdString();
+        if (!translationSourceFor(locale)) {
+            for (const KeyCase &c : catalogue())
+                EXPECT_EQ(c.read(texts), c.read(english)) << tag << " has no source " << c.key;
+            continue;
+        }
+        EXPECT_EQ(texts.appName(), QStringLiteral("Ostrel")) << tag;
+        if (locale != AppLocale::en)
+            EXPECT_NE(texts.languageName(), english.languageName()) << tag << " names itself";
         for (const KeyCase &c : catalogue()) {
             const QString text = c.read(texts);
-            EXPECT_FALSE(text.isEmpty()) << locale.tag().toStdString() << " " << c.key;
-            if (c.read(english).contains(QStringLiteral("Ostrel"))) {
-                EXPECT_TRUE(text.contains(QStringLiteral("Ostrel")))
-                    << locale.tag().toStdString() << " " << c.key;
-            }
+            EXPECT_FALSE(text.isEmpty()) << tag << " " << c.key;
+            if (c.read(english).contains(QStringLiteral("Ostrel")))
+                EXPECT_TRUE(text.contains(QStringLiteral("Ostrel"))) << tag << " " << c.key;
         }
         // The second keys always hold their namesakes' texts.
-        EXPECT_EQ(texts.clearDialog().favorites(), texts.mainWindow().favorites());
-        EXPECT_EQ(texts.hotkeyNames().showApp(), texts.tray().showApp());
-        EXPECT_EQ(texts.settingsPage().sectionTitles().clipboard(), texts.clearDialog().clipboard());
+        EXPECT_EQ(texts.clearDialog().favorites(), texts.mainWindow().favorites()) << tag;
+        EXPECT_EQ(texts.hotkeyNames().showApp(), texts.tray().showApp()) << tag;
+        EXPECT_EQ(texts.settingsPage().sectionTitles().clipboard(), texts.clearDialog().clipboard())
+            << tag;
     }
 }
 
