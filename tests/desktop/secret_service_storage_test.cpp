@@ -11,26 +11,22 @@
 #include "desktop/platform/secure_storage_factory.h"
 #include "tests/support/coro_test.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/private_bus.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusReply>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <memory>
-#include <sys/prctl.h>
 
 void PrintTo(const QString &text, std::ostream *out)
 {
@@ -40,118 +36,20 @@ void PrintTo(const QString &text, std::ostream *out)
 namespace ostrel {
 namespace {
 
+using test::PeerProcess;
+using test::PrivateBus;
 using test::runTask;
+using test::waitUntil;
 
 const QString itemName = QStringLiteral("history_encryption_key_v1");
 const QString secretsService = QStringLiteral("org.freedesktop.secrets");
 const QString secretsPath = QStringLiteral("/org/freedesktop/secrets");
 const QString secretsInterface = QStringLiteral("org.freedesktop.Secret.Service");
 
-// Keeps the event loop running meanwhile, so that QProcess writes to its children.
-bool pollUntil(const std::function<bool()> &condition, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
-// A child that is ended when this object goes, and killed by the kernel if the test dies.
-class ChildProcess {
-public:
-    ChildProcess(const QString &program, const QStringList &arguments,
-                 const QProcessEnvironment &environment)
-    {
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        m_process.start(program, arguments);
-        m_process.waitForStarted(5000);
-    }
-    ~ChildProcess() { stop(); }
-    ChildProcess(const ChildProcess &) = delete;
-    ChildProcess &operator=(const ChildProcess &) = delete;
-
-    QProcess &process() { return m_process; }
-    bool isRunning() const { return m_process.state() == QProcess::Running; }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(1000);
-        }
-    }
-
-private:
-    QProcess m_process;
-};
-
-// The test's own session bus: this process and every child use it as their session bus. It
-// lives as long as the process; the kernel ends the daemon with it. Its socket is abstract, so
-// that nothing of it stays on disk.
-class TestBus {
-public:
-    TestBus()
-    {
-        // Only for the daemon's start: it reads its configuration once.
-        const QTemporaryDir folder;
-        QFile config(folder.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return;
-        config.write(QStringLiteral(R"(<!DOCTYPE busconfig PUBLIC
- "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:abstract=%1</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)")
-                         .arg(folder.path())
-                         .toUtf8());
-        config.close();
-        m_daemon = std::make_unique<ChildProcess>(
-            QStringLiteral("dbus-daemon"),
-            QStringList{QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                        QStringLiteral("--config-file=") + config.fileName()},
-            QProcessEnvironment::systemEnvironment());
-        QProcess &daemon = m_daemon->process();
-        const QDeadlineTimer deadline(10000);
-        while (!daemon.canReadLine() && m_daemon->isRunning() && !deadline.hasExpired())
-            daemon.waitForReadyRead(100);
-        if (daemon.canReadLine())
-            m_address = QString::fromUtf8(daemon.readLine().trimmed());
-    }
-
-    QString address() const { return m_address; }
-    QDBusConnection connection() const
-    {
-        return QDBusConnection::connectToBus(m_address, connectionName);
-    }
-
-private:
-    static inline const QString connectionName = QStringLiteral("secret-service-test");
-    std::unique_ptr<ChildProcess> m_daemon;
-    QString m_address;
-};
-
 // A gnome-keyring with a fresh home folder, its login collection unlocked and the default one.
 class Keyring {
 public:
-    explicit Keyring(const TestBus &bus) : m_bus(bus)
+    explicit Keyring(PrivateBus &bus) : m_bus(bus)
     {
         const QDir home(m_home.path());
         for (const char *folder : {"data", "config", "cache", "run"})
@@ -167,17 +65,17 @@ public:
         environment.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral("cache")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home.filePath(QStringLiteral("run")));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address());
-        m_daemon = std::make_unique<ChildProcess>(
+        m_daemon = std::make_unique<PeerProcess>(
             QStringLiteral("gnome-keyring-daemon"),
             QStringList{QStringLiteral("--foreground"), QStringLiteral("--unlock"),
                         QStringLiteral("--components=secrets")},
-            environment);
+            environment, QProcess::SeparateChannels);
         // The login keyring's password on standard input, then its end.
         m_daemon->process().write("pw");
         m_daemon->process().waitForBytesWritten(5000);
         m_daemon->process().closeWriteChannel();
         // Ready once the service answers with a default collection (the unlocked login one).
-        m_ready = pollUntil([this] { return !m_daemon->isRunning() || !defaultCollection().isEmpty(); },
+        m_ready = waitUntil([this] { return !m_daemon->isRunning() || !defaultCollection().isEmpty(); },
                             10000) &&
                   m_daemon->isRunning();
     }
@@ -192,7 +90,7 @@ public:
 
     QString defaultCollection() const
     {
-        QDBusConnection bus = m_bus.connection();
+        QDBusConnection bus = m_bus.connect(connectionName);
         if (!bus.interface()->isServiceRegistered(secretsService))
             return {};
         QDBusMessage call = QDBusMessage::createMethodCall(secretsService, secretsPath,
@@ -211,7 +109,7 @@ public:
                                                            secretsInterface,
                                                            QStringLiteral("Lock"));
         call << QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(defaultCollection())});
-        return m_bus.connection().call(call, QDBus::Block, 5000).type() ==
+        return m_bus.connect(connectionName).call(call, QDBus::Block, 5000).type() ==
                QDBusMessage::ReplyMessage;
     }
 
@@ -232,9 +130,10 @@ public:
     }
 
 private:
-    const TestBus &m_bus;
+    static inline const QString connectionName = QStringLiteral("secret-service-test");
+    PrivateBus &m_bus;
     QTemporaryDir m_home;
-    std::unique_ptr<ChildProcess> m_daemon;
+    std::unique_ptr<PeerProcess> m_daemon;
     bool m_ready = false;
 };
 
@@ -261,11 +160,12 @@ private:
 };
 
 // One bus for the whole process: GLib connects to the session bus once per process and keeps
-// that connection, so a second bus would never be seen.
-TestBus &testBus()
+// that connection, so a second bus would never be seen. It lives as long as the process; the
+// kernel ends the daemon with it.
+PrivateBus &testBus()
 {
-    static TestBus *bus = [] {
-        auto *made = new TestBus;
+    static PrivateBus *bus = [] {
+        auto *made = new PrivateBus;
         // Before libsecret's first call.
         qputenv("DBUS_SESSION_BUS_ADDRESS", made->address().toUtf8());
         return made;
@@ -277,7 +177,7 @@ class SecretServiceStorageTest : public ::testing::Test {
 protected:
     static void TearDownTestSuite()
     {
-        // The bus goes with the process (see TestBus); only GLib must not take its end for
+        // The bus goes with the process (see testBus()); only GLib must not take its end for
         // a reason to end the process first.
         if (GDBusConnection *shared = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
             g_dbus_connection_set_exit_on_close(shared, FALSE);
