@@ -13,6 +13,7 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/private_bus.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
