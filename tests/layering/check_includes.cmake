@@ -2,7 +2,8 @@
 #   app -> ui -> desktop -> core -> store, core -> i18n, ui -> i18n.
 # Nothing includes app/. core/records/ holds pure values: besides itself it may include i18n/
 # only. core/ reaches the store through its front door: the headers at store/'s top level; what
-# sits in a folder below it (internal/, testing/) is the store's own.
+# sits in a folder below it (internal/, testing/) is the store's own. Platform code is chosen by
+# CMake: no #if on the platform's macros outside desktop/platform/.
 #
 # cmake -DROOT=<source tree> -P check_includes.cmake
 #   Fails, listing every include that points the wrong way.
@@ -49,6 +50,14 @@ foreach(folder IN LISTS source_folders)
        "${ROOT}/${folder}/*.cc")
   list(SORT files)
   foreach(file IN LISTS files)
+    if(NOT file MATCHES "^desktop/platform/")
+      file(STRINGS "${ROOT}/${file}" forks
+           REGEX "^[ \t]*#[ \t]*(if|ifdef|ifndef|elif).*(Q_OS_|_WIN32|_WIN64|__linux__|__APPLE__|__unix__)")
+      foreach(line IN LISTS forks)
+        string(STRIP "${line}" line)
+        list(APPEND violations "${file}: ${line} (platform code is chosen by CMake, in desktop/platform/)")
+      endforeach()
+    endif()
     file(STRINGS "${ROOT}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
     foreach(line IN LISTS lines)
       if(NOT line MATCHES "#[ \t]*include[ \t]*[\"<]([^\">]+)[\">]")
