@@ -234,10 +234,11 @@ TEST_F(LocaleSettingsTest, NativeNamesAppearOnceALanguageIsBuilt)
     EXPECT_EQ(s.nativeLanguageName(AppLocale::en), QStringLiteral("English"));
     // "English" for Dutch is the fallback of a language without a source, not its own name: it
     // is accepted only while Dutch has no source.
-    if (translationSourceFor(AppLocale::nl))
+    if (translationSourceFor(AppLocale::nl)) {
         EXPECT_NE(s.nativeLanguageName(AppLocale::nl), QStringLiteral("English"));
-    else
+    } else {
         EXPECT_EQ(s.nativeLanguageName(AppLocale::nl), QStringLiteral("English"));
+    }
 }
 
 // A language with a source names itself in its own words; one without shows the English name
@@ -248,10 +249,11 @@ TEST_F(LocaleSettingsTest, EveryLanguageWithASourceHasANativeNameOfItsOwn)
     for (AppLocale locale : AppLocaleCatalog::instance().locales) {
         runTask(s.ensureLoaded(locale));
         const QString name = s.nativeLanguageName(locale);
-        if (locale == AppLocale::en || !translationSourceFor(locale))
+        if (locale == AppLocale::en || !translationSourceFor(locale)) {
             EXPECT_EQ(name, QStringLiteral("English")) << locale.tag().toStdString();
-        else
+        } else {
             EXPECT_NE(name, QStringLiteral("English")) << locale.tag().toStdString();
+        }
     }
 }
 

@@ -247,13 +247,15 @@ TEST(TranslationsTest, EveryTranslatedLanguageAnswersEveryKeyAndNamesTheProductU
             continue;
         }
         EXPECT_EQ(texts.appName(), QStringLiteral("Ostrel")) << tag;
-        if (locale != AppLocale::en)
+        if (locale != AppLocale::en) {
             EXPECT_NE(texts.languageName(), english.languageName()) << tag << " names itself";
+        }
         for (const KeyCase &c : catalogue()) {
             const QString text = c.read(texts);
             EXPECT_FALSE(text.isEmpty()) << tag << " " << c.key;
-            if (c.read(english).contains(QStringLiteral("Ostrel")))
+            if (c.read(english).contains(QStringLiteral("Ostrel"))) {
                 EXPECT_TRUE(text.contains(QStringLiteral("Ostrel"))) << tag << " " << c.key;
+            }
         }
         // The second keys always hold their namesakes' texts.
         EXPECT_EQ(texts.clearDialog().favorites(), texts.mainWindow().favorites()) << tag;
