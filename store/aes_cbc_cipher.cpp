@@ -1,7 +1,8 @@
-#include "aes_cbc_cipher.h"
+#include "store/aes_cbc_cipher.h"
 
-#include "crc32.h"
-#include "quarn_error.h"
+#include "store/internal/aes_block_engine.h"
+#include "store/internal/crc32.h"
+#include "store/quarn_error.h"
 
 #include <openssl/crypto.h>
 #include <openssl/rand.h>
@@ -113,7 +114,10 @@ AesCbcCipher::AesCbcCipher(const QList<int> &key) : AesCbcCipher(checkedKey(key)
 
 AesCbcCipher::AesCbcCipher(QByteArrayView key) : AesCbcCipher(checkedKey(key)) {}
 
-AesCbcCipher::AesCbcCipher(const std::array<quint8, kKeySize> &key) : m_engine(key)
+AesCbcCipher::~AesCbcCipher() = default;
+
+AesCbcCipher::AesCbcCipher(const std::array<quint8, kKeySize> &key)
+    : m_engine(std::make_unique<const AesBlockEngine>(key))
 {
     std::array<quint8, SHA256_DIGEST_LENGTH> digest;
     SHA256(key.data(), key.size(), digest.data());
@@ -133,7 +137,7 @@ qsizetype AesCbcCipher::encryptValue(std::span<const quint8> plain, std::span<qu
     checkApart(plain, out.first(static_cast<size_t>(encryptedLength(qsizetype(plain.size())))));
     const std::array<quint8, 16> iv = randomIv();
     std::memcpy(out.data(), iv.data(), iv.size());
-    return kIvSize + cbcEncryptPadded(m_engine, iv, plain, out.subspan(kIvSize));
+    return kIvSize + cbcEncryptPadded(*m_engine, iv, plain, out.subspan(kIvSize));
 }
 
 qsizetype AesCbcCipher::decryptValue(std::span<const quint8> data, std::span<quint8> out) const
@@ -142,7 +146,7 @@ qsizetype AesCbcCipher::decryptValue(std::span<const quint8> data, std::span<qui
     checkCiphertextLength(length - kIvSize);
     std::array<quint8, 16> iv;
     std::memcpy(iv.data(), data.data(), iv.size());
-    return cbcDecryptUnpadded(m_engine, iv, data.subspan(kIvSize), out);
+    return cbcDecryptUnpadded(*m_engine, iv, data.subspan(kIvSize), out);
 }
 
 qsizetype cbcEncryptPadded(const AesBlockEngine &engine, const std::array<quint8, 16> &iv,

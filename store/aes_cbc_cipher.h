@@ -1,14 +1,15 @@
 #pragma once
 
-#include "aes_block_engine.h"
-
 #include <QByteArrayView>
 #include <QList>
 
 #include <array>
+#include <memory>
 #include <span>
 
 namespace quarn {
+
+class AesBlockEngine;
 
 // The cipher of an encrypted box: AES-256-CBC under a 32-byte key, every value with a fresh
 // random initialisation vector and PKCS#7 padding. An encrypted value is the 16-byte vector
@@ -28,8 +29,8 @@ public:
     explicit AesCbcCipher(QByteArrayView key);
     AesCbcCipher(const AesCbcCipher &) = delete;
     AesCbcCipher &operator=(const AesCbcCipher &) = delete;
+    ~AesCbcCipher();
 
-    const AesBlockEngine &engine() const { return m_engine; }
     // The CRC-32 of the SHA-256 digest of the key.
     quint32 keyCrc() const { return m_keyCrc; }
 
@@ -50,18 +51,9 @@ private:
     static std::array<quint8, kKeySize> checkedKey(QByteArrayView key);
     explicit AesCbcCipher(const std::array<quint8, kKeySize> &key);
 
-    AesBlockEngine m_engine;
+    const std::unique_ptr<const AesBlockEngine> m_engine;
     quint32 m_keyCrc;
 };
-
-// The CBC layer; input and output must not overlap. Encrypts `plain` with PKCS#7 padding
-// into `out` (room for the padded length) and returns the padded length.
-qsizetype cbcEncryptPadded(const AesBlockEngine &engine, const std::array<quint8, 16> &iv,
-                           std::span<const quint8> plain, std::span<quint8> out);
-// Decrypts whole blocks into `out` (room for data.size()) and returns the length without the
-// pad; fails as decryptValue does.
-qsizetype cbcDecryptUnpadded(const AesBlockEngine &engine, const std::array<quint8, 16> &iv,
-                             std::span<const quint8> data, std::span<quint8> out);
 
 // 16 fresh bytes from the process's cryptographically secure random generator.
 std::array<quint8, 16> randomIv();

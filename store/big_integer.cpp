@@ -1,6 +1,6 @@
-#include "big_integer.h"
+#include "store/big_integer.h"
 
-#include "quarn_error.h"
+#include "store/quarn_error.h"
 
 #include <limits>
 

@@ -1,10 +1,10 @@
-#include "binary_reader.h"
+#include "store/binary_reader.h"
 
-#include "codec_type.h"
-#include "frame_reader.h"
-#include "quarn_error.h"
-#include "quarn_list.h"
-#include "type_registry.h"
+#include "store/codec_type.h"
+#include "store/internal/frame_reader.h"
+#include "store/quarn_error.h"
+#include "store/quarn_list.h"
+#include "store/type_registry.h"
 
 #include <QStringDecoder>
 #include <QtEndian>

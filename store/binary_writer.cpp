@@ -1,10 +1,10 @@
-#include "binary_writer.h"
+#include "store/binary_writer.h"
 
-#include "codec_type.h"
-#include "engine_log.h"
-#include "quarn_error.h"
-#include "quarn_list.h"
-#include "type_registry.h"
+#include "store/codec_type.h"
+#include "store/engine_log.h"
+#include "store/quarn_error.h"
+#include "store/quarn_list.h"
+#include "store/type_registry.h"
 
 #include <QtEndian>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store_key.h"
-#include "store_value.h"
+#include "store/store_key.h"
+#include "store/store_value.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

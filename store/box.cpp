@@ -1,7 +1,9 @@
 #include "store/box.h"
 
-#include "store/box_inspector.h"
-#include "store/box_storage.h"
+#include "store/internal/box_inspector.h"
+#include "store/internal/box_storage.h"
+#include "store/internal/compaction.h"
+#include "store/internal/key_index.h"
 #include "store/quarn_engine.h"
 #include "store/quarn_error.h"
 
@@ -36,7 +38,7 @@ int BoxCore::length() const
 QCoro::Task<void> BoxCore::initialize()
 {
     const auto keepAlive = shared_from_this();
-    co_await m_storage->initialize(m_engine, *m_keyIndex);
+    co_await m_storage->initialize(m_engine.types(), *m_keyIndex);
 }
 
 QCoro::Task<void> BoxCore::putAll(BoxEntries entries)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/compaction.h"
-#include "store/key_index.h"
 #include "store/store_key.h"
 #include "store/store_value.h"
 
@@ -9,13 +7,22 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
 namespace quarn {
 
 class BoxStorage;
+class KeyIndex;
 class Quarn;
+struct Frame;
+
+// Frames are shared between the key index and the file storage (see key_index.h).
+using FramePtr = std::shared_ptr<Frame>;
+
+// Decides after a write whether a box is compacted: (live keys, dead frames) -> compact.
+using CompactionRule = std::function<bool(int entries, int deletedEntries)>;
 
 // Pairs to write, in order.
 using BoxEntries = QList<std::pair<StoreKey, StoreValue>>;
@@ -35,8 +42,6 @@ public:
     const QString &name() const { return m_name; }
     Quarn &engine() const { return m_engine; }
     bool isOpen() const { return m_open; }
-    // Whether values are read from the file on demand; never in this engine.
-    virtual bool isLazy() const { return false; }
     QString path() const;
     KeyIndex &keyIndex() const { return *m_keyIndex; }
     BoxStorage &storage() const { return *m_storage; }

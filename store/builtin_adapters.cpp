@@ -1,8 +1,8 @@
-#include "builtin_adapters.h"
+#include "store/builtin_adapters.h"
 
-#include "binary_reader.h"
-#include "binary_writer.h"
-#include "quarn_error.h"
+#include "store/binary_reader.h"
+#include "store/binary_writer.h"
+#include "store/quarn_error.h"
 
 namespace quarn {
 

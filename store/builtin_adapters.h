@@ -1,10 +1,10 @@
 #pragma once
 
-#include "big_integer.h"
-#include "codec_type.h"
-#include "date_time.h"
-#include "duration.h"
-#include "type_adapter.h"
+#include "store/big_integer.h"
+#include "store/codec_type.h"
+#include "store/date_time.h"
+#include "store/duration.h"
+#include "store/type_adapter.h"
 
 namespace quarn {
 

@@ -1,4 +1,4 @@
-#include "color.h"
+#include "store/color.h"
 
 namespace quarn {
 

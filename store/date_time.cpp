@@ -1,4 +1,4 @@
-#include "date_time.h"
+#include "store/date_time.h"
 
 #include <QTimeZone>
 

@@ -1,4 +1,4 @@
-#include "duration.h"
+#include "store/duration.h"
 
 namespace quarn {
 

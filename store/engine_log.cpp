@@ -1,4 +1,4 @@
-#include "engine_log.h"
+#include "store/engine_log.h"
 
 #include <cstdio>
 #include <mutex>

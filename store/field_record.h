@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store_value.h"
+#include "store/store_value.h"
 
 #include <QHash>
 #include <QString>

@@ -2,9 +2,13 @@
 
 #include "store/aes_cbc_cipher.h"
 #include "store/box.h"
-#include "store/box_file_storage.h"
-#include "store/box_inspector.h"
-#include "store/box_io_thread.h"
+#include "store/internal/box_file_storage.h"
+#include "store/internal/box_completion_signal.h"
+#include "store/internal/box_folder.h"
+#include "store/internal/box_inspector.h"
+#include "store/internal/box_io_thread.h"
+#include "store/internal/compaction.h"
+#include "store/internal/key_index.h"
 #include "store/debug_service.h"
 #include "store/engine_log.h"
 #include "store/file_layer.h"
@@ -50,12 +54,24 @@ QCoro::Task<void> closeIgnoringFailure(std::shared_ptr<Box> box)
 
 }  // namespace
 
+struct Quarn::Internals {
+    Internals(FileLayer &files, DebugService &debugService, const TypeRegistry &types)
+        : inspector(debugService, types), defaultFolder(files, io)
+    {
+    }
+
+    IoThread io;
+    BoxInspector inspector;
+    QHash<QString, CompletionSignal> openingBoxes;
+    std::optional<BoxFolder> boxFolder;  // set by init
+    BoxFolder defaultFolder;             // before init: refuses to open without a path
+};
+
 Quarn::Quarn(FileLayer &files, DebugService &debugService)
-    : m_files(files), m_io(std::make_unique<IoThread>()),
-      m_inspector(std::make_unique<BoxInspector>(debugService, *this)),
-      m_defaultFolder(files, *m_io)
+    : m_files(files), m_internals(std::make_unique<Internals>(files, debugService, m_types))
 {
-    registerBuiltInAdapters();
+    m_types.setListResolver(this);
+    m_types.registerBuiltInAdapters();
 }
 
 Quarn::Quarn() : Quarn(FileLayer::platform(), DebugService::instance()) {}
@@ -68,7 +84,7 @@ Quarn::~Quarn()
     if (!QCoreApplication::instance())
         return;
     QDeadlineTimer deadline(10000);
-    while ((m_io->outstanding() > 0 || CompletionSignal::queuedResumptions() > 0)
+    while ((m_internals->io.outstanding() > 0 || CompletionSignal::queuedResumptions() > 0)
            && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
@@ -94,7 +110,7 @@ QCoro::Task<void> Quarn::initInDocuments(QString subFolder)
                               QStringLiteral("the platform names none"));
     }
     init(QDir::toNativeSeparators(QDir(documents).filePath(subFolder)));
-    registerToolkitAdapters(*this);
+    registerToolkitAdapters(m_types);
     co_return;
 }
 
@@ -106,12 +122,17 @@ void Quarn::init(QString path)
         EngineLog::warn(multiWorkerWarning.arg(worker));
     }
     m_homePath = std::move(path);
-    m_boxFolder.emplace(m_files, *m_io);
+    m_internals->boxFolder.emplace(m_files, m_internals->io);
 }
 
 BoxFolder &Quarn::folder()
 {
-    return m_boxFolder ? *m_boxFolder : m_defaultFolder;
+    return m_internals->boxFolder ? *m_internals->boxFolder : m_internals->defaultFolder;
+}
+
+BoxInspector &Quarn::inspector() const
+{
+    return m_internals->inspector;
 }
 
 QCoro::Task<std::shared_ptr<Box>> Quarn::openBox(QString name,
@@ -121,8 +142,9 @@ QCoro::Task<std::shared_ptr<Box>> Quarn::openBox(QString name,
     const QString n = name.toLower();
     if (isBoxOpen(n))
         co_return findOpenBox(n, valueType);
-    if (m_openingBoxes.contains(n)) {
-        const CompletionSignal opening = m_openingBoxes.value(n);
+    QHash<QString, CompletionSignal> &openingBoxes = m_internals->openingBoxes;
+    if (openingBoxes.contains(n)) {
+        const CompletionSignal opening = openingBoxes.value(n);
         co_await opening;
         if (opening.error())
             std::rethrow_exception(opening.error());
@@ -130,7 +152,7 @@ QCoro::Task<std::shared_ptr<Box>> Quarn::openBox(QString name,
     }
 
     CompletionSignal signal;
-    m_openingBoxes.insert(n, signal);
+    openingBoxes.insert(n, signal);
     std::shared_ptr<Box> box;
     std::exception_ptr failure;
     try {
@@ -141,7 +163,7 @@ QCoro::Task<std::shared_ptr<Box>> Quarn::openBox(QString name,
         co_await box->initialize();
         m_openBoxes.insert(n, box);
         signal.complete();
-        m_inspector->registerBox(box);
+        m_internals->inspector.registerBox(box);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -150,7 +172,7 @@ QCoro::Task<std::shared_ptr<Box>> Quarn::openBox(QString name,
             closeIgnoringFailure(box);  // not awaited
         signal.complete(failure);
     }
-    m_openingBoxes.remove(n);
+    openingBoxes.remove(n);
     // Those who waited have the error; nobody needs to hear of it again.
     signal.markHandled();
     if (failure)
@@ -189,7 +211,7 @@ std::shared_ptr<Box> Quarn::openBoxOrNull(const QString &name) const
 void Quarn::forgetBox(const QString &name)
 {
     const QString n = name.toLower();
-    m_openingBoxes.remove(n);
+    m_internals->openingBoxes.remove(n);
     m_openBoxes.remove(n);
 }
 
@@ -207,11 +229,6 @@ StoreList Quarn::resolveQuarnList(const QuarnList &list) const
 {
     for (const StoreKey &key : list.keys()) {
         const std::shared_ptr<Box> box = list.box();
-        if (box->isLazy()) {
-            throw QuarnError(QStringLiteral("The box \"%1\" is a lazy box. You can only use "
-                                            "QuarnLists with normal boxes.")
-                                 .arg(list.boxName()));
-        }
         box->checkOpen();
         if (!box->containsKey(key))
             continue;

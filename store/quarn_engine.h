@@ -1,7 +1,6 @@
 #pragma once
 
-#include "store/box_completion_signal.h"
-#include "store/box_folder.h"
+#include "store/quarn_list.h"
 #include "store/type_registry.h"
 
 #include <QCoro/QCoroTask>
@@ -15,21 +14,24 @@ namespace quarn {
 
 class AesCbcCipher;
 class Box;
+class BoxFolder;
 class BoxInspector;
 class DebugService;
 class FileLayer;
-class IoThread;
 
-// The store's entry point: the type registry of the process, the store folder, and the open
-// boxes by lower-case name (one box per name; concurrent opens of a name share one open).
+// The store's entry point: owns the type registry of the process, the store folder, and the
+// open boxes by lower-case name (one box per name; concurrent opens of a name share one open).
 // One engine per process (instance()); tests may make their own over another file layer or
-// debugging service. Owns the store's I/O thread. GUI thread only.
-class Quarn final : public TypeRegistry {
+// debugging service. Owns the store's I/O thread. GUI thread only, except that the registry
+// may be read from any thread once the adapters are registered (see TypeRegistry).
+class Quarn final : private QuarnListResolver {
 public:
     explicit Quarn(FileLayer &files, DebugService &debugService);
     Quarn();
+    Quarn(const Quarn &) = delete;
+    Quarn &operator=(const Quarn &) = delete;
     // Lets the file work in flight end (on a nested event loop) before the engine goes.
-    ~Quarn() override;
+    ~Quarn();
 
     // The engine of the process, made on first use with the built-in adapters.
     static Quarn &instance();
@@ -54,27 +56,31 @@ public:
     // type, "The box "<name>" is already open and of type Box<<type>>.".
     std::shared_ptr<Box> findOpenBox(const QString &name, const QString &valueType) const;
     // The open box under the lower-cased name, without checks.
-    std::shared_ptr<Box> openBoxOrNull(const QString &name) const;
+    std::shared_ptr<Box> openBoxOrNull(const QString &name) const override;
     void forgetBox(const QString &name);
     // Deletes the files of a box, open or not.
     QCoro::Task<void> deleteBoxFiles(QString name);
 
-    StoreList resolveQuarnList(const QuarnList &list) const override;
+    // The adapters of every value type the boxes of this engine read and write; the lists
+    // that its readers make resolve through this engine's open boxes.
+    TypeRegistry &types() { return m_types; }
+    const TypeRegistry &types() const { return m_types; }
 
     FileLayer &files() const { return m_files; }
-    IoThread &ioThread() const { return *m_io; }
-    BoxInspector &inspector() const { return *m_inspector; }
+    // The debugging-service view of the open boxes (the boxes unregister themselves on close).
+    BoxInspector &inspector() const;
 
 private:
+    // The engine's own machinery (I/O thread, inspector, folders, opens in progress).
+    struct Internals;
+
+    StoreList resolveQuarnList(const QuarnList &list) const override;
     BoxFolder &folder();
 
     FileLayer &m_files;
-    std::unique_ptr<IoThread> m_io;
-    std::unique_ptr<BoxInspector> m_inspector;
+    TypeRegistry m_types;
+    std::unique_ptr<Internals> m_internals;
     QHash<QString, std::shared_ptr<Box>> m_openBoxes;
-    QHash<QString, CompletionSignal> m_openingBoxes;
-    std::optional<BoxFolder> m_boxFolder;
-    BoxFolder m_defaultFolder;
     std::optional<QString> m_homePath;
 };
 

@@ -1,4 +1,4 @@
-#include "quarn_error.h"
+#include "store/quarn_error.h"
 
 namespace quarn {
 

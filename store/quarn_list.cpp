@@ -1,8 +1,7 @@
-#include "quarn_list.h"
+#include "store/quarn_list.h"
 
-#include "quarn_engine.h"
-#include "quarn_error.h"
-#include "type_registry.h"
+#include "store/quarn_error.h"
+#include "store/type_registry.h"
 
 #include <QStringList>
 
@@ -15,8 +14,8 @@ QuarnList::QuarnList(QString boxName, QList<StoreKey> keys, const TypeRegistry *
 
 std::shared_ptr<Box> QuarnList::findBox() const
 {
-    const auto *quarn = dynamic_cast<const Quarn *>(m_engine);
-    return quarn ? quarn->openBoxOrNull(m_boxName) : nullptr;
+    const QuarnListResolver *resolver = m_engine ? m_engine->listResolver() : nullptr;
+    return resolver ? resolver->openBoxOrNull(m_boxName) : nullptr;
 }
 
 std::shared_ptr<Box> QuarnList::box() const
@@ -34,8 +33,8 @@ const StoreList &QuarnList::objects() const
     if (!m_objectsCache) {
         if (m_keys.isEmpty())
             m_objectsCache = StoreList();
-        else if (m_engine)
-            m_objectsCache = m_engine->resolveQuarnList(*this);
+        else if (const QuarnListResolver *resolver = m_engine ? m_engine->listResolver() : nullptr)
+            m_objectsCache = resolver->resolveQuarnList(*this);
         else
             throw QuarnError(TypeRegistry::boxNotOpenMessage(m_boxName));
     }

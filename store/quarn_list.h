@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store_key.h"
-#include "store_value.h"
+#include "store/store_key.h"
+#include "store/store_value.h"
 
 #include <QList>
 #include <QString>
@@ -12,12 +12,27 @@
 namespace quarn {
 
 class Box;
+class QuarnList;
 class TypeRegistry;
+
+// What a QuarnList needs of the engine whose reader made it: the engine's open boxes. The
+// engine sets itself on its type registry as the resolver (TypeRegistry::listResolver).
+class QuarnListResolver {
+public:
+    // The open box under the lower-cased name, or null, without checks.
+    virtual std::shared_ptr<Box> openBoxOrNull(const QString &name) const = 0;
+    // The list's objects; its failures reach the list's reader.
+    virtual StoreList resolveQuarnList(const QuarnList &list) const = 0;
+
+protected:
+    ~QuarnListResolver() = default;
+};
 
 // A list of objects that live in a box, stored as the box's name and the objects' keys (type
 // 12). The reader makes one when it meets type 12; the application never stores one. The
-// objects are resolved on first use through the engine that read the list, which must outlive
-// it (the engine lives for the whole process); after that the list answers from the cache.
+// objects are resolved on first use through the engine that read the list (the resolver of
+// the registry it was read with), which must outlive it (the engine lives for the whole
+// process); after that the list answers from the cache.
 // Read-only: C++ offers no changing operations, so none can be called.
 class QuarnList {
 public:
@@ -34,8 +49,8 @@ public:
     std::shared_ptr<Box> box() const;
 
     // The resolved objects. A list without keys resolves to an empty list without looking for
-    // its box; otherwise the engine resolves it (TypeRegistry::resolveQuarnList) and its
-    // failures reach the caller. Every read operation below resolves first.
+    // its box; otherwise the engine resolves it (QuarnListResolver::resolveQuarnList) and its
+    // failures reach the caller; a registry without an engine fails as for a box not open. Every read operation below resolves first.
     const StoreList &objects() const;
     qsizetype length() const { return objects().size(); }
     bool isEmpty() const { return objects().isEmpty(); }

@@ -1,4 +1,4 @@
-#include "store_key.h"
+#include "store/store_key.h"
 
 namespace quarn {
 

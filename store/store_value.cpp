@@ -1,7 +1,7 @@
-#include "store_value.h"
+#include "store/store_value.h"
 
-#include "quarn_error.h"
-#include "quarn_list.h"
+#include "store/quarn_error.h"
+#include "store/quarn_list.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ordered_set.h"
-#include "type_name.h"
+#include "store/ordered_set.h"
+#include "store/type_name.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,10 +1,10 @@
-#include "toolkit_adapters.h"
+#include "store/toolkit_adapters.h"
 
-#include "binary_reader.h"
-#include "binary_writer.h"
-#include "field_record.h"
-#include "quarn_error.h"
-#include "type_registry.h"
+#include "store/binary_reader.h"
+#include "store/binary_writer.h"
+#include "store/field_record.h"
+#include "store/quarn_error.h"
+#include "store/type_registry.h"
 
 namespace quarn {
 

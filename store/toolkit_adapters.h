@@ -1,8 +1,8 @@
 #pragma once
 
-#include "color.h"
-#include "time_of_day.h"
-#include "type_adapter.h"
+#include "store/color.h"
+#include "store/time_of_day.h"
+#include "store/type_adapter.h"
 
 namespace quarn {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "quarn_error.h"
-#include "store_value.h"
-#include "type_name.h"
+#include "store/quarn_error.h"
+#include "store/store_value.h"
+#include "store/type_name.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "type_name.h"
+#include "store/type_name.h"
 
 #include <boost/core/demangle.hpp>
 

@@ -1,8 +1,8 @@
-#include "type_registry.h"
+#include "store/type_registry.h"
 
-#include "builtin_adapters.h"
-#include "engine_log.h"
-#include "quarn_list.h"
+#include "store/builtin_adapters.h"
+#include "store/engine_log.h"
+#include "store/quarn_list.h"
 
 namespace quarn {
 
@@ -119,11 +119,6 @@ void TypeRegistry::registerBuiltInAdapters()
     registerAdapter(std::make_shared<PlainDateTimeAdapter>(), true);
     registerAdapter(std::make_shared<BigIntegerAdapter>(), true);
     registerAdapter(std::make_shared<DurationAdapter>(), true);
-}
-
-StoreList TypeRegistry::resolveQuarnList(const QuarnList &list) const
-{
-    throw QuarnError(boxNotOpenMessage(list.boxName()));
 }
 
 QString TypeRegistry::boxNotOpenMessage(const QString &boxName)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "type_adapter.h"
+#include "store/type_adapter.h"
 
 #include <QHash>
 #include <QString>
@@ -10,7 +10,7 @@
 
 namespace quarn {
 
-class QuarnList;
+class QuarnListResolver;
 
 // One entry of the registry.
 struct RegisteredAdapter {
@@ -33,7 +33,7 @@ public:
     static constexpr int kFirstExtendedApplicationId = kMaxOneByteId - 32 + 1;  // 224
 
     TypeRegistry() = default;
-    virtual ~TypeRegistry() = default;
+    ~TypeRegistry() = default;
     TypeRegistry(const TypeRegistry &) = delete;
     TypeRegistry &operator=(const TypeRegistry &) = delete;
 
@@ -69,9 +69,11 @@ public:
     // The adapters in registration order.
     const std::vector<RegisteredAdapter> &adapters() const { return m_adapters; }
 
-    // Resolves the objects of a QuarnList that holds keys. The engine, which owns the open
-    // boxes, overrides this; a bare registry has no open box and fails.
-    virtual StoreList resolveQuarnList(const QuarnList &list) const;
+    // Resolves the QuarnLists that readers over this registry make: the engine that owns the
+    // registry and its open boxes. A bare registry has none, and its lists fail as for a box
+    // that is not open. The resolver must outlive the registry's lists.
+    const QuarnListResolver *listResolver() const { return m_listResolver; }
+    void setListResolver(const QuarnListResolver *resolver) { m_listResolver = resolver; }
 
     // "To use this list, you have to open the box "<name>" first."
     static QString boxNotOpenMessage(const QString &boxName);
@@ -79,6 +81,7 @@ public:
 private:
     std::vector<RegisteredAdapter> m_adapters;
     QHash<int, size_t> m_byStoredId;
+    const QuarnListResolver *m_listResolver = nullptr;
 };
 
 }  // namespace quarn

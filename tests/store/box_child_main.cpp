@@ -63,8 +63,8 @@ int main(int argc, char **argv)
     DebugService debug;
     Quarn engine(FileLayer::platform(), debug);
     engine.init(QString::fromLocal8Bit(argv[2]));
-    engine.registerAdapter(std::make_shared<EntryAdapter>());
-    engine.registerAdapter(std::make_shared<EntryFileAdapter>());
+    engine.types().registerAdapter(std::make_shared<EntryAdapter>());
+    engine.types().registerAdapter(std::make_shared<EntryFileAdapter>());
     const auto cipher = qstrcmp(argv[3], "encrypted") == 0 ? workload::testCipher() : nullptr;
 
     if (qstrcmp(argv[1], "write") == 0)

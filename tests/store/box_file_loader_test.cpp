@@ -1,8 +1,8 @@
 #include "codec_test_support.h"
 
-#include "store/box_file_loader.h"
-#include "store/frame_writer.h"
-#include "store/key_index.h"
+#include "store/internal/box_file_loader.h"
+#include "store/internal/frame_writer.h"
+#include "store/internal/key_index.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #include "box_test_support.h"
 
-#include "store/lock_file.h"
+#include "store/internal/lock_file.h"
 
 #include <QProcess>
 

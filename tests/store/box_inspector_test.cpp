@@ -1,7 +1,7 @@
 #include "box_test_support.h"
 
-#include "store/box_inspector.h"
-#include "store/inspector_writer.h"
+#include "store/internal/box_inspector.h"
+#include "store/internal/inspector_writer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -105,7 +105,7 @@ TEST_F(BoxInspectorTest, ApplicationRecordCarriesFlagAndLength)
 {
     auto box = open("box");
     runTask(box->put(1, StoreValue::object(EntryFile{"/a", true})));
-    const QByteArray record = encode(engine, StoreValue::object(EntryFile{"/a", true}));
+    const QByteArray record = encode(engine.types(), StoreValue::object(EntryFile{"/a", true}));
     // The box file's form: the stored id 33, then the adapter's bytes.
     ASSERT_EQ(quint8(record[0]), 33);
     const QByteArray adapterBytes = record.mid(1);
@@ -116,13 +116,13 @@ TEST_F(BoxInspectorTest, ApplicationRecordCarriesFlagAndLength)
     for (int i = 0; i < 4; ++i)
         expected.append(char((size >> (8 * i)) & 0xff));
     expected.append(adapterBytes);
-    EXPECT_EQ(encodeValue(engine, box->get(1)), expected);
+    EXPECT_EQ(encodeValue(engine.types(), box->get(1)), expected);
 
     // Inside a list too; built-in adapter values look as in the box file.
     const StoreValue list = StoreList{StoreValue::object(EntryFile{"/a", true}), 5};
-    EXPECT_EQ(encodeValue(engine, list), hex("0a02000000") + expected + hex("010000000000001440"));
+    EXPECT_EQ(encodeValue(engine.types(), list), hex("0a02000000") + expected + hex("010000000000001440"));
     const StoreValue date = StoreValue::object(DateTime(1000, true));
-    EXPECT_EQ(encodeValue(engine, date), encode(engine, date));
+    EXPECT_EQ(encodeValue(engine.types(), date), encode(engine.types(), date));
 }
 
 TEST_F(BoxInspectorTest, ClosingUnregistersAndEndsTheReports)

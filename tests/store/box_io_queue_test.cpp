@@ -1,5 +1,5 @@
-#include "store/box_io_queue.h"
-#include "store/box_io_thread.h"
+#include "store/internal/box_io_queue.h"
+#include "store/internal/box_io_thread.h"
 #include "tests/support/coro_test.h"
 
 #include <QCoro/QCoroTimer>

@@ -7,10 +7,12 @@
 #include "codec_test_support.h"
 
 #include "store/box.h"
-#include "store/box_file_storage.h"
+#include "store/internal/box_file_storage.h"
+#include "store/internal/compaction.h"
+#include "store/internal/key_index.h"
 #include "store/debug_service.h"
-#include "store/file_layer_faults.h"
-#include "store/frame_reader.h"
+#include "store/testing/file_layer_faults.h"
+#include "store/internal/frame_reader.h"
 #include "store/quarn_engine.h"
 #include "tests/support/coro_test.h"
 
@@ -53,8 +55,8 @@ protected:
     StoreFolderTest() : engine(files, debug)
     {
         engine.init(dir.path());
-        engine.registerAdapter(std::make_shared<EntryAdapter>());
-        engine.registerAdapter(std::make_shared<EntryFileAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryFileAdapter>());
     }
 
     std::shared_ptr<Box> open(const QString &name = QStringLiteral("box"),
@@ -92,7 +94,7 @@ protected:
     {
         QList<StoreKey> keys;
         const QByteArray content = bytes(file);
-        BinaryReader reader(content, engine);
+        BinaryReader reader(content, engine.types());
         while (reader.offset() < reader.bufferLength()) {
             const auto frame = readFrame(reader, nullptr, reader.offset());
             if (!frame) {

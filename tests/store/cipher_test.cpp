@@ -1,11 +1,15 @@
 #include "codec_test_support.h"
 
 #include "store/aes_cbc_cipher.h"
-#include "store/crc32.h"
+#include "store/internal/aes_block_engine.h"
+#include "store/internal/crc32.h"
 
 #include <QRandomGenerator>
 
 #include <openssl/evp.h>
+
+#include <array>
+#include <cstring>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -79,12 +83,15 @@ protected:
 
 TEST_F(CipherTest, BlockEngineMatchesTheFips197Aes256Example)
 {
-    const AesCbcCipher fips(hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f"));
+    const QByteArray key = hex("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    std::array<quint8, AesBlockEngine::kKeySize> keyBytes{};
+    std::memcpy(keyBytes.data(), key.constData(), keyBytes.size());
+    const AesBlockEngine fips(keyBytes);
     const QByteArray plain = hex("00112233445566778899aabbccddeeff");
     quint8 block[16];
-    fips.engine().encryptBlock(span(plain).data(), block);
+    fips.encryptBlock(span(plain).data(), block);
     EXPECT_EQ(toByteArray({block, 16}).toHex(), QByteArray("8ea2b7ca516745bfeafc49904b496089"));
-    fips.engine().decryptBlock(block, block);
+    fips.decryptBlock(block, block);
     EXPECT_EQ(toByteArray({block, 16}), plain);
 }
 

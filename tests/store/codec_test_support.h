@@ -7,6 +7,7 @@
 #include "store/binary_writer.h"
 #include "store/date_time.h"
 #include "store/engine_log.h"
+#include "store/testing/engine_log_capture.h"
 #include "store/field_record.h"
 #include "store/toolkit_adapters.h"
 #include "store/type_registry.h"
@@ -41,22 +42,7 @@ inline QByteArray readFixture(const QString &name)
 }
 
 // Collects the warnings of EngineLog for as long as it lives.
-class WarningCapture {
-public:
-    WarningCapture()
-        : m_previous(EngineLog::setSink([this](const QString &text) { m_warnings.append(text); }))
-    {
-    }
-    ~WarningCapture() { EngineLog::setSink(std::move(m_previous)); }
-    WarningCapture(const WarningCapture &) = delete;
-    WarningCapture &operator=(const WarningCapture &) = delete;
-
-    const QStringList &warnings() const { return m_warnings; }
-
-private:
-    QStringList m_warnings;
-    EngineLog::Sink m_previous;
-};
+using WarningCapture = testkit::EngineLogCapture;
 
 // A registry as the engine has it after the usual start-up: the built-in adapters, then the
 // toolkit's colour and time of day.

@@ -5,9 +5,11 @@
 #include "history_workload.h"
 
 #include "store/box.h"
+#include "store/internal/key_index.h"
 #include "store/debug_service.h"
 #include "store/file_layer.h"
 #include "store/quarn_engine.h"
+#include "store/testing/engine_log_capture.h"
 #include "tests/support/coro_test.h"
 
 #include <QProcess>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 using namespace quarn;
@@ -106,20 +109,20 @@ protected:
     {
         SCOPED_TRACE(::testing::Message() << "after kill " << kill);
         QStringList warnings;
-        const EngineLog::Sink previous =
-            EngineLog::setSink([&](const QString &text) { warnings.append(text); });
+        auto capture = std::make_unique<testkit::EngineLogCapture>(
+            [&](const QString &text) { warnings.append(text); });
         DebugService debug;
         Quarn engine(FileLayer::platform(), debug);
         engine.init(dir.path());
-        engine.registerAdapter(std::make_shared<EntryAdapter>());
-        engine.registerAdapter(std::make_shared<EntryFileAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryFileAdapter>());
         std::shared_ptr<Box> box;
         try {
             box = runTask(engine.openBox("history", cipher()));
         } catch (const std::exception &error) {
             ADD_FAILURE() << "open failed: " << error.what();
         }
-        EngineLog::setSink(previous);
+        capture.reset();
         if (!box)
             return;
         recoveries += warnings.contains("Recovering corrupted box.");

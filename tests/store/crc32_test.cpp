@@ -1,4 +1,4 @@
-#include "store/crc32.h"
+#include "store/internal/crc32.h"
 
 #include <QByteArray>
 #include <QRandomGenerator>

@@ -5,10 +5,11 @@
 #include "history_workload.h"
 
 #include "store/box.h"
-#include "store/crc32.h"
+#include "store/internal/key_index.h"
+#include "store/internal/crc32.h"
 #include "store/debug_service.h"
 #include "store/file_layer.h"
-#include "store/frame_reader.h"
+#include "store/internal/frame_reader.h"
 #include "store/quarn_engine.h"
 #include "tests/support/coro_test.h"
 
@@ -33,8 +34,8 @@ protected:
     DamageTest() : engine(FileLayer::platform(), debug)
     {
         engine.init(dir.path());
-        engine.registerAdapter(std::make_shared<EntryAdapter>());
-        engine.registerAdapter(std::make_shared<EntryFileAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryFileAdapter>());
         cipher = GetParam() ? workload::testCipher() : nullptr;
         writeOriginal();
     }
@@ -64,7 +65,7 @@ protected:
         original = file.readAll();
 
         // The frame boundaries and the content after each prefix of frames.
-        BinaryReader reader(original, engine);
+        BinaryReader reader(original, engine.types());
         Content content;
         prefixContent.push_back(content);
         boundaries.push_back(0);

@@ -1,6 +1,6 @@
 #include "store/file_layer.h"
-#include "store/file_layer_faults.h"
-#include "store/lock_file.h"
+#include "store/testing/file_layer_faults.h"
+#include "store/internal/lock_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

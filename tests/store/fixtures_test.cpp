@@ -4,8 +4,8 @@
 #include "codec_test_support.h"
 
 #include "store/aes_cbc_cipher.h"
-#include "store/frame_reader.h"
-#include "store/frame_writer.h"
+#include "store/internal/frame_reader.h"
+#include "store/internal/frame_writer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,10 +1,10 @@
 #include "codec_test_support.h"
 
 #include "store/aes_cbc_cipher.h"
-#include "store/crc32.h"
-#include "store/frame_format.h"
-#include "store/frame_reader.h"
-#include "store/frame_writer.h"
+#include "store/internal/crc32.h"
+#include "store/internal/frame_format.h"
+#include "store/internal/frame_reader.h"
+#include "store/internal/frame_writer.h"
 
 #include <QRandomGenerator>
 #include <QtEndian>

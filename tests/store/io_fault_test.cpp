@@ -40,8 +40,8 @@ public:
         : m_cipher(encrypted ? workloadCipher() : nullptr), m_engine(files, m_debug)
     {
         m_engine.init(m_dir.path());
-        m_engine.registerAdapter(std::make_shared<EntryAdapter>());
-        m_engine.registerAdapter(std::make_shared<EntryFileAdapter>());
+        m_engine.types().registerAdapter(std::make_shared<EntryAdapter>());
+        m_engine.types().registerAdapter(std::make_shared<EntryFileAdapter>());
     }
 
     FaultyFileLayer files;
@@ -90,8 +90,8 @@ public:
         DebugService debug;
         Quarn engine(FileLayer::platform(), debug);
         engine.init(m_dir.path());
-        engine.registerAdapter(std::make_shared<EntryAdapter>());
-        engine.registerAdapter(std::make_shared<EntryFileAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryFileAdapter>());
         auto box = runTask(engine.openBox("box", m_cipher));
         EXPECT_EQ(contentOf(*box), m_model) << "file: " << describe(contentOf(*box))
                                             << "\nmodel: " << describe(m_model);

@@ -1,5 +1,5 @@
 #include "change_recorder.h"
-#include "store/key_index.h"
+#include "store/internal/key_index.h"
 
 #include <QCoreApplication>
 

@@ -173,8 +173,8 @@ TEST_F(QuarnEngineTest, InitInDocumentsUsesAnAbsoluteFolderAsItIs)
     const QString folder = dir.filePath("store");
     runTask(fresh.initInDocuments(folder));
     EXPECT_EQ(fresh.homePath(), std::optional<QString>(folder));
-    EXPECT_TRUE(fresh.hasAdapterFor(200));
-    EXPECT_TRUE(fresh.hasAdapterFor(201));
+    EXPECT_TRUE(fresh.types().hasAdapterFor(200));
+    EXPECT_TRUE(fresh.types().hasAdapterFor(201));
     runTask(fresh.initInDocuments(folder));  // registers nothing twice
 }
 
@@ -199,14 +199,14 @@ class QuarnListTest : public StoreFolderTest {};
 
 TEST_F(QuarnListTest, ListOfABoxThatIsNotOpenFailsOnFirstUse)
 {
-    const QuarnList list("Other", {1}, &engine);
+    const QuarnList list("Other", {1}, &engine.types());
     try {
         list.length();
         FAIL();
     } catch (const QuarnError &error) {
         EXPECT_EQ(error.message(), "To use this list, you have to open the box \"Other\" first.");
     }
-    const QuarnList empty("Other", {}, &engine);
+    const QuarnList empty("Other", {}, &engine.types());
     EXPECT_EQ(empty.length(), 0);  // no keys: the box is not looked for
 }
 
@@ -214,16 +214,16 @@ TEST_F(QuarnListTest, KeysTheBoxDoesNotHoldResolveToAnEmptyList)
 {
     auto box = open("other");
     runTask(box->put(5, "five"));
-    const QuarnList absent("OTHER", {1, "x"}, &engine);
+    const QuarnList absent("OTHER", {1, "x"}, &engine.types());
     EXPECT_EQ(absent.length(), 0);
     EXPECT_TRUE(absent.isEmpty());
     EXPECT_EQ(absent.begin(), absent.end());
     EXPECT_EQ(absent.join(","), QString());
     EXPECT_EQ(absent.box().get(), box.get());
     // Written back as a list of no objects.
-    EXPECT_EQ(encode(engine, StoreValue(absent)), hex("0c0000000005") + "OTHER");
+    EXPECT_EQ(encode(engine.types(), StoreValue(absent)), hex("0c0000000005") + "OTHER");
 
-    const QuarnList present("other", {1, 5}, &engine);
+    const QuarnList present("other", {1, 5}, &engine.types());
     EXPECT_THROW(present.length(), QuarnError);
 }
 

@@ -34,8 +34,8 @@ protected:
     TwoProcessTest() : engine(FileLayer::platform(), debug)
     {
         engine.init(dir.path());
-        engine.registerAdapter(std::make_shared<EntryAdapter>());
-        engine.registerAdapter(std::make_shared<EntryFileAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryAdapter>());
+        engine.types().registerAdapter(std::make_shared<EntryFileAdapter>());
     }
 
     std::shared_ptr<const AesCbcCipher> cipher() const

@@ -1,10 +1,10 @@
-#include "store/box_file_loader.h"
+#include "store/internal/box_file_loader.h"
 
 #include "store/binary_reader.h"
-#include "store/box_io_thread.h"
+#include "store/internal/box_io_thread.h"
 #include "store/file_layer.h"
-#include "store/frame_reader.h"
-#include "store/key_index.h"
+#include "store/internal/frame_reader.h"
+#include "store/internal/key_index.h"
 
 namespace quarn {
 

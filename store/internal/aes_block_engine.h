@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <mutex>
+#include <span>
 
 struct evp_cipher_ctx_st;
 
@@ -41,5 +42,14 @@ private:
     mutable std::once_flag m_encryptOnce;
     mutable std::once_flag m_decryptOnce;
 };
+
+// The CBC layer; input and output must not overlap. Encrypts `plain` with PKCS#7 padding
+// into `out` (room for the padded length) and returns the padded length.
+qsizetype cbcEncryptPadded(const AesBlockEngine &engine, const std::array<quint8, 16> &iv,
+                           std::span<const quint8> plain, std::span<quint8> out);
+// Decrypts whole blocks into `out` (room for data.size()) and returns the length without the
+// pad; fails as decryptValue does.
+qsizetype cbcDecryptUnpadded(const AesBlockEngine &engine, const std::array<quint8, 16> &iv,
+                             std::span<const quint8> data, std::span<quint8> out);
 
 }  // namespace quarn

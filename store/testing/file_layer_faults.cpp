@@ -1,4 +1,4 @@
-#include "store/file_layer_faults.h"
+#include "store/testing/file_layer_faults.h"
 
 #include <QMutexLocker>
 

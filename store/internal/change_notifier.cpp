@@ -1,4 +1,4 @@
-#include "store/change_notifier.h"
+#include "store/internal/change_notifier.h"
 
 #include <QMetaObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/key_index.h"
+#include "store/internal/key_index.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>

@@ -1,13 +1,13 @@
-#include "store/box_file_storage.h"
+#include "store/internal/box_file_storage.h"
 
 #include "store/aes_cbc_cipher.h"
 #include "store/binary_writer.h"
-#include "store/box_io_thread.h"
-#include "store/compaction.h"
+#include "store/internal/box_io_thread.h"
+#include "store/internal/compaction.h"
 #include "store/engine_log.h"
 #include "store/file_layer.h"
-#include "store/frame_writer.h"
-#include "store/lock_file.h"
+#include "store/internal/frame_writer.h"
+#include "store/internal/lock_file.h"
 #include "store/quarn_error.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
-#include "frame_writer.h"
+#include "store/internal/frame_writer.h"
 
-#include "aes_cbc_cipher.h"
-#include "binary_writer.h"
-#include "crc32.h"
-#include "frame.h"
-#include "frame_format.h"
+#include "store/aes_cbc_cipher.h"
+#include "store/binary_writer.h"
+#include "store/internal/crc32.h"
+#include "store/internal/frame.h"
+#include "store/internal/frame_format.h"
 
 namespace quarn {
 

@@ -1,4 +1,4 @@
-#include "store/box_completion_signal.h"
+#include "store/internal/box_completion_signal.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

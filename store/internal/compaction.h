@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/box.h"
+
 #include <QByteArray>
 #include <QCoro/QCoroTask>
 
@@ -10,9 +12,6 @@ namespace quarn {
 
 class BoxCore;
 class FileHandle;
-
-// Decides after a write whether a box is compacted: (live keys, dead frames) -> compact.
-using CompactionRule = std::function<bool(int entries, int deletedEntries)>;
 
 // More than 60 dead frames, and more than 0.15 dead frames per live key (binary64; an empty
 // box has an infinite quotient).

@@ -1,10 +1,10 @@
-#include "frame_reader.h"
+#include "store/internal/frame_reader.h"
 
-#include "aes_cbc_cipher.h"
-#include "binary_reader.h"
-#include "crc32.h"
-#include "frame_format.h"
-#include "quarn_error.h"
+#include "store/aes_cbc_cipher.h"
+#include "store/binary_reader.h"
+#include "store/internal/crc32.h"
+#include "store/internal/frame_format.h"
+#include "store/quarn_error.h"
 
 #include <QtEndian>
 

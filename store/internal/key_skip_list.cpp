@@ -1,4 +1,4 @@
-#include "store/key_skip_list.h"
+#include "store/internal/key_skip_list.h"
 
 namespace quarn {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/change_notifier.h"
-#include "store/frame.h"
-#include "store/key_skip_list.h"
+#include "store/internal/change_notifier.h"
+#include "store/internal/frame.h"
+#include "store/internal/key_skip_list.h"
 
 #include <QHash>
 #include <QList>
@@ -15,8 +15,7 @@
 namespace quarn {
 
 // Frames are shared between the key index and the file storage, which sets their length and
-// offset after a write and renumbers the offsets after a compaction.
-using FramePtr = std::shared_ptr<Frame>;
+// offset after a write and renumbers the offsets after a compaction (FramePtr, box.h).
 
 // The frames that one batch displaced from the index, by key, in insertion order.
 class ReplacedFrames {

@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "store/internal/frame.h"
 
 namespace quarn {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/change_notifier.h"
+#include "store/internal/change_notifier.h"
 #include "store/debug_service.h"
-#include "store/key_index.h"
+#include "store/internal/key_index.h"
 #include "store/store_key.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
-#include "store/compaction.h"
+#include "store/internal/compaction.h"
 
 #include "store/box.h"
 #include "store/file_layer.h"
-#include "store/key_index.h"
+#include "store/internal/key_index.h"
 #include "store/quarn_error.h"
 
 #include <cstring>

@@ -1,10 +1,11 @@
 #pragma once
 
-#include "store_key.h"
-#include "store_value.h"
+#include "store/store_key.h"
+#include "store/store_value.h"
 
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 namespace quarn {
@@ -39,6 +40,9 @@ struct Frame {
             && a.deleted == b.deleted;
     }
 };
+
+// Shared between the key index and the file storage (also named in box.h).
+using FramePtr = std::shared_ptr<Frame>;
 
 size_t qHash(const Frame &frame, size_t seed = 0);
 

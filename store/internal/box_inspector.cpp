@@ -1,7 +1,7 @@
-#include "store/box_inspector.h"
+#include "store/internal/box_inspector.h"
 
 #include "store/box.h"
-#include "store/inspector_writer.h"
+#include "store/internal/inspector_writer.h"
 #include "store/quarn_error.h"
 
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "aes_block_engine.h"
+#include "store/internal/aes_block_engine.h"
 
-#include "quarn_error.h"
+#include "store/quarn_error.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/box_file_loader.h"
-#include "store/box_io_queue.h"
-#include "store/box_storage.h"
+#include "store/internal/box_file_loader.h"
+#include "store/internal/box_io_queue.h"
+#include "store/internal/box_storage.h"
 
 #include <memory>
 #include <vector>

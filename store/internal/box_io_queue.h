@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/box_completion_signal.h"
+#include "store/internal/box_completion_signal.h"
 
 #include <QCoro/QCoroTask>
 

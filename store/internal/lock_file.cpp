@@ -1,4 +1,4 @@
-#include "store/lock_file.h"
+#include "store/internal/lock_file.h"
 
 #include "store/file_layer.h"
 

@@ -1,4 +1,4 @@
-#include "store/inspector_writer.h"
+#include "store/internal/inspector_writer.h"
 
 #include "store/quarn_error.h"
 #include "store/type_registry.h"

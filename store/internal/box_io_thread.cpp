@@ -1,4 +1,4 @@
-#include "store/box_io_thread.h"
+#include "store/internal/box_io_thread.h"
 
 #include <QMetaObject>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame.h"
+#include "store/internal/frame.h"
 
 #include <optional>
 

@@ -1,4 +1,4 @@
-#include "store/key_index.h"
+#include "store/internal/key_index.h"
 
 namespace quarn {
 
