@@ -8,8 +8,8 @@
 #include "store/box.h"
 #include "store/debug_service.h"
 #include "store/file_layer.h"
-#include "store/frame.h"
-#include "store/frame_writer.h"
+#include "store/internal/frame.h"
+#include "store/internal/frame_writer.h"
 #include "store/quarn_engine.h"
 #include "tests/support/coro_test.h"
 
@@ -76,7 +76,7 @@ struct Fixture {
         engine.init(dir.path());
         // The box files, written frame by frame as the store writes them.
         for (const bool encrypted : {false, true}) {
-            BinaryWriter writer(engine);
+            BinaryWriter writer(engine.types());
             const AesCbcCipher *cipher = encrypted ? benchCipher().get() : nullptr;
             for (int id = 1; id <= kEntries; ++id)
                 writeFrame(writer, Frame(id, entryValue(id)), cipher);
@@ -350,7 +350,7 @@ void BM_Compaction_Store(benchmark::State &state)
     {
         QFile base(f.path(encrypted ? "enc.quarn" : "plain.quarn"));
         base.open(QIODevice::ReadOnly);
-        BinaryWriter writer(f.engine);
+        BinaryWriter writer(f.engine.types());
         const AesCbcCipher *cipher = encrypted ? benchCipher().get() : nullptr;
         for (int id = kEntries + 1; id <= kEntries + 2000; ++id) {
             writeFrame(writer, Frame(id, entryValue(id)), cipher);

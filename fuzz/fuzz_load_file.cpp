@@ -4,8 +4,8 @@
 
 #include "fuzz_support.h"
 
-#include "store/box_file_loader.h"
-#include "store/key_index.h"
+#include "store/internal/box_file_loader.h"
+#include "store/internal/key_index.h"
 
 using namespace quarn;
 

@@ -3,7 +3,7 @@
 
 #include "fuzz_support.h"
 
-#include "store/frame_reader.h"
+#include "store/internal/frame_reader.h"
 
 using namespace quarn;
 

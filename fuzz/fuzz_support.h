@@ -8,7 +8,7 @@
 #include "store/aes_cbc_cipher.h"
 #include "store/binary_reader.h"
 #include "store/binary_writer.h"
-#include "store/crc32.h"
+#include "store/internal/crc32.h"
 #include "store/field_record.h"
 #include "store/quarn_error.h"
 #include "store/toolkit_adapters.h"

@@ -123,7 +123,7 @@ QCoro::Task<void> PersistenceService::resetHistoryStore(bool encrypted)
             co_await m_engine->initInDocuments(*m_storeDirectory);
             m_storeReady = true;
         }
-        registerHistoryAdapters(*m_engine);
+        registerHistoryAdapters(m_engine->types());
         for (const QString &name : {QStringLiteral("history_enc"), QStringLiteral("history_plain")}) {
             if (m_engine->isBoxOpen(name)) {
                 const std::shared_ptr<quarn::Box> open = m_engine->getOpenBox(name);
@@ -195,7 +195,7 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
         createFolder(*storeDirectory);
         co_await engine.initInDocuments(*storeDirectory);
         storeReady = true;
-        registerHistoryAdapters(engine);
+        registerHistoryAdapters(engine.types());
         std::shared_ptr<quarn::Box> box = co_await openHistoryBox(
             engine, keys, encrypted, QStringLiteral("falling back to unencrypted history box."));
         historyBox = std::make_unique<HistoryBoxStore>(std::move(box));
