@@ -3,6 +3,7 @@
 // whose completion the writer reported before it died; nothing it holds may be garbage.
 
 #include "history_workload.h"
+#include "sweep.h"
 
 #include "store/box.h"
 #include "store/internal/key_index.h"
@@ -78,7 +79,9 @@ protected:
         return GetParam() ? workload::testCipher() : nullptr;
     }
 
-    // Starts the writer and kills it: mostly once it is writing, sometimes while it opens.
+    // Starts the writer and kills it: mostly once it is writing (after a seeded number of
+    // reported writes, so that the writer gets as far on a loaded machine as on an idle one),
+    // sometimes while it opens.
     QByteArray runAndKill(std::mt19937 &random)
     {
         QProcess child;
@@ -91,11 +94,12 @@ protected:
         if (random() % 10 == 0) {
             QThread::usleep(random() % 20000);
         } else {
-            while (!output.contains("READY") && child.state() == QProcess::Running) {
+            const qsizetype writes = 5 + qsizetype(random() % 16);  // READY, then 4 to 19 writes
+            while (output.count('\n') < writes && child.state() == QProcess::Running) {
                 child.waitForReadyRead(30000);
                 output += child.readAllStandardOutput();
             }
-            QThread::usleep(random() % 40000);
+            QThread::usleep(random() % 5000);
         }
         child.kill();  // SIGKILL
         child.waitForFinished(30000);
@@ -174,8 +178,8 @@ protected:
 
 TEST_P(CrashSafetyTest, EveryReportedWriteSurvivesAKill)
 {
-    // OSTREL_CRASH_KILLS raises the count for a longer run outside CI.
-    const int kills = envOr("OSTREL_CRASH_KILLS", 75);
+    // OSTREL_CRASH_KILLS sets the count for a longer run outside CI; the full sweep makes 75.
+    const int kills = envOr("OSTREL_CRASH_KILLS", sweep::count(75, 30));
     const unsigned seed = unsigned(envOr("OSTREL_CRASH_SEED", 20240611));
     std::mt19937 random(seed + (GetParam() ? 1 : 0));
     Reported reported;

@@ -3,6 +3,7 @@
 // fails with the store's own error. None crashes, hangs or leaks (the suite runs under ASan).
 
 #include "history_workload.h"
+#include "sweep.h"
 
 #include "store/box.h"
 #include "store/internal/key_index.h"
@@ -140,10 +141,18 @@ TEST_P(DamageTest, CutAnywhereKeepsTheWholeFramesBeforeTheCut)
 {
     std::mt19937 random(11);
     std::vector<qint64> cuts;
-    for (size_t i = 0; i < boundaries.size(); i += 3)  // at, just before and just after frames
+    // At, just before and just after frames: every third frame in the full sweep, every
+    // fifteenth in the sample, and always the first and the last frames and the file's end.
+    const size_t step = sweep::full() ? 3 : 15;
+    std::vector<size_t> frames;
+    for (size_t i = 0; i < boundaries.size(); i += step)
+        frames.push_back(i);
+    for (size_t i : {size_t(1), boundaries.size() - 2, boundaries.size() - 1})
+        frames.push_back(i);
+    for (const size_t i : frames)
         for (qint64 delta : {-1, 0, 1, 4})
             cuts.push_back(std::clamp<qint64>(boundaries[i] + delta, 0, original.size()));
-    for (int i = 0; i < 250; ++i)
+    for (int i = 0; i < sweep::count(250, 40); ++i)
         cuts.push_back(qint64(random() % quint32(original.size())));
     for (const qint64 cut : cuts) {
         const std::string what = "cut at " + std::to_string(cut);
@@ -157,8 +166,12 @@ TEST_P(DamageTest, CutAnywhereKeepsTheWholeFramesBeforeTheCut)
 TEST_P(DamageTest, FlippedByteDropsItsFrameAndEverythingBehind)
 {
     std::mt19937 random(13);
-    for (int i = 0; i < 700; ++i) {
-        const qint64 at = qint64(random() % quint32(original.size()));
+    // The first and the last byte of the file, then seeded places.
+    const int places = sweep::count(700, 120);
+    for (int i = 0; i < places + 2; ++i) {
+        const qint64 at = i == 0 ? 0
+                          : i == 1 ? original.size() - 1
+                                   : qint64(random() % quint32(original.size()));
         QByteArray damaged = original;
         damaged[at] = char(damaged[at] ^ char(1 + random() % 255));
         const std::string what = "flip at " + std::to_string(at);
@@ -178,7 +191,7 @@ TEST_P(DamageTest, DamageBehindARepairedCrcDecodesOrFailsCleanly)
     const quint32 seed = cipher ? cipher->keyCrc() : 0;
     std::mt19937 random(17);
     int refused = 0;
-    for (int i = 0; i < 400; ++i) {
+    for (int i = 0; i < sweep::count(400, 80); ++i) {
         const size_t frame = random() % (boundaries.size() - 1);
         const qint64 start = boundaries[frame];
         const qint64 length = boundaries[frame + 1] - start;

@@ -1,5 +1,6 @@
 #include "store/file_layer.h"
 #include "store/testing/file_layer_faults.h"
+#include "store/testing/memory_file_layer.h"
 #include "store/internal/lock_file.h"
 
 #include <QFile>
@@ -11,29 +12,51 @@ using namespace quarn;
 
 namespace {
 
-class FileLayerTest : public ::testing::Test {
+// Every case runs over the platform's layer in a scratch folder and over the in-memory layer,
+// which must behave the same wherever the store can tell. The fixture reads and writes the
+// files behind the layer's back (QFile, or the memory layer's own view).
+class FileLayerTest : public ::testing::TestWithParam<bool> {
 protected:
-    QString path(const QString &name) const { return dir.path() + QLatin1Char('/') + name; }
+    FileLayerTest()
+    {
+        if (inMemory())
+            memory.createFolder(root);
+    }
+
+    bool inMemory() const { return GetParam(); }
+
+    QString path(const QString &name) const { return root + QLatin1Char('/') + name; }
 
     QByteArray contents(const QString &name) const
     {
+        if (inMemory()) {
+            const std::optional<QByteArray> bytes = memory.contents(path(name));
+            EXPECT_TRUE(bytes.has_value()) << name.toStdString();
+            return bytes.value_or(QByteArray());
+        }
         QFile file(path(name));
         EXPECT_TRUE(file.open(QIODevice::ReadOnly));
         return file.readAll();
     }
 
-    void writeFile(const QString &name, const QByteArray &bytes) const
+    void writeFile(const QString &name, const QByteArray &bytes)
     {
+        if (inMemory()) {
+            memory.setContents(path(name), bytes);
+            return;
+        }
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(bytes);
     }
 
     QTemporaryDir dir;
-    FileLayer &files = FileLayer::platform();
+    MemoryFileLayer memory;
+    const QString root = inMemory() ? QStringLiteral("/scratch/store") : dir.path();
+    FileLayer &files = inMemory() ? static_cast<FileLayer &>(memory) : FileLayer::platform();
 };
 
-TEST_F(FileLayerTest, AppendHandleKeepsTheFileAndWritesAtItsEnd)
+TEST_P(FileLayerTest, AppendHandleKeepsTheFileAndWritesAtItsEnd)
 {
     writeFile("a.bin", "hello");
     auto handle = files.open(path("a.bin"), OpenMode::WriteAppend);
@@ -51,7 +74,7 @@ TEST_F(FileLayerTest, AppendHandleKeepsTheFileAndWritesAtItsEnd)
     EXPECT_EQ(contents("a.bin"), QByteArray("hello!"));
 }
 
-TEST_F(FileLayerTest, ReadHandleReadsUntilTheEnd)
+TEST_P(FileLayerTest, ReadHandleReadsUntilTheEnd)
 {
     writeFile("r.bin", "0123456789");
     auto handle = files.open(path("r.bin"), OpenMode::Read);
@@ -65,7 +88,7 @@ TEST_F(FileLayerTest, ReadHandleReadsUntilTheEnd)
     EXPECT_EQ(files.readFile(path("r.bin")), QByteArray("0123456789"));
 }
 
-TEST_F(FileLayerTest, WriteTruncateCutsAnExistingFile)
+TEST_P(FileLayerTest, WriteTruncateCutsAnExistingFile)
 {
     writeFile("t.bin", "old content");
     auto handle = files.open(path("t.bin"), OpenMode::WriteTruncate);
@@ -75,7 +98,7 @@ TEST_F(FileLayerTest, WriteTruncateCutsAnExistingFile)
     EXPECT_EQ(contents("t.bin"), QByteArray("new"));
 }
 
-TEST_F(FileLayerTest, FoldersFilesRenameAndDelete)
+TEST_P(FileLayerTest, FoldersFilesRenameAndDelete)
 {
     const QString folder = path("x/y/z");
     EXPECT_FALSE(files.folderExists(folder));
@@ -98,7 +121,7 @@ TEST_F(FileLayerTest, FoldersFilesRenameAndDelete)
     EXPECT_EQ(files.separator(), QLatin1Char('/'));
 }
 
-TEST_F(FileLayerTest, FailuresCarryOperationPathAndReason)
+TEST_P(FileLayerTest, FailuresCarryOperationPathAndReason)
 {
     const QString missing = path("missing.bin");
     try {
@@ -115,7 +138,7 @@ TEST_F(FileLayerTest, FailuresCarryOperationPathAndReason)
     EXPECT_THROW(files.rename(missing, path("other")), FileSystemError);
 }
 
-TEST_F(FileLayerTest, LockIsExclusiveAcrossOpenFilesAndFreedByClose)
+TEST_P(FileLayerTest, LockIsExclusiveAcrossOpenFilesAndFreedByClose)
 {
     const QString lockPath = path("box.lock");
     auto first = files.open(lockPath, OpenMode::WriteAppend);
@@ -126,7 +149,7 @@ TEST_F(FileLayerTest, LockIsExclusiveAcrossOpenFilesAndFreedByClose)
     EXPECT_NO_THROW(second->lockExclusive());
 }
 
-TEST_F(FileLayerTest, FaultyLayerFailsTheChosenCallOnly)
+TEST_P(FileLayerTest, FaultyLayerFailsTheChosenCallOnly)
 {
     FaultyFileLayer faulty(files);
     faulty.failAt(FileOp::Write, 2, QStringLiteral(".quarn"));
@@ -152,6 +175,25 @@ TEST_F(FileLayerTest, FaultyLayerFailsTheChosenCallOnly)
     EXPECT_NO_THROW(faulty.rename(path("x.quarn"), path("y")));
 }
 
+TEST_P(FileLayerTest, OpenHandleKeepsItsFileThroughARenameAndADeletion)
+{
+    writeFile("kept.bin", "kept");
+    auto handle = files.open(path("kept.bin"), OpenMode::Read);
+    files.rename(path("kept.bin"), path("moved.bin"));
+    EXPECT_FALSE(files.fileExists(path("kept.bin")));
+    files.deleteFile(path("moved.bin"));
+    EXPECT_FALSE(files.fileExists(path("moved.bin")));
+    char buffer[8];
+    EXPECT_EQ(handle->read(buffer, 8), 4);
+    EXPECT_EQ(QByteArray(buffer, 4), QByteArray("kept"));
+    // A file in a folder that does not exist cannot be made.
+    EXPECT_THROW(files.open(path("none/a.bin"), OpenMode::WriteTruncate), FileSystemError);
+    EXPECT_THROW(files.createFile(path("none/a.bin")), FileSystemError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layers, FileLayerTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Memory" : "Platform"; });
+
 struct LockRecordCase {
     const char *text;
     bool isolated;
@@ -176,12 +218,12 @@ INSTANTIATE_TEST_SUITE_P(Texts, BoxLockRecordTest,
                                            LockRecordCase{"not json", false},
                                            LockRecordCase{"", false}));
 
-TEST_F(FileLayerTest, LockRecordIsWrittenExactly)
+TEST_P(FileLayerTest, LockRecordIsWrittenExactly)
 {
     EXPECT_EQ(BoxLockRecord{}.toJson(), QByteArray(R"({"isolated":false})"));
 }
 
-TEST_F(FileLayerTest, TakingABoxLockRewritesTheFileAndASecondTakeLeavesItAlone)
+TEST_P(FileLayerTest, TakingABoxLockRewritesTheFileAndASecondTakeLeavesItAlone)
 {
     const QString lockPath = path("box.lock");
     writeFile("box.lock", R"({"isolated":true, "padding": "longer than the new text"})");
