@@ -1,8 +1,8 @@
 #include "store/internal/box_file_loader.h"
 
 #include "store/binary_reader.h"
-#include "store/internal/box_io_thread.h"
 #include "store/file_layer.h"
+#include "store/internal/box_io_thread.h"
 #include "store/internal/frame_reader.h"
 #include "store/internal/key_index.h"
 

@@ -2,10 +2,10 @@
 
 #include "store/aes_cbc_cipher.h"
 #include "store/binary_writer.h"
-#include "store/internal/box_io_thread.h"
-#include "store/internal/compaction.h"
 #include "store/engine_log.h"
 #include "store/file_layer.h"
+#include "store/internal/box_io_thread.h"
+#include "store/internal/compaction.h"
 #include "store/internal/frame_writer.h"
 #include "store/internal/lock_file.h"
 #include "store/quarn_error.h"

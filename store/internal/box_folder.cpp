@@ -1,10 +1,10 @@
 #include "store/internal/box_folder.h"
 
 #include "store/aes_cbc_cipher.h"
-#include "store/internal/box_file_storage.h"
-#include "store/internal/box_io_thread.h"
 #include "store/engine_log.h"
 #include "store/file_layer.h"
+#include "store/internal/box_file_storage.h"
+#include "store/internal/box_io_thread.h"
 #include "store/quarn_error.h"
 
 namespace quarn {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/internal/change_notifier.h"
 #include "store/debug_service.h"
+#include "store/internal/change_notifier.h"
 #include "store/internal/key_index.h"
 #include "store/store_key.h"
 

@@ -7,13 +7,13 @@
 #include "codec_test_support.h"
 
 #include "store/box.h"
+#include "store/debug_service.h"
 #include "store/internal/box_file_storage.h"
 #include "store/internal/compaction.h"
-#include "store/internal/key_index.h"
-#include "store/debug_service.h"
-#include "store/testing/file_layer_faults.h"
 #include "store/internal/frame_reader.h"
+#include "store/internal/key_index.h"
 #include "store/quarn_engine.h"
+#include "store/testing/file_layer_faults.h"
 #include "tests/support/coro_test.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "store/big_integer.h"
-#include "store/builtin_adapters.h"
-#include "store/byte_span.h"
 #include "store/binary_reader.h"
 #include "store/binary_writer.h"
+#include "store/builtin_adapters.h"
+#include "store/byte_span.h"
 #include "store/date_time.h"
 #include "store/engine_log.h"
-#include "store/testing/engine_log_capture.h"
 #include "store/field_record.h"
+#include "store/testing/engine_log_capture.h"
 #include "store/toolkit_adapters.h"
 #include "store/type_registry.h"
 

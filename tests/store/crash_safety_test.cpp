@@ -6,9 +6,9 @@
 #include "sweep.h"
 
 #include "store/box.h"
-#include "store/internal/key_index.h"
 #include "store/debug_service.h"
 #include "store/file_layer.h"
+#include "store/internal/key_index.h"
 #include "store/quarn_engine.h"
 #include "store/testing/engine_log_capture.h"
 #include "tests/support/coro_test.h"

@@ -6,11 +6,11 @@
 #include "sweep.h"
 
 #include "store/box.h"
-#include "store/internal/key_index.h"
-#include "store/internal/crc32.h"
 #include "store/debug_service.h"
 #include "store/file_layer.h"
+#include "store/internal/crc32.h"
 #include "store/internal/frame_reader.h"
+#include "store/internal/key_index.h"
 #include "store/quarn_engine.h"
 #include "tests/support/coro_test.h"
 

@@ -1,7 +1,7 @@
 #include "store/file_layer.h"
+#include "store/internal/lock_file.h"
 #include "store/testing/file_layer_faults.h"
 #include "store/testing/memory_file_layer.h"
-#include "store/internal/lock_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>
