@@ -12,6 +12,7 @@
 #include "store/internal/frame_reader.h"
 #include "store/internal/key_index.h"
 #include "store/quarn_engine.h"
+#include "store/testing/memory_file_layer.h"
 #include "tests/support/coro_test.h"
 
 #include <QFileInfo>
@@ -42,10 +43,17 @@ protected:
     }
 
     // 300 frames of every shape the history writes: records, order lists, the schema
-    // value, deletions, and a few other kinds of value.
+    // value, deletions, and a few other kinds of value. Written in memory (the same bytes as
+    // on disk, without 300 waits for the disk), then put in the folder.
     void writeOriginal()
     {
-        auto box = runTask(engine.openBox("box", cipher));
+        MemoryFileLayer memory;
+        DebugService writerDebug;
+        Quarn writer(memory, writerDebug);
+        writer.init(QStringLiteral("/original"));
+        writer.types().registerAdapter(std::make_shared<EntryAdapter>());
+        writer.types().registerAdapter(std::make_shared<EntryFileAdapter>());
+        auto box = runTask(writer.openBox("box", cipher));
         std::mt19937 random(7);
         for (qint64 n = 1; box->keyIndex().deletedEntries() + box->length() < 300; ++n) {
             Entry entry = workload::entryOf(n);
@@ -61,9 +69,11 @@ protected:
         }
         runTask(box->put(workload::kSchemaKey, 3));
         runTask(box->close());
+        original = memory.contents(QStringLiteral("/original/box.quarn")).value_or(QByteArray());
+        ASSERT_FALSE(original.isEmpty());
         QFile file(dir.filePath("box.quarn"));
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        original = file.readAll();
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(original), original.size());
 
         // The frame boundaries and the content after each prefix of frames.
         BinaryReader reader(original, engine.types());
