@@ -9,10 +9,8 @@ case "$kind" in
   asan) dir=${OSTREL_BUILD_DIR:-build-asan}; flags=(-DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON -DOSTREL_BUILD_TESTS=ON -DOSTREL_WERROR=ON) ;;
   *) echo "unknown build kind: $kind" >&2; exit 2 ;;
 esac
-# A compiler cache where one is installed: worktrees of the same repository share it, since paths
-# are taken relative to the tree's root.
+# A compiler cache where one is installed (rebuilds of the same tree).
 if command -v ccache >/dev/null; then
-  export CCACHE_BASEDIR=$PWD CCACHE_NOHASHDIR=1
   flags+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" "$@" >/dev/null
