@@ -1,4 +1,4 @@
-#include "app/init_app.h"
+#include "app/composition_root.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -7,11 +7,11 @@
 
 namespace {
 
-QCoro::Task<void> startApp(QStringList arguments, std::unique_ptr<ostrel::Container> *container)
+QCoro::Task<void> startApp(QStringList arguments, ostrel::CompositionRoot &root)
 {
     try {
-        *container = co_await ostrel::initApp(std::move(arguments));
-        ostrel::runRootApp(**container);
+        co_await root.initApp(std::move(arguments));
+        root.runRootApp();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "Ostrel could not start: %s\n", e.what());
         QCoreApplication::exit(1);
@@ -29,11 +29,10 @@ int main(int argc, char *argv[])
     // Closing the window only hides it; the program ends through the tray menu.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    std::unique_ptr<ostrel::Container> container;
+    // Built after the application object and destroyed before it.
+    ostrel::CompositionRoot root;
     const QStringList arguments = QApplication::arguments().mid(1);
     // Started from the event loop, so that a failed start-up can end it with an exit code.
-    QTimer::singleShot(0, &app, [&] { startApp(arguments, &container); });
-    const int code = QApplication::exec();
-    container.reset();
-    return code;
+    QTimer::singleShot(0, &app, [&] { startApp(arguments, root); });
+    return QApplication::exec();
 }

@@ -74,7 +74,6 @@ void BM_FilteredHistoryKeystroke(benchmark::State &state)
     }
     benchmark::DoNotOptimize(visible);
     state.counters["visible"] = double(filtered.state().entries.size());
-    searchTextCache().clear();
 }
 BENCHMARK(BM_FilteredHistoryKeystroke)->Unit(benchmark::kMillisecond);
 
@@ -83,11 +82,11 @@ void BM_FilteredHistoryFirstKeystroke(benchmark::State &state)
 {
     const QList<ClipboardEntry> &history = sharedHistory();
     const FilterState filter{.searchString = queries[1]};
+    SearchTextCache cache;
     for (auto _ : state) {
-        searchTextCache().clear();
-        benchmark::DoNotOptimize(buildFilteredHistory(history, filter).entries.size());
+        cache.clear();
+        benchmark::DoNotOptimize(buildFilteredHistory(history, filter, cache).entries.size());
     }
-    searchTextCache().clear();
 }
 BENCHMARK(BM_FilteredHistoryFirstKeystroke)->Unit(benchmark::kMillisecond);
 

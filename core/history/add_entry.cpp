@@ -1,11 +1,9 @@
 #include "add_entry.h"
 
 #include "core/history/entry_images.h"
-#include "core/ports/entry_notifier.h"
+#include "core/ports/entry_announcer.h"
 #include "core/history/history_notifier.h"
 #include "core/storage/persistence_service.h"
-#include "core/state/providers.h"
-#include "core/ports/screen_context.h"
 #include "core/settings/settings_notifier.h"
 
 #include <algorithm>
@@ -17,19 +15,19 @@ int effectiveHistoryDepth(qint64 historyDepth)
     return int(std::clamp<qint64>(historyDepth, 10, 10000));
 }
 
-QCoro::Task<std::optional<qint64>> addToHistory(Container &container, ClipboardState state,
+QCoro::Task<std::optional<qint64>> addToHistory(AddEntryServices services, ClipboardState state,
                                                 std::optional<QString> appName)
 {
     if (isEmptyContent(state))
         co_return std::optional<qint64>{};
-    const SettingsState settings = container.read(settingsProvider).state();
-    PersistenceService *persistence = container.read(persistenceProvider);
+    const SettingsState settings = services.settings.state();
+    PersistenceService &persistence = services.persistence;
     if (settings.ignoreImages && state.image)
         co_return std::optional<qint64>{};  // the whole change, text and HTML too
     if (settings.ignoreFiles && !state.files.isEmpty())
         co_return std::optional<qint64>{};
 
-    const qint64 id = co_await persistence->nextEntryId();
+    const qint64 id = co_await persistence.nextEntryId();
     const QDateTime moment = QDateTime::currentDateTime();
     const qint64 hash = contentHash(state);  // over the full text
 
@@ -41,15 +39,15 @@ QCoro::Task<std::optional<qint64>> addToHistory(Container &container, ClipboardS
     }
 
     std::function<void(const ClipboardEntry &)> onAdded;
-    EntryNotifier *notifier = container.read(entryNotifierProvider);
-    if (settings.showNotifications && notifier && notifier->notificationsReady()) {
+    EntryAnnouncer *announcer = services.announcer;
+    if (settings.showNotifications && announcer && announcer->notificationsReady()) {
         const bool withSound = settings.notificationSound;
-        onAdded = [notifier, withSound](const ClipboardEntry &entry) {
-            notifier->showEntryNotification(entry, withSound);
+        onAdded = [announcer, withSound](const ClipboardEntry &entry) {
+            announcer->showEntryNotification(entry, withSound);
         };
     }
 
-    const QString imagesDirectory = persistence->imagesDirectory();
+    const QString imagesDirectory = persistence.imagesDirectory();
     AddEntryAction action{
         .id = id,
         .text = std::move(text),
@@ -64,18 +62,8 @@ QCoro::Task<std::optional<qint64>> addToHistory(Container &container, ClipboardS
         .depth = effectiveHistoryDepth(settings.historyDepth),
         .onAdded = std::move(onAdded),
     };
-    co_await container.read(historyProvider).dispatch(std::move(action));
+    co_await services.history.dispatch(std::move(action));
     co_return std::optional<qint64>{id};
-}
-
-QCoro::Task<std::optional<qint64>> addToHistoryWhenMounted(Container &container,
-                                                           ClipboardState state,
-                                                           std::optional<QString> appName)
-{
-    const ScreenContext *root = container.read(rootContextProvider);
-    if (!root || !root->isMounted())
-        co_return std::optional<qint64>{};
-    co_return co_await addToHistory(container, std::move(state), std::move(appName));
 }
 
 }  // namespace ostrel

@@ -4,7 +4,6 @@
 #include "core/history/history_notifier.h"
 #include "core/support/logging.h"
 #include "core/storage/persistence_service.h"
-#include "core/state/providers.h"
 #include "core/state/async.h"
 
 namespace ostrel {
@@ -31,7 +30,7 @@ bool shouldCompact(qsizetype before, qsizetype after)
     return removed >= 200 || (before > 0 && removed * 5 >= before);
 }
 
-QCoro::Task<void> clearHistory(ScreenContext &context, Container &container,
+QCoro::Task<void> clearHistory(ScreenContext &context, ClearHistoryServices services,
                                std::optional<qint64> keepId, ClearDialog &dialog)
 {
     const std::optional<int> answer = co_await dialog.ask(context);
@@ -39,19 +38,18 @@ QCoro::Task<void> clearHistory(ScreenContext &context, Container &container,
         co_return;
     const int bits = *answer;
     if (auto test = clearTest(bits, keepId)) {
-        HistoryNotifier &history = container.read(historyProvider);
+        HistoryNotifier &history = services.history;
         const qsizetype before = history.state().size();
         RemoveEntriesAction action{std::move(*test)};
         co_await history.dispatch(std::move(action));
         const qsizetype after = history.state().size();
         if (shouldCompact(before, after)) {
-            PersistenceService *persistence = container.read(persistenceProvider);
-            detach(persistence->compactHistory(), Logger::named(QStringLiteral("PersistenceService")),
+            detach(services.persistence.compactHistory(), Logger::named(QStringLiteral("PersistenceService")),
                    QStringLiteral("Failed to compact Quarn history box: "));
         }
     }
     if (bits & clearClipboardBit)
-        clearClipboard(*container.read(clipboardAccessProvider));
+        clearClipboard(services.clipboard);
 }
 
 void clearClipboard(ClipboardAccess &clipboard)

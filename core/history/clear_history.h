@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ports/clear_dialog.h"
 #include "core/records/clipboard_entry.h"
 
 #include <QCoro/QCoroTask>
@@ -10,22 +11,15 @@
 namespace ostrel {
 
 class ClipboardAccess;
-class Container;
+class HistoryNotifier;
+class PersistenceService;
 class ScreenContext;
 
-// The bits of the clear dialog's answer.
-enum ClearOption : int {
-    clearClipboardBit = 1,
-    clearHistoryBit = 2,    // entries that are not favourites
-    clearFavoritesBit = 4,
-};
-
-// The dialog that asks which parts to clear; implemented by the interface. Its answer is the
-// bit set above, or none when it was closed without one.
-class ClearDialog {
-public:
-    virtual ~ClearDialog() = default;
-    virtual QCoro::Task<std::optional<int>> ask(ScreenContext &context) = 0;
+// What clearing works with; each must outlive the call.
+struct ClearHistoryServices {
+    HistoryNotifier &history;
+    PersistenceService &persistence;  // compacts the box after a large removal
+    ClipboardAccess &clipboard;
 };
 
 // The test that removes the entries chosen by the bits: when the clipboard is kept, the entry
@@ -40,7 +34,7 @@ bool shouldCompact(qsizetype before, qsizetype after);
 // Asks the dialog, removes the chosen entries (starting the compaction when enough went, not
 // awaited), then clears the clipboard when asked. keepId is the historyId of the current
 // ClipboardState. The context and the dialog must outlive the call.
-QCoro::Task<void> clearHistory(ScreenContext &context, Container &container,
+QCoro::Task<void> clearHistory(ScreenContext &context, ClearHistoryServices services,
                                std::optional<qint64> keepId, ClearDialog &dialog);
 
 // Empties the system clipboard; capture then reads the empty state.

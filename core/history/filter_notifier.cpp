@@ -13,23 +13,24 @@ void FilterNotifier::clearFilters()
 
 void FilterNotifier::resetFilters()
 {
-    searchTextCache().clear();
+    emit filtersReset();
     set(FilterState{});
 }
 
 FilteredHistoryNotifier::FilteredHistoryNotifier(HistoryNotifier &history, FilterNotifier &filter,
                                                  QObject *parent)
-    : StateNotifier(buildFilteredHistory(history.state(), filter.state()), parent),
-      m_history(history),
-      m_filter(filter)
+    : StateNotifier(FilteredHistory{}, parent), m_history(history), m_filter(filter)
 {
+    // The base is built before the cache exists, so the first state is computed here.
+    recompute();
+    connect(&filter, &FilterNotifier::filtersReset, this, [this] { m_cache.clear(); });
     connect(&history, &NotifierBase::stateChanged, this, &FilteredHistoryNotifier::recompute);
     connect(&filter, &NotifierBase::stateChanged, this, &FilteredHistoryNotifier::recompute);
 }
 
 void FilteredHistoryNotifier::recompute()
 {
-    set(buildFilteredHistory(m_history.state(), m_filter.state()));
+    set(buildFilteredHistory(m_history.state(), m_filter.state(), m_cache));
 }
 
 SourceAppsNotifier::SourceAppsNotifier(HistoryNotifier &history, QObject *parent)

@@ -29,23 +29,30 @@ public:
     void setSearchString(QString text) { set(state().copyWith({.searchString = std::move(text)})); }
     // Search, application and type; the favourites view stays as it is.
     void clearFilters();
-    // Empties the search-text cache, then the default state.
+    // Announces filtersReset (the search-text cache is emptied), then the default state.
     void resetFilters();
+
+signals:
+    void filtersReset();
 };
 
-// The FilteredHistory of the current history and filter, recomputed whenever either changes.
-// Both notifiers must outlive it (the container creates them first and destroys them last).
+// The FilteredHistory of the current history and filter, recomputed whenever either changes,
+// with the search-text cache it owns. Both notifiers must outlive it (the container creates
+// them first and destroys them last).
 class FilteredHistoryNotifier : public StateNotifier<FilteredHistory> {
     Q_OBJECT
 public:
     FilteredHistoryNotifier(HistoryNotifier &history, FilterNotifier &filter,
                             QObject *parent = nullptr);
 
+    const SearchTextCache &searchTextCache() const { return m_cache; }
+
 private:
     void recompute();
 
     HistoryNotifier &m_history;
     FilterNotifier &m_filter;
+    SearchTextCache m_cache;
 };
 
 // The distinct source applications of the history (sourceApps), recomputed with the history.

@@ -41,17 +41,6 @@ const QString &SearchTextCache::searchTextOf(const ClipboardEntry &entry)
     return it->text;
 }
 
-SearchTextCache &searchTextCache()
-{
-    static SearchTextCache cache;
-    return cache;
-}
-
-const QString &searchTextOf(const ClipboardEntry &entry)
-{
-    return searchTextCache().searchTextOf(entry);
-}
-
 bool hasActiveFilter(const FilterState &filter)
 {
     return !filter.searchString.trimmed().isEmpty() || filter.filterAppName

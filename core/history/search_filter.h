@@ -13,8 +13,8 @@
 
 namespace ostrel {
 
-// The lower-cased search text of each entry, by id, computed once per entry. One per process
-// (searchTextCache()); GUI thread only.
+// The lower-cased search text of each entry, by id, computed once per entry. Owned by the
+// filtered history that searches with it; GUI thread only.
 class SearchTextCache {
 public:
     // From the cache, or computed and stored. Ids restart at 1 once the history was emptied, so
@@ -32,16 +32,12 @@ private:
     QHash<qint64, Item> m_items;
 };
 
-SearchTextCache &searchTextCache();
-
 // The number of code units of a text that take part in the search.
 inline constexpr qsizetype searchPrefixLength = 4096;
 
 // Computed without the cache: the file names of a files entry, nothing for an image entry,
 // else the first 4096 code units of the text; lower-cased.
 QString computeSearchText(const ClipboardEntry &entry);
-// The entry's search text from the process-wide cache.
-const QString &searchTextOf(const ClipboardEntry &entry);
 
 // A search text with something in it, an application or a type; the favourites view alone
 // does not count.
@@ -50,12 +46,12 @@ bool hasActiveFilter(const FilterState &filter);
 QString searchQuery(const FilterState &filter);
 // Whether one entry is visible under the filter; query is searchQuery(filter).
 bool matchesFilter(const ClipboardEntry &entry, const FilterState &filter, const QString &query,
-                   SearchTextCache &cache = searchTextCache());
+                   SearchTextCache &cache);
 
-// Without an active filter or the favourites view the history list itself is passed on.
+// Without an active filter or the favourites view the history list itself is passed on. The
+// cache is emptied first when it holds more than twice as many items as the history.
 FilteredHistory buildFilteredHistory(const QList<ClipboardEntry> &history,
-                                     const FilterState &filter,
-                                     SearchTextCache &cache = searchTextCache());
+                                     const FilterState &filter, SearchTextCache &cache);
 
 // The distinct source applications of the history: by lower-cased name, the empty name last.
 QStringList sourceApps(const QList<ClipboardEntry> &history);

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 namespace ostrel {
 
@@ -44,8 +46,9 @@ public:
     explicit Container(QObject *parent = nullptr);
     ~Container() override;
 
+    // T comes from the provider alone, so a derived pointer or a null needs no cast.
     template <typename T>
-    void supply(const ValueProvider<T> &provider, T value)
+    void supply(const ValueProvider<T> &provider, std::type_identity_t<T> value)
     {
         m_values[&provider] = std::move(value);
     }

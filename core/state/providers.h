@@ -11,12 +11,13 @@ class PersistenceService;
 class ClipboardAccess;
 class HostChannel;
 class ClipboardNotifier;
+class PasteHotkeys;
 class HistoryNotifier;
 class FilterNotifier;
 class FilteredHistoryNotifier;
 class SourceAppsNotifier;
 class ScreenContext;
-class EntryNotifier;
+class EntryAnnouncer;
 class SettingsNotifier;
 class EdgeTriggerControl;
 class WindowDocking;
@@ -29,7 +30,7 @@ inline const ValueProvider<QStringList> commandLineArgsProvider{"commandLineArgs
 inline const ValueProvider<std::optional<QColor>> systemAccentColorProvider{
     "systemAccentColorProvider", std::optional<QColor>{}};
 
-// The platform facilities the notifiers work through (supplied by initApp, fakes in tests).
+// The platform facilities the notifiers work through (supplied by the composition root, fakes in tests).
 inline const ValueProvider<ClipboardAccess *> clipboardAccessProvider{"clipboardAccessProvider"};
 inline const ValueProvider<HostChannel *> hostChannelProvider{"hostChannelProvider"};
 
@@ -45,6 +46,8 @@ inline const ValueProvider<HotkeyRegistration *> hotkeyRegistrationProvider{
 
 // The current clipboard content; created on first read, which starts the initial read.
 extern const ObjectProvider<ClipboardNotifier> clipboardProvider;
+// The paste hotkeys with their sequence state, kept for the run.
+extern const ObjectProvider<PasteHotkeys> pasteHotkeysProvider;
 
 // The history, newest first, loaded from the persistence service on first read.
 extern const ObjectProvider<HistoryNotifier> historyProvider;
@@ -58,7 +61,7 @@ extern const ObjectProvider<SourceAppsNotifier> sourceAppsProvider;
 inline const ValueProvider<ScreenContext *> rootContextProvider{
     "rootContextProvider", std::optional<ScreenContext *>(nullptr)};
 // The new-entry announcement; none while notifications are not built in.
-inline const ValueProvider<EntryNotifier *> entryNotifierProvider{
-    "entryNotifierProvider", std::optional<EntryNotifier *>(nullptr)};
+inline const ValueProvider<EntryAnnouncer *> entryAnnouncerProvider{
+    "entryAnnouncerProvider", std::optional<EntryAnnouncer *>(nullptr)};
 
 }  // namespace ostrel

@@ -1,4 +1,4 @@
-#include "app/init_app.h"
+#include "app/composition_root.h"
 #include "core/clipboard/clipboard_notifier.h"
 #include "core/state/providers.h"
 #include "tests/support/coro_test.h"
@@ -17,8 +17,8 @@ protected:
     SleepEventTest()
     {
         clipboard.putItems({test::FakeClipboardItem{.plainText = QStringLiteral("before sleep")}});
-        container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
-        container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
+        container.supply(clipboardAccessProvider, &clipboard);
+        container.supply(hostChannelProvider, &host);
         ClipboardNotifier &notifier = container.read(clipboardProvider);
         notifier.setEntryAdder([this](const ClipboardState &, const std::optional<QString> &)
                                    -> QCoro::Task<std::optional<qint64>> {
@@ -30,7 +30,7 @@ protected:
 
     void notice(const char *text)
     {
-        test::runTask(onSleepEvent(QString::fromLatin1(text), container));
+        test::runTask(onSleepEvent(QString::fromLatin1(text), container.read(clipboardProvider)));
         QCoreApplication::processEvents();
     }
 

@@ -1,5 +1,5 @@
 #include "core/history/add_entry.h"
-#include "core/ports/entry_notifier.h"
+#include "core/ports/entry_announcer.h"
 #include "tests/core/history_fixture.h"
 
 namespace ostrel {
@@ -9,7 +9,7 @@ using test::idsOf;
 using test::runTask;
 using test::textEntry;
 
-class RecordingEntryNotifier : public EntryNotifier {
+class RecordingEntryAnnouncer : public EntryAnnouncer {
 public:
     bool notificationsReady() const override { return ready; }
     void showEntryNotification(const ClipboardEntry &entry, bool withSound) override
@@ -22,14 +22,12 @@ public:
 
 class AddEntryTest : public test::HistoryFixture {
 protected:
-    AddEntryTest() { container.supply(entryNotifierProvider, static_cast<EntryNotifier *>(&toasts)); }
-
     std::optional<qint64> add(ClipboardState state, std::optional<QString> app = std::nullopt)
     {
-        return runTask(addToHistory(container, std::move(state), std::move(app)));
+        return runTask(addToHistory(addServices(&toasts), std::move(state), std::move(app)));
     }
 
-    RecordingEntryNotifier toasts;
+    RecordingEntryAnnouncer toasts;
 };
 
 TEST_F(AddEntryTest, ATextIsAddedUnderANewIdWithTheCaptureMoment)

@@ -45,7 +45,7 @@ TEST_P(ClearTest, TheAnswerChoosesWhatGoes)
     startWith(mixedHistory());
     AnsweringDialog dialog;
     dialog.answer = c.answer;
-    runTask(clearHistory(root, container, c.keepId, dialog));
+    runTask(clearHistory(root, clearServices(), c.keepId, dialog));
     EXPECT_EQ(dialog.asked, 1);
     EXPECT_EQ(idsOf(history().state()), c.remaining);
     EXPECT_EQ(clipboard.writes(),
@@ -87,10 +87,10 @@ TEST_F(ClearTest, ClearingEverythingEmptiesTheClipboardAndIdsStartAgainAtOne)
     runTask(persistence.nextEntryId());
     AnsweringDialog dialog;
     dialog.answer = clearClipboardBit | clearHistoryBit | clearFavoritesBit;
-    runTask(clearHistory(root, container, 4, dialog));
+    runTask(clearHistory(root, clearServices(), 4, dialog));
     EXPECT_TRUE(history().state().isEmpty());
     EXPECT_EQ(clipboard.writes().last(), QList<ClipboardWriteItem>{});
-    EXPECT_EQ(runTask(addToHistory(container, {.text = QStringLiteral("next")}, std::nullopt)), 1);
+    EXPECT_EQ(runTask(addToHistory(addServices(), {.text = QStringLiteral("next")}, std::nullopt)), 1);
 }
 
 }  // namespace

@@ -398,8 +398,8 @@ TEST(ClipboardProvider, CapturesTheContentOnTheClipboardAtCreation)
     test::FakeClipboard clipboard;
     test::FakeHostChannel host;
     clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("at start")}});
-    container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
-    container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
+    container.supply(clipboardAccessProvider, &clipboard);
+    container.supply(hostChannelProvider, &host);
 
     ClipboardNotifier &notifier = container.read(clipboardProvider);
     EXPECT_EQ(&notifier, &container.read(clipboardProvider));

@@ -1,5 +1,6 @@
 #include "core/history/add_entry.h"
 #include "core/clipboard/clipboard_writer.h"
+#include "core/clipboard/paste_hotkeys.h"
 #include "tests/core/history_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -15,7 +16,7 @@ using test::textEntry;
 
 class WriteBackTest : public test::HistoryFixture {
 protected:
-    // What runRootApp wires: every clipboard change is captured (and, through the provider's
+    // What the composition root's runRootApp wires: every clipboard change is captured (and, through the provider's
     // hand-over, added to the history while the root screen is mounted).
     void connectCapture()
     {
@@ -46,9 +47,8 @@ protected:
         return out;
     }
     int pastes() const { return int(host.methodsCalled().count(QStringLiteral("simulatePaste"))); }
-    void pressSequential() { runTask(pasteSequentially(container, &sequence)); settle(); }
-
-    PasteSequence sequence;
+    void pressSequential() { runTask(hotkeys().pasteSequentially()); settle(); }
+    PasteHotkeys &hotkeys() { return container.read(pasteHotkeysProvider); }
 };
 
 TEST_F(WriteBackTest, EachKindOfEntryIsWrittenInItsOwnWay)
@@ -59,18 +59,18 @@ TEST_F(WriteBackTest, EachKindOfEntryIsWrittenInItsOwnWay)
     ClipboardEntry rich = textEntry(2, QStringLiteral("plain"));
     rich.html = QStringLiteral("<b>plain</b>");
 
-    runTask(writeEntryToClipboard(files, &root, container));
+    runTask(writeEntryToClipboard(files, &root, writeBack()));
     ASSERT_EQ(clipboard.writes().size(), 1);
     EXPECT_EQ(clipboard.writes()[0],
               (QList<ClipboardWriteItem>{{.fileUri = QStringLiteral("file:///tmp/a%20b.txt")},
                                          {.fileUri = QStringLiteral("file:///tmp/dir")}}));
 
-    runTask(writeEntryToClipboard(rich, &root, container));
+    runTask(writeEntryToClipboard(rich, &root, writeBack()));
     EXPECT_EQ(clipboard.writes().last(),
               QList<ClipboardWriteItem>{{.text = QStringLiteral("plain")}})
         << "no HTML while formatting is not preserved";
     runTask(settings().set<&SettingsState::preserveFormatting>(true));
-    runTask(writeEntryToClipboard(rich, &root, container));
+    runTask(writeEntryToClipboard(rich, &root, writeBack()));
     EXPECT_EQ(clipboard.writes().last(),
               (QList<ClipboardWriteItem>{{.text = QStringLiteral("plain"),
                                           .html = QStringLiteral("<b>plain</b>")}}));
@@ -82,14 +82,14 @@ TEST_F(WriteBackTest, AnImageGoesThroughTheHostAndAnEmptyEntryWritesNothing)
 {
     ClipboardEntry image = textEntry(1, QStringLiteral("caption"));
     image.imageFile = QStringLiteral("Ostrel_2024-01-02_03.04.05.png");
-    runTask(writeEntryToClipboard(image, &root, container));
+    runTask(writeEntryToClipboard(image, &root, writeBack()));
     ASSERT_EQ(host.methodsCalled(), QStringList{"copyImage"});
     EXPECT_EQ(host.calls()[0].arguments.value(QStringLiteral("imagePath")).toString(),
               imagesDirectory() + QStringLiteral("/Ostrel_2024-01-02_03.04.05.png"));
 
     ClipboardEntry empty = textEntry(2, QString());
     empty.text.reset();
-    runTask(writeEntryToClipboard(empty, &root, container));
+    runTask(writeEntryToClipboard(empty, &root, writeBack()));
     EXPECT_TRUE(clipboard.writes().isEmpty());
     EXPECT_TRUE(root.messages.isEmpty());
 }
@@ -99,13 +99,13 @@ TEST_F(WriteBackTest, AFailureIsShownOnlyWhileTheScreenIsMounted)
     host.fail(QStringLiteral("copyImage"), QStringLiteral("no image service"));
     ClipboardEntry image = textEntry(1, QString());
     image.imageFile = QStringLiteral("x.png");
-    runTask(writeEntryToClipboard(image, &root, container));
+    runTask(writeEntryToClipboard(image, &root, writeBack()));
     ASSERT_EQ(root.messages.size(), 1);
     EXPECT_TRUE(root.messages[0].contains(QStringLiteral("no image service"))) << root.messages[0].toStdString();
 
     root.mounted = false;
-    EXPECT_NO_THROW(runTask(writeEntryToClipboard(image, &root, container)));
-    EXPECT_NO_THROW(runTask(writeEntryToClipboard(image, nullptr, container)));
+    EXPECT_NO_THROW(runTask(writeEntryToClipboard(image, &root, writeBack())));
+    EXPECT_NO_THROW(runTask(writeEntryToClipboard(image, nullptr, writeBack())));
     EXPECT_EQ(root.messages.size(), 1);
 }
 
@@ -132,19 +132,19 @@ TEST_F(WriteBackTest, PickPreviousEntry)
 
 TEST_F(WriteBackTest, PastePreviousWritesTheEntryBeforeTheCurrentOneAndPastesIt)
 {
-    runTask(pastePrevious(container));
+    runTask(hotkeys().pastePrevious());
     EXPECT_EQ(pastes(), 0) << "an empty history sends no keystroke";
 
     connectCapture();
     copy(QStringLiteral("older"));
     copy(QStringLiteral("newer"));
-    runTask(pastePrevious(container));
+    runTask(hotkeys().pastePrevious());
     EXPECT_EQ(clipboard.writes().last(), QList<ClipboardWriteItem>{{.text = QStringLiteral("older")}});
     EXPECT_EQ(pastes(), 1);
     settle();
     EXPECT_EQ(texts(), (QStringList{"older", "newer"})) << "the written entry moved to the top";
 
-    runTask(pastePrevious(container));
+    runTask(hotkeys().pastePrevious());
     settle();
     EXPECT_EQ(texts(), (QStringList{"newer", "older"})) << "presses alternate between the two";
 }
@@ -159,7 +159,7 @@ TEST_F(WriteBackTest, PastePreviousWithContentOutsideTheHistoryPastesPositionOne
     clipboard.setItems({test::FakeClipboardItem{.images = {{ImageFormat::png, QByteArray("p")}}}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return container.read(clipboardProvider).state().image.has_value(); }));
     ASSERT_FALSE(container.read(clipboardProvider).state().historyId);
-    runTask(pastePrevious(container));
+    runTask(hotkeys().pastePrevious());
     EXPECT_EQ(clipboard.writes().last(), QList<ClipboardWriteItem>{{.text = QStringLiteral("b")}});
 }
 
@@ -167,13 +167,13 @@ TEST_F(WriteBackTest, ThePasteHotkeysDoNothingWithoutAMountedRoot)
 {
     startWith({textEntry(2, "b"), textEntry(1, "a")});
     root.mounted = false;
-    runTask(pastePrevious(container));
-    runTask(pasteSequentially(container, &sequence));
-    container.supply(rootContextProvider, static_cast<ScreenContext *>(nullptr));
-    runTask(pastePrevious(container));
+    runTask(hotkeys().pastePrevious());
+    runTask(hotkeys().pasteSequentially());
+    container.supply(rootContextProvider, nullptr);
+    runTask(hotkeys().pastePrevious());
     EXPECT_TRUE(clipboard.writes().isEmpty());
     EXPECT_EQ(pastes(), 0);
-    EXPECT_EQ(sequence.nextPasteId, std::nullopt);
+    EXPECT_EQ(hotkeys().sequence().nextPasteId, std::nullopt);
 }
 
 TEST_F(WriteBackTest, PasteSequentiallyWalksDownTheHistoryFromTheClipboardContent)
@@ -202,7 +202,7 @@ TEST_F(WriteBackTest, PasteSequentiallyWalksDownTheHistoryFromTheClipboardConten
     pressSequential();
     EXPECT_EQ(clipboard.writes().size(), writes);
     EXPECT_EQ(pastes(), 4);
-    EXPECT_EQ(sequence.nextPasteId, history().state()[1].id);
+    EXPECT_EQ(hotkeys().sequence().nextPasteId, history().state()[1].id);
 }
 
 TEST_F(WriteBackTest, PasteSequentiallyFromAnEmptyClipboardStartsWithTheNewest)
@@ -211,20 +211,22 @@ TEST_F(WriteBackTest, PasteSequentiallyFromAnEmptyClipboardStartsWithTheNewest)
     container.read(clipboardProvider);  // the initial read finds the clipboard empty
     settle();
 
-    runTask(pasteSequentially(container, &sequence));
+    runTask(hotkeys().pasteSequentially());
     EXPECT_EQ(clipboard.writes().last(), QList<ClipboardWriteItem>{{.text = QStringLiteral("new")}});
-    EXPECT_EQ(sequence.nextPasteId, 1);
-    EXPECT_EQ(sequence.lastPastedHash, 2000);
+    EXPECT_EQ(hotkeys().sequence().nextPasteId, 1);
+    EXPECT_EQ(hotkeys().sequence().lastPastedHash, 2000);
 }
 
 TEST_F(WriteBackTest, PasteSequentiallyWithAnEmptyClipboardAndHistoryForgetsTheSequence)
 {
     container.read(clipboardProvider);
     settle();
-    sequence = {.lastPastedHash = 5, .nextPasteId = 6};
-    runTask(pasteSequentially(container, &sequence));
-    EXPECT_EQ(sequence.lastPastedHash, std::nullopt);
-    EXPECT_EQ(sequence.nextPasteId, std::nullopt);
+    PasteHotkeys armed([this] { return container.read(rootContextProvider); }, history(),
+                       container.read(clipboardProvider), writeBack(),
+                       {.lastPastedHash = 5, .nextPasteId = 6});
+    runTask(armed.pasteSequentially());
+    EXPECT_EQ(armed.sequence().lastPastedHash, std::nullopt);
+    EXPECT_EQ(armed.sequence().nextPasteId, std::nullopt);
     EXPECT_EQ(pastes(), 0);
 }
 

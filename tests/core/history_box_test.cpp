@@ -51,9 +51,9 @@ protected:
         ASSERT_NE(persistence->historyBox(), nullptr);
         container = std::make_unique<Container>();
         container->supply(persistenceProvider, persistence.get());
-        container->supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
-        container->supply(hostChannelProvider, static_cast<HostChannel *>(&host));
-        container->supply(rootContextProvider, static_cast<ScreenContext *>(&root));
+        container->supply(clipboardAccessProvider, &clipboard);
+        container->supply(hostChannelProvider, &host);
+        container->supply(rootContextProvider, &root);
     }
     void closeRun()
     {
@@ -66,11 +66,16 @@ protected:
     }
 
     HistoryNotifier &history() { return container->read(historyProvider); }
+    AddEntryServices addServices()
+    {
+        return {history(), container->read(settingsProvider), *persistence};
+    }
+    ClearHistoryServices clearServices() { return {history(), *persistence, clipboard}; }
     quarn::Box &box() { return persistence->historyBox()->box(); }
     qint64 add(const QString &text)
     {
         const ClipboardState state{.text = text};
-        return runTask(addToHistory(*container, state, std::nullopt)).value();
+        return runTask(addToHistory(addServices(), state, std::nullopt)).value();
     }
     qint64 boxFileSize() const
     {
@@ -111,8 +116,8 @@ TEST_F(HistoryBoxTest, TwoCapturesAtOnceGetTheirOwnIdsAndBothAreKept)
 {
     const ClipboardState a{.text = QStringLiteral("a")};
     const ClipboardState b{.text = QStringLiteral("b")};
-    QCoro::Task<std::optional<qint64>> first = addToHistory(*container, a, std::nullopt);
-    QCoro::Task<std::optional<qint64>> second = addToHistory(*container, b, std::nullopt);
+    QCoro::Task<std::optional<qint64>> first = addToHistory(addServices(), a, std::nullopt);
+    QCoro::Task<std::optional<qint64>> second = addToHistory(addServices(), b, std::nullopt);
     const std::optional<qint64> idA = runTask(std::move(first));
     const std::optional<qint64> idB = runTask(std::move(second));
     ASSERT_TRUE(idA && idB);
@@ -152,7 +157,7 @@ TEST_F(HistoryBoxTest, AFailedSaveKeepsTheListAndReachesTheCaller)
     runTask(box().close());
     EXPECT_ANY_THROW(runTask(history().dispatch(DeleteEntryAction{1})));
     EXPECT_ANY_THROW(runTask(history().dispatch(SetFavoriteAction{1, true})));
-    EXPECT_ANY_THROW(runTask(addToHistory(*container, {.text = QStringLiteral("b")}, std::nullopt)));
+    EXPECT_ANY_THROW(runTask(addToHistory(addServices(), {.text = QStringLiteral("b")}, std::nullopt)));
     EXPECT_EQ(history().state(), before);
     persistence.reset();  // the closed box is not closed again
 }
@@ -167,7 +172,7 @@ TEST_F(HistoryBoxTest, ClearingEnoughCompactsTheBoxAndEmptyingItRestartsTheIds)
     // One of ten is not enough: the deletion frame is appended and the file grows.
     AlwaysAnswering favouritesButCurrent(clearFavoritesBit);
     const qint64 beforeOne = boxFileSize();
-    runTask(clearHistory(root, *container, 9, favouritesButCurrent));
+    runTask(clearHistory(root, clearServices(), 9, favouritesButCurrent));
     EXPECT_EQ(history().state().size(), 9);
     QTest::qWait(100);
     EXPECT_GT(boxFileSize(), beforeOne);
@@ -175,13 +180,13 @@ TEST_F(HistoryBoxTest, ClearingEnoughCompactsTheBoxAndEmptyingItRestartsTheIds)
     // Eight of nine: compacted (not awaited by the clear) down to what the one entry needs.
     AlwaysAnswering historyOnly(clearHistoryBit);
     const qint64 beforeMany = boxFileSize();
-    runTask(clearHistory(root, *container, std::nullopt, historyOnly));
+    runTask(clearHistory(root, clearServices(), std::nullopt, historyOnly));
     EXPECT_EQ(idsOf(history().state()), QList<qint64>{9});
     EXPECT_TRUE(QTest::qWaitFor([&] { return boxFileSize() < beforeMany / 2; }))
         << beforeMany << " -> " << boxFileSize();
 
     AlwaysAnswering everything(clearClipboardBit | clearHistoryBit | clearFavoritesBit);
-    runTask(clearHistory(root, *container, 9, everything));
+    runTask(clearHistory(root, clearServices(), 9, everything));
     EXPECT_TRUE(history().state().isEmpty());
     EXPECT_EQ(add(QStringLiteral("after")), 1);
     start();

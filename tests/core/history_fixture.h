@@ -1,6 +1,9 @@
 #pragma once
 
 #include "core/clipboard/clipboard_notifier.h"
+#include "core/clipboard/clipboard_writer.h"
+#include "core/history/add_entry.h"
+#include "core/history/clear_history.h"
 #include "core/storage/history_box_store.h"
 #include "core/history/history_notifier.h"
 #include "core/storage/persistence_service.h"
@@ -65,13 +68,20 @@ protected:
     HistoryFixture()
     {
         container.supply(persistenceProvider, &persistence);
-        container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
-        container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
-        container.supply(rootContextProvider, static_cast<ScreenContext *>(&root));
+        container.supply(clipboardAccessProvider, &clipboard);
+        container.supply(hostChannelProvider, &host);
+        container.supply(rootContextProvider, &root);
     }
 
     HistoryNotifier &history() { return container.read(historyProvider); }
     SettingsNotifier &settings() { return container.read(settingsProvider); }
+    // The services of the operations, over this fixture's container and fakes.
+    AddEntryServices addServices(EntryAnnouncer *announcer = nullptr)
+    {
+        return {history(), settings(), persistence, announcer};
+    }
+    ClearHistoryServices clearServices() { return {history(), persistence, clipboard}; }
+    WriteBackServices writeBack() { return {clipboard, host, settings(), persistence}; }
     QString imagesDirectory() const { return persistence.imagesDirectory(); }
 
     // Creates a file in the images folder and gives its name.

@@ -31,8 +31,7 @@ ClipboardEntry imageEntry(qint64 id, QString text)
 
 class SearchFilterTest : public ::testing::Test {
 protected:
-    void SetUp() override { searchTextCache().clear(); }
-    void TearDown() override { searchTextCache().clear(); }
+    SearchTextCache cache;
 };
 
 TEST_F(SearchFilterTest, CopyWithClearsOnlyTheApplicationAndTheType)
@@ -60,14 +59,14 @@ TEST_F(SearchFilterTest, WithoutAFilterTheHistoryItselfIsPassedOn)
         QList<ClipboardEntry> history;
         for (int i = 0; i < size; ++i)
             history.append(textEntry(i + 1, QStringLiteral("t")));
-        const FilteredHistory result = buildFilteredHistory(history, FilterState{});
+        const FilteredHistory result = buildFilteredHistory(history, FilterState{}, cache);
         EXPECT_EQ(result.entries.constData(), history.constData()) << "shared, not copied";
         EXPECT_EQ(result.showSampleEntries, size < 2) << size;
-        EXPECT_EQ(searchTextCache().size(), 0) << "no search text is computed without a filter";
+        EXPECT_EQ(cache.size(), 0) << "no search text is computed without a filter";
     }
     const QList<ClipboardEntry> one{textEntry(1, QStringLiteral("t"))};
-    EXPECT_FALSE(buildFilteredHistory(one, FilterState{.filterFavorites = true}).showSampleEntries);
-    EXPECT_FALSE(buildFilteredHistory(one, FilterState{.searchString = QStringLiteral("x")})
+    EXPECT_FALSE(buildFilteredHistory(one, FilterState{.filterFavorites = true}, cache).showSampleEntries);
+    EXPECT_FALSE(buildFilteredHistory(one, FilterState{.searchString = QStringLiteral("x")}, cache)
                      .showSampleEntries);
 }
 
@@ -85,7 +84,7 @@ TEST_P(FilterCaseTest, ShowsExactlyTheMatchingEntriesInHistoryOrder)
 {
     const FilterCase &c = GetParam();
     EXPECT_EQ(hasActiveFilter(c.filter), c.active);
-    EXPECT_EQ(idsOf(buildFilteredHistory(c.history, c.filter).entries), c.visible);
+    EXPECT_EQ(idsOf(buildFilteredHistory(c.history, c.filter, cache).entries), c.visible);
 }
 
 const QString longPrefix(searchPrefixLength - 3, QLatin1Char('a'));
@@ -142,14 +141,14 @@ TEST_F(SearchFilterTest, SearchTextIsComputedOnceAndRecomputedWhenTheIdComesBack
 {
     QList<ClipboardEntry> history{textEntry(1, QStringLiteral("apple"))};
     const FilterState filter{.searchString = QStringLiteral("banana")};
-    EXPECT_TRUE(buildFilteredHistory(history, filter).entries.isEmpty());
-    EXPECT_EQ(searchTextCache().size(), 1);
+    EXPECT_TRUE(buildFilteredHistory(history, filter, cache).entries.isEmpty());
+    EXPECT_EQ(cache.size(), 1);
 
     // After the history was emptied, ids start at 1 again.
     ClipboardEntry reused = textEntry(1, QStringLiteral("banana"));
     reused.hash = 777;
     history = {reused};
-    EXPECT_EQ(idsOf(buildFilteredHistory(history, filter).entries), QList<qint64>{1});
+    EXPECT_EQ(idsOf(buildFilteredHistory(history, filter, cache).entries), QList<qint64>{1});
 }
 
 TEST_F(SearchFilterTest, TheCacheIsEmptiedWhenItHoldsMoreThanTwiceTheHistory)
@@ -158,15 +157,15 @@ TEST_F(SearchFilterTest, TheCacheIsEmptiedWhenItHoldsMoreThanTwiceTheHistory)
     for (int i = 1; i <= 6; ++i)
         history.append(textEntry(i, QStringLiteral("x")));
     const FilterState filter{.searchString = QStringLiteral("x")};
-    buildFilteredHistory(history, filter);
-    EXPECT_EQ(searchTextCache().size(), 6);
+    buildFilteredHistory(history, filter, cache);
+    EXPECT_EQ(cache.size(), 6);
 
     const QList<ClipboardEntry> three = history.mid(0, 3);
-    buildFilteredHistory(three, filter);
-    EXPECT_EQ(searchTextCache().size(), 6) << "6 is not more than twice 3";
+    buildFilteredHistory(three, filter, cache);
+    EXPECT_EQ(cache.size(), 6) << "6 is not more than twice 3";
     const QList<ClipboardEntry> two = history.mid(0, 2);
-    buildFilteredHistory(two, filter);
-    EXPECT_EQ(searchTextCache().size(), 2) << "emptied, then refilled for the two entries";
+    buildFilteredHistory(two, filter, cache);
+    EXPECT_EQ(cache.size(), 2) << "emptied, then refilled for the two entries";
 }
 
 TEST_F(SearchFilterTest, SourceAppsAreDistinctByLowerCasedNameWithTheEmptyNameLast)
@@ -189,11 +188,15 @@ TEST_F(SearchFilterTest, ClearFiltersKeepsTheFavouritesViewAndResetFiltersEmptie
     notifier.clearFilters();
     EXPECT_EQ(notifier.state(), FilterState{.filterFavorites = true});
 
-    searchTextOf(textEntry(1, QStringLiteral("x")));
-    EXPECT_EQ(searchTextCache().size(), 1);
+    PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
+    persistence.setMemoryEntries({textEntry(1, QStringLiteral("x"))});
+    HistoryNotifier history(persistence);
+    const FilteredHistoryNotifier filtered(history, notifier);
+    notifier.setSearchString(QStringLiteral("x"));
+    EXPECT_EQ(filtered.searchTextCache().size(), 1);
     notifier.resetFilters();
     EXPECT_EQ(notifier.state(), FilterState{});
-    EXPECT_EQ(searchTextCache().size(), 0);
+    EXPECT_EQ(filtered.searchTextCache().size(), 0);
 }
 
 TEST_F(SearchFilterTest, SettingAnEqualFilterDoesNotNotify)

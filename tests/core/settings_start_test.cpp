@@ -1,4 +1,5 @@
-#include "app/init_app.h"
+#include "app/composition_root.h"
+#include "core/state/container.h"
 #include "core/state/providers.h"
 #include "core/settings/settings_notifier.h"
 #include "core/storage/settings_store.h"
@@ -31,11 +32,12 @@ protected:
 
 TEST_F(SettingsStartTest, AFirstStartWritesTheDefaultsAndGivesTwentyLanguagesTheSimpleRule)
 {
-    std::unique_ptr<Container> container = runTask(initApp({}));
+    CompositionRoot root;
+    runTask(root.initApp({}));
     QFile file(settingsFilePath(dir.path()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(QJsonDocument::fromJson(file.readAll()).object().size(), 5);
-    EXPECT_EQ(container->read(settingsProvider).state().historyDepth, 200);
+    EXPECT_EQ(root.container().read(settingsProvider).state().historyDepth, 200);
     for (AppLocale locale : AppLocaleCatalog::instance().locales) {
         const auto texts = LocaleSettings::shared().translations(locale);
         const bool ruled = texts && texts->translationInfo().cardinalRule;
@@ -48,7 +50,8 @@ TEST_F(SettingsStartTest, ASettingsStoreThatCannotBeOpenedEndsTheStart)
 {
     ASSERT_TRUE(QDir().mkpath(settingsFilePath(dir.path())));  // a folder in the file's place
     try {
-        runTask(initApp({}));
+        CompositionRoot root;
+        runTask(root.initApp({}));
         ADD_FAILURE() << "the start went on";
     } catch (const SettingsStoreError &e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(

@@ -5,10 +5,10 @@ namespace ostrel {
 struct ClipboardEntry;
 
 // The announcement of a new history entry (a toast), as the add operation calls it. Implemented
-// by the notifications; reached through entryNotifierProvider (none: no announcements).
-class EntryNotifier {
+// by the notifications; supplied through entryAnnouncerProvider (none: no announcements).
+class EntryAnnouncer {
 public:
-    virtual ~EntryNotifier() = default;
+    virtual ~EntryAnnouncer() = default;
 
     // True once the toast facility was set up successfully.
     virtual bool notificationsReady() const = 0;

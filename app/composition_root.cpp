@@ -1,0 +1,136 @@
+#include "composition_root.h"
+
+#include "app/command_line.h"
+#include "app/log_printer.h"
+#include "core/clipboard/clipboard_notifier.h"
+#include "core/clipboard/qt_clipboard_access.h"
+#include "core/ports/screen_context.h"
+#include "core/ports/secure_storage.h"
+#include "core/state/container.h"
+#include "core/state/providers.h"
+#include "core/storage/history_box_store.h"
+#include "core/storage/history_encryption_key_store.h"
+#include "core/storage/persistence_service.h"
+#include "core/support/logging.h"
+#include "desktop/platform/host_channel_factory.h"
+#include "desktop/platform/secure_storage_factory.h"
+#include "i18n/locale_settings.h"
+#include "store/quarn_engine.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPixmapCache>
+
+#include <cstdio>
+#include <functional>
+#include <utility>
+
+namespace ostrel {
+
+void registerPlatformPlugins()
+{
+    const std::pair<const char *, std::function<void()>> facilities[] = {
+        // The window placement, hotkeys and paste keystroke speak X11; on a Wayland session
+        // the program runs through XWayland.
+        {"platform plugin", [] { qputenv("QT_QPA_PLATFORM", "xcb"); }},
+    };
+    for (const auto &[name, registerFacility] : facilities) {
+        try {
+            registerFacility();
+        } catch (const std::exception &e) {
+            std::printf("Failed to register %s: %s\n", name, e.what());
+        }
+    }
+}
+
+namespace {
+
+// The running application as the root context while there is no window: always mounted; an
+// error message it cannot show goes to the log.
+class RunningApplicationContext : public ScreenContext {
+public:
+    bool isMounted() const override { return true; }
+    void showErrorMessage(const QString &text) override
+    {
+        Logger::named(QStringLiteral("Init")).warning(text);
+    }
+};
+
+}  // namespace
+
+CompositionRoot::CompositionRoot() : m_runningApplication(std::make_unique<RunningApplicationContext>())
+{
+}
+
+CompositionRoot::~CompositionRoot()
+{
+    // The members go in reverse order of declaration, which is the order of creation; spelt
+    // out here so that a reordering of the members cannot change it unnoticed.
+    m_container.reset();
+    m_clipboard.reset();
+    m_host.reset();
+    m_persistence.reset();
+    m_keyStore.reset();
+    m_secureStorage.reset();
+    if (m_logPrinter)
+        Logger::removeRecordListener(*m_logPrinter);
+}
+
+QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
+{
+    // The toolkit's binding exists: main created the application object.
+    Q_ASSERT(QCoreApplication::instance());
+
+    // The root log level from the command line, and the printer of every record.
+    Logger::setRootLevel(isVerbose(arguments) ? LogLevel::All : LogLevel::Info);
+    m_logPrinter = Logger::addRecordListener(printLogRecord);
+
+    // The persistence service: settings, language, defaults, then the history store. A store
+    // that cannot be opened leaves the history in memory; settings that cannot be opened even
+    // after deleting their file end the start. Both live for the run and are never closed.
+    m_secureStorage = createSecureStorage();
+    m_keyStore = std::make_unique<HistoryEncryptionKeyStore>(*m_secureStorage);
+    m_persistence = co_await initPersistence(quarn::Quarn::instance(), *m_keyStore);
+
+    // The simple plural rule for the 20 languages other than English and German.
+    co_await installSimplePluralRules();
+
+    // A start at logon keeps the window hidden.
+    m_showWindowAtStart = !isStartAtLogon(arguments);
+
+    // Decoded images may take up to 200 MiB (the cache limit is given in KiB).
+    QPixmapCache::setCacheLimit(209715200 / 1024);
+
+    // The platform facilities the notifiers work through.
+    m_host = createHostChannel();
+    m_clipboard = std::make_unique<QtClipboardAccess>(QGuiApplication::clipboard());
+
+    // The state container with the values supplied from outside, in this order.
+    m_container = std::make_unique<Container>();
+    m_container->supply(persistenceProvider, m_persistence.get());
+    m_container->supply(commandLineArgsProvider, arguments);
+    m_container->supply(systemAccentColorProvider, std::optional<QColor>{});
+    m_container->supply(hostChannelProvider, m_host.get());
+    m_container->supply(clipboardAccessProvider, m_clipboard.get());
+}
+
+void CompositionRoot::runRootApp()
+{
+    m_container->supply(rootContextProvider, m_runningApplication.get());
+    ClipboardNotifier &notifier = m_container->read(clipboardProvider);
+    QObject::connect(m_clipboard.get(), &ClipboardAccess::changed, &notifier,
+                     &ClipboardNotifier::onClipboardChanged);
+}
+
+QCoro::Task<void> onSleepEvent(QString text, ClipboardNotifier &clipboard)
+{
+    if (text == QStringLiteral("woke_up")) {
+        clipboard.onClipboardChanged();
+    } else if (text == QStringLiteral("terminate_app")) {
+        // No window yet that could outlive the process: ending the event loop ends the program.
+        QCoreApplication::quit();
+    }
+    co_return;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+namespace ostrel {
+
+class ClipboardAccess;
+class ClipboardNotifier;
+class Container;
+class HistoryEncryptionKeyStore;
+class HostChannel;
+class PersistenceService;
+class ScreenContext;
+class SecureStorage;
+
+// Registers the native side of each platform facility, each in its own guard; a failure is
+// printed with the facility's name and the next one is registered. Runs before the
+// application object exists.
+void registerPlatformPlugins();
+
+// The one owner of every long-lived service of the program: the log printer's registration,
+// secure storage, the key store, the persistence service, the host channel, the clipboard
+// access and the state container (with the notifiers it creates). main() builds one after the
+// application object and destroys it before that object; the services are destroyed in reverse
+// order of creation, so each outlives everything that was built on it. GUI thread only.
+class CompositionRoot {
+public:
+    CompositionRoot();
+    ~CompositionRoot();
+    CompositionRoot(const CompositionRoot &) = delete;
+    CompositionRoot &operator=(const CompositionRoot &) = delete;
+
+    // The start-up sequence: every step awaited before the next. Fails when a step that is not
+    // guarded fails; the program cannot run then. Called once.
+    QCoro::Task<void> initApp(QStringList arguments);
+
+    // Runs the root of the application inside the container. Until the window exists, the
+    // running application stands for the mounted root context: it listens to the clipboard
+    // itself. After initApp.
+    void runRootApp();
+
+    // The state container; only after initApp has completed.
+    Container &container() { return *m_container; }
+    // False when the command line marks a start at logon; set by initApp.
+    bool showWindowAtStart() const { return m_showWindowAtStart; }
+
+private:
+    // In order of creation; the destructor releases them from the bottom up.
+    std::unique_ptr<ScreenContext> m_runningApplication;
+    std::optional<int> m_logPrinter;
+    std::unique_ptr<SecureStorage> m_secureStorage;
+    std::unique_ptr<HistoryEncryptionKeyStore> m_keyStore;
+    std::unique_ptr<PersistenceService> m_persistence;
+    bool m_showWindowAtStart = true;
+    std::unique_ptr<HostChannel> m_host;
+    std::unique_ptr<ClipboardAccess> m_clipboard;
+    std::unique_ptr<Container> m_container;
+};
+
+// A notice of the system's sleep facility: "woke_up" re-reads the clipboard (not awaited);
+// "terminate_app" ends the program's window; anything else is ignored.
+QCoro::Task<void> onSleepEvent(QString text, ClipboardNotifier &clipboard);
+
+}  // namespace ostrel
