@@ -192,6 +192,7 @@ TEST_F(SearchFilterTest, ClearFiltersKeepsTheFavouritesViewAndResetFiltersEmptie
     persistence.setMemoryEntries({textEntry(1, QStringLiteral("x"))});
     HistoryNotifier history(persistence);
     const FilteredHistoryNotifier filtered(history, notifier);
+    notifier.setFavoritesFilter(false);  // a favourites view skips the search of other entries
     notifier.setSearchString(QStringLiteral("x"));
     EXPECT_EQ(filtered.searchTextCache().size(), 1);
     notifier.resetFilters();
