@@ -15,6 +15,7 @@
 #include "desktop/platform/host_channel_factory.h"
 #include "desktop/platform/secure_storage_factory.h"
 #include "i18n/locale_settings.h"
+#include "i18n/qt_control_translations.h"
 #include "store/quarn_engine.h"
 
 #include <QCoreApplication>
@@ -72,6 +73,7 @@ CompositionRoot::~CompositionRoot()
     m_persistence.reset();
     m_keyStore.reset();
     m_secureStorage.reset();
+    m_qtControlTexts.reset();
     if (m_logPrinter)
         Logger::removeRecordListener(*m_logPrinter);
 }
@@ -88,6 +90,9 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     // The persistence service: settings, language, defaults, then the history store. A store
     // that cannot be opened leaves the history in memory; settings that cannot be opened even
     // after deleting their file end the start. Both live for the run and are never closed.
+    // The toolkit's own texts follow the language from its first choice, made while the
+    // persistence service opens.
+    m_qtControlTexts = std::make_unique<QtControlTranslations>(LocaleSettings::shared());
     m_secureStorage = createSecureStorage();
     m_keyStore = std::make_unique<HistoryEncryptionKeyStore>(*m_secureStorage);
     m_persistence = co_await initPersistence(quarn::Quarn::instance(), *m_keyStore);

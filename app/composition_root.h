@@ -14,6 +14,7 @@ class Container;
 class HistoryEncryptionKeyStore;
 class HostChannel;
 class PersistenceService;
+class QtControlTranslations;
 class ScreenContext;
 class SecureStorage;
 
@@ -52,6 +53,7 @@ private:
     // In order of creation; the destructor releases them from the bottom up.
     std::unique_ptr<ScreenContext> m_runningApplication;
     std::optional<int> m_logPrinter;
+    std::unique_ptr<QtControlTranslations> m_qtControlTexts;
     std::unique_ptr<SecureStorage> m_secureStorage;
     std::unique_ptr<HistoryEncryptionKeyStore> m_keyStore;
     std::unique_ptr<PersistenceService> m_persistence;

@@ -12,6 +12,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
   qml6-module-qtquick-window qml6-module-qttest qml6-module-qtquick-dialogs
+  # the toolkit's own texts in the interface languages
+  qt6-translations-l10n
   # libraries
   qcoro-qt6-dev libxxhash-dev libssl-dev libboost-dev zlib1g-dev libsecret-1-dev
   libxcb1-dev libx11-dev libx11-xcb-dev libxcb-xtest0-dev libxtst-dev libxcb-randr0-dev
