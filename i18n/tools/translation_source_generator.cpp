@@ -189,7 +189,7 @@ void SourceCompiler::checkPlain(const QString &path, const QString &text)
         const qsizetype expected = m_english->value(path).count(productName);
         if (expected > 0 && text.count(productName) != expected)
             fault(path, QStringLiteral("must name the product \"") + productName
-                            + QStringLiteral("\" unchanged, %1 time(s) as English does").arg(expected));
+                            + QStringLiteral("\" unchanged, as often as English does (%1)").arg(expected));
     }
 }
 
