@@ -292,22 +292,25 @@ TEST(TranslatedTextsTest, TextsWordedAlikeAndApartAsEachLanguageHasThem)
         }
         const QString application = settings.sectionTitles().application();
         const QString app = texts.mainWindow().app();
-        if (row.applicationAlike)
+        if (row.applicationAlike) {
             EXPECT_EQ(application, app);
-        else
+        } else {
             EXPECT_NE(application, app);
+        }
         if (row.application) {
             EXPECT_EQ(application, q(row.application));
             EXPECT_EQ(app, q(row.app));
         }
         const QString file = texts.mainWindow().file();
         const QString files = texts.mainWindow().typeFiles();
-        if (row.fileAlike)
+        if (row.fileAlike) {
             EXPECT_EQ(file, files);
-        else
+        } else {
             EXPECT_NE(file, files);
-        if (row.file)
+        }
+        if (row.file) {
             EXPECT_EQ(file, q(row.file));
+        }
     }
 }
 

@@ -1,4 +1,5 @@
 #include "i18n/app_translations.h"
+#include "i18n/translation_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -265,14 +266,40 @@ TEST(TranslationsTest, EveryTranslatedLanguageAnswersEveryKeyAndNamesTheProductU
     }
 }
 
+// Texts built from a given compiled source (none, or one that lacks texts), as a language's
+// texts are built from its own.
+class TextsFromSource : public AppTranslations {
+public:
+    TextsFromSource(AppLocale locale, const TranslationSource *source)
+        : AppTranslations(locale, source, simplePluralRule, {})
+    {
+    }
+};
+
 TEST(TranslationsTest, ALanguageWithoutASourceShowsEnglish)
 {
-    ASSERT_FALSE(translationSourceFor(AppLocale::ko)) << "ko has a source now: pick another";
     const AppTranslations english;
-    const LocaleTranslations korean(AppLocale::ko);
+    const TextsFromSource korean(AppLocale::ko, nullptr);
     for (const KeyCase &c : catalogue())
         EXPECT_EQ(c.read(korean), c.read(english)) << c.key;
+    EXPECT_EQ(korean.timeUnits().days(3), QStringLiteral("3 days"));
     EXPECT_EQ(korean.translationInfo().locale, AppLocale::ko);
+}
+
+TEST(TranslationsTest, ATextASourceLacksShowsEnglishAndACountTextIsNeverMixed)
+{
+    TranslationSource partial{u"de", {}, {}};
+    partial.plain[size_t(PlainText::copy)] = u"Kopieren";
+    // Only the one form: German would otherwise show "3 days" after "1 Tag".
+    partial.counts[size_t(CountText::days)].forms[1] = u"1 Tag";
+    partial.counts[size_t(CountText::hours)].forms[1] = u"1 Stunde";
+    partial.counts[size_t(CountText::hours)].forms[5] = u"{n} Stunden";
+    const TextsFromSource texts(AppLocale::de, &partial);
+    EXPECT_EQ(texts.mainWindow().copy(), QStringLiteral("Kopieren"));
+    EXPECT_EQ(texts.mainWindow().share(), QStringLiteral("Share"));
+    EXPECT_EQ(texts.timeUnits().hours(3), QStringLiteral("3 Stunden"));
+    EXPECT_EQ(texts.timeUnits().days(1), QStringLiteral("1 day"));
+    EXPECT_EQ(texts.timeUnits().days(3), QStringLiteral("3 days"));
 }
 
 TEST(TranslationsTest, SectionsAreCreatedOnceAndKept)
