@@ -2,6 +2,8 @@
 target_sources(ostrel_desktop PRIVATE
   platform/linux/host_channel_factory.cpp
   platform/linux/secure_storage_factory.cpp
+  platform/linux/system_appearance_factory.cpp
+  platform/linux/portal_appearance.cpp platform/linux/portal_appearance.h
   platform/linux/secret_service_storage.cpp platform/linux/secret_service_storage.h
   platform/linux/edge_monitor.cpp platform/linux/edge_monitor.h
   platform/linux/freedesktop_services.cpp platform/linux/freedesktop_services.h

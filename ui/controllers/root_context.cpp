@@ -1,0 +1,28 @@
+#include "ui/controllers/root_context.h"
+
+#include <QColor>
+#include <QMetaObject>
+#include <QQuickWindow>
+
+namespace ostrel {
+
+bool RootScreenContext::isMounted() const
+{
+    return m_root && m_root->window() && m_root->window()->isVisible();
+}
+
+void RootScreenContext::showErrorMessage(const QString &text)
+{
+    if (m_root)
+        QMetaObject::invokeMethod(m_root, "showErrorMessage", Q_ARG(QVariant, text));
+}
+
+void RootScreenContext::showMessageBar(const QString &text, const QColor &background,
+                                       const QColor &foreground)
+{
+    if (m_root)
+        QMetaObject::invokeMethod(m_root, "showMessageBar", Q_ARG(QVariant, text),
+                                  Q_ARG(QVariant, background), Q_ARG(QVariant, foreground));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/ports/screen_context.h"
+
+#include <QPointer>
+#include <QQuickItem>
+
+namespace ostrel {
+
+// The interface's root (AppRoot.qml) as the context that operations outside the interface
+// tree report to: mounted while the item lives and its window is shown, and its message bar.
+class RootScreenContext : public ScreenContext {
+public:
+    explicit RootScreenContext(QQuickItem *root = nullptr) : m_root(root) {}
+    void setRoot(QQuickItem *root) { m_root = root; }
+    QQuickItem *root() const { return m_root; }
+
+    bool isMounted() const override;
+    // Shown in the root's message bar; dropped when the root is gone.
+    void showErrorMessage(const QString &text) override;
+    void showMessageBar(const QString &text, const QColor &background, const QColor &foreground);
+
+private:
+    QPointer<QQuickItem> m_root;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Window
+import Ostrel
+
+// The program's window around the root of the interface. Its objects come from the program
+// (setInitialProperties); nothing is reached through the context.
+Window {
+    id: window
+    required property Theme theme
+    required property Texts texts
+    required property AppInfo appInfo
+    // The home page; the shell's until the main window exists.
+    property Component home: Component { ShellHome {} }
+    // A translucent window where a compositing manager draws what is behind it.
+    property color backdrop: scope.colors.surface
+
+    width: 400
+    height: 720
+    minimumWidth: 320
+    minimumHeight: 400
+    title: window.texts.t.appName
+    color: window.backdrop
+
+    readonly property AppScope scope: AppScope {
+        theme: window.theme
+        texts: window.texts
+        appInfo: window.appInfo
+        root: appRoot
+        devicePixelRatio: Screen.devicePixelRatio
+    }
+    readonly property AppRoot root: appRoot
+
+    FontLoader { source: "qrc:/assets/fonts/MaterialIcons-Regular.ttf" }
+
+    AppRoot {
+        id: appRoot
+        objectName: "appRoot"
+        anchors.fill: parent
+        scope: window.scope
+        home: window.home
+        focus: true
+    }
+}

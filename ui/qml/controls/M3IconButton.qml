@@ -1,0 +1,48 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Ostrel
+
+// A Material 3 standard icon button: a 40 px round target with a 24 px glyph and a state
+// layer; `selected` draws it in primary (for toggles).
+T.AbstractButton {
+    id: button
+    required property AppScope scope
+    property string iconText: ""
+    property bool mirrorIcon: false
+    property bool selected: false
+    property int iconSize: 24
+    property string toolTip: ""
+    // Draws the glyph in this colour instead of the theme's (on a coloured bar).
+    property color foreground: "transparent"
+
+    readonly property color contentColor: button.foreground.a > 0 ? button.foreground
+                                         : !button.enabled ? Qt.alpha(button.scope.colors.onSurface, 0.38)
+                                         : button.selected ? button.scope.colors.primary
+                                         : button.scope.colors.onSurfaceVariant
+    implicitWidth: 40
+    implicitHeight: 40
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    ToolTip.visible: button.toolTip !== "" && button.hovered
+    ToolTip.text: button.toolTip
+    ToolTip.delay: 600
+
+    background: Rectangle {
+        radius: width / 2
+        color: "transparent"
+        StateLayer {
+            radius: parent.radius
+            tint: button.contentColor
+            hovered: button.hovered
+            pressed: button.pressed
+            focused: button.visualFocus
+        }
+    }
+    contentItem: MaterialIcon {
+        text: button.iconText
+        size: button.iconSize
+        mirror: button.mirrorIcon
+        color: button.contentColor
+    }
+}

@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Controls
+import Ostrel
+
+// The top of the interface: the page navigator (appNavigatorKey) over the home page, the app's
+// keys, the modal dialogs and the message bar. Right-to-left languages mirror everything below.
+FocusScope {
+    id: root
+    required property AppScope scope
+    // The home page: built with the scope, never popped.
+    required property Component home
+    readonly property StackView navigator: navigator
+    readonly property MessageBar messageBar: messageBar
+    // The dialog open now, if any.
+    property AppDialogFrame currentDialog: null
+
+    LayoutMirroring.enabled: root.scope.texts.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    // Pushes a full-window page (an AppPage) and answers its result (or null) once it is popped.
+    function pushPage(component: Component, properties: var): var {
+        return new Promise(resolve => {
+            const props = Object.assign({ scope: root.scope }, properties || {});
+            const page = navigator.push(component, props) as AppPage;
+            page.popped.connect(() => resolve(page.result === undefined ? null : page.result));
+        });
+    }
+
+    // The top page leaves, if there is one above home.
+    function popTopPage(): bool {
+        if (navigator.depth <= 1 || navigator.busy)
+            return false;
+        navigator.pop();
+        return true;
+    }
+
+    // Opens a modal dialog (an AppDialogFrame) and answers its result: null when it was closed
+    // with Escape or a tap outside it.
+    function openDialog(component: Component, properties: var): var {
+        return new Promise(resolve => {
+            const props = Object.assign({ scope: root.scope }, properties || {});
+            const dialog = component.createObject(root, props) as AppDialogFrame;
+            root.currentDialog = dialog;
+            dialog.finished.connect(result => {
+                if (root.currentDialog === dialog)
+                    root.currentDialog = null;
+                resolve(result);
+                dialog.destroy();
+            });
+            dialog.open();
+        });
+    }
+
+    function showMessageBar(text: string, background: color, foreground: color) {
+        messageBar.show(text, background, foreground);
+    }
+
+    function showErrorMessage(text: string) {
+        messageBar.show(text, root.scope.colors.error, root.scope.colors.onError);
+    }
+
+    AppShortcuts {
+        id: shortcuts
+        anchors.fill: parent
+        focus: true
+        onPopPageRequested: root.popTopPage()
+
+        StackView {
+            id: navigator
+            objectName: "appNavigatorKey"
+            anchors.fill: parent
+            focus: true
+
+            readonly property real slide: root.LayoutMirroring.enabled ? -width : width
+            readonly property int slideDuration: 300
+
+            pushEnter: Transition {
+                XAnimator { from: navigator.slide; to: 0; duration: navigator.slideDuration; easing.type: Easing.OutCubic }
+            }
+            pushExit: Transition {
+                XAnimator { from: 0; to: -0.3 * navigator.slide; duration: navigator.slideDuration; easing.type: Easing.OutCubic }
+            }
+            popEnter: Transition {
+                XAnimator { from: -0.3 * navigator.slide; to: 0; duration: navigator.slideDuration; easing.type: Easing.OutCubic }
+            }
+            popExit: Transition {
+                XAnimator { from: 0; to: navigator.slide; duration: navigator.slideDuration; easing.type: Easing.OutCubic }
+            }
+            Component.onCompleted: navigator.push(root.home, { scope: root.scope }, StackView.Immediate)
+        }
+    }
+
+    MessageBar {
+        id: messageBar
+        scope: root.scope
+        anchors.left: parent.left
+        anchors.right: parent.right
+    }
+}

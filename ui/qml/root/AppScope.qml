@@ -1,0 +1,18 @@
+import QtQuick
+import Ostrel
+
+// What every screen reads: the theme, the texts, the program's facts and the root (for pages,
+// dialogs and the message bar). Handed to each page as its one required property.
+QtObject {
+    id: scope
+    required property Theme theme
+    required property Texts texts
+    required property AppInfo appInfo
+    // The AppRoot; null only in component tests that need no navigation.
+    property var root: null
+    // The screen's device pixel ratio; tests set it.
+    property real devicePixelRatio: 1
+
+    readonly property M3Colors colors: M3Colors { theme: scope.theme }
+    readonly property TypeScale type: TypeScale {}
+}

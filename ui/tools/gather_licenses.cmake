@@ -1,0 +1,28 @@
+# Writes the licences page's data: for each "Name=package" in LICENSES, the Debian copyright
+# file of the installed package, as one JSON list [{"name", "package", "text"}].
+# Run at build time: cmake -DLICENSES=... -DOUT=... -P gather_licenses.cmake
+string(REPLACE "|" ";" LICENSES "${LICENSES}")
+set(body "")
+set(separator "")
+foreach(pair IN LISTS LICENSES)
+  string(REPLACE "=" ";" parts "${pair}")
+  list(GET parts 0 name)
+  list(GET parts 1 package)
+  set(file "/usr/share/doc/${package}/copyright")
+  if(NOT EXISTS "${file}")
+    message(WARNING "No copyright file for ${package}; its licence is left out of the licences page")
+    continue()
+  endif()
+  file(READ "${file}" text)
+  # JSON string escapes: backslash first, then quotes, control characters.
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
+  string(REPLACE "\r" "" text "${text}")
+  string(REPLACE "\n" "\\n" text "${text}")
+  string(APPEND body "${separator}{\"name\": \"${name}\", \"package\": \"${package}\", \"text\": \"${text}\"}")
+  set(separator ",\n")
+endforeach()
+file(WRITE "${OUT}.tmp" "[\n${body}\n]\n")
+file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.tmp")
