@@ -1,12 +1,15 @@
 #include "composition_root.h"
 
 #include "app/command_line.h"
+#include "app/first_frame.h"
+#include "app/root_app.h"
 #include "app/log_printer.h"
 #include "core/clipboard/clipboard_notifier.h"
 #include "core/clipboard/qt_clipboard_access.h"
 #include "core/ports/screen_context.h"
 #include "core/ports/secure_storage.h"
 #include "core/state/container.h"
+#include "core/settings/settings_notifier.h"
 #include "core/state/providers.h"
 #include "core/storage/history_box_store.h"
 #include "core/storage/history_encryption_key_store.h"
@@ -14,13 +17,17 @@
 #include "core/support/logging.h"
 #include "desktop/platform/host_channel_factory.h"
 #include "desktop/platform/secure_storage_factory.h"
+#include "desktop/platform/system_appearance_factory.h"
 #include "i18n/locale_settings.h"
 #include "i18n/qt_control_translations.h"
 #include "store/quarn_engine.h"
+#include "ui/controllers/root_context.h"
+#include "ui/theme/system_accent.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPixmapCache>
+#include <QQuickWindow>
 
 #include <cstdio>
 #include <functional>
@@ -44,29 +51,13 @@ void registerPlatformPlugins()
     }
 }
 
-namespace {
-
-// The running application as the root context while there is no window: always mounted; an
-// error message it cannot show goes to the log.
-class RunningApplicationContext : public ScreenContext {
-public:
-    bool isMounted() const override { return true; }
-    void showErrorMessage(const QString &text) override
-    {
-        Logger::named(QStringLiteral("Init")).warning(text);
-    }
-};
-
-}  // namespace
-
-CompositionRoot::CompositionRoot() : m_runningApplication(std::make_unique<RunningApplicationContext>())
-{
-}
+CompositionRoot::CompositionRoot() = default;
 
 CompositionRoot::~CompositionRoot()
 {
     // The members go in reverse order of declaration, which is the order of creation; spelt
     // out here so that a reordering of the members cannot change it unnoticed.
+    m_rootApp.reset();
     m_container.reset();
     m_clipboard.reset();
     m_host.reset();
@@ -114,17 +105,38 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     m_container = std::make_unique<Container>();
     m_container->supply(persistenceProvider, m_persistence.get());
     m_container->supply(commandLineArgsProvider, arguments);
-    m_container->supply(systemAccentColorProvider, std::optional<QColor>{});
+    const std::unique_ptr<SystemAppearance> appearance = createSystemAppearance();
+    const std::optional<QColor> accent = co_await resolveSystemAccentColor(*appearance);
+    m_container->supply(systemAccentColorProvider, accent);
     m_container->supply(hostChannelProvider, m_host.get());
     m_container->supply(clipboardAccessProvider, m_clipboard.get());
 }
 
 void CompositionRoot::runRootApp()
 {
-    m_container->supply(rootContextProvider, m_runningApplication.get());
+    m_rootApp = std::make_unique<RootApp>(*m_container);
+    m_container->supply(rootContextProvider,
+                        static_cast<ScreenContext *>(&m_rootApp->rootContext()));
     ClipboardNotifier &notifier = m_container->read(clipboardProvider);
     QObject::connect(m_clipboard.get(), &ClipboardAccess::changed, &notifier,
                      &ClipboardNotifier::onClipboardChanged);
+    RootApp *root = m_rootApp.get();
+    Container *container = m_container.get();
+    const bool showAtStart = m_showWindowAtStart;
+    root->start(showAtStart, [root, container, &notifier, showAtStart] {
+        FirstFrameServices services;
+        // The services of the desktop fill their slots as they are built; until then the
+        // window only needs to be shown and to report whether it still is.
+        services.showWindow = [root]() -> QCoro::Task<void> {
+            if (root->window())
+                root->window()->show();
+            co_return;
+        };
+        services.isMounted = [root] { return root->rootContext().isMounted(); };
+        services.onSleepEvent = [&notifier](QString text) { onSleepEvent(std::move(text), notifier); };
+        const SettingsState snapshot = container->read(settingsProvider).state();
+        onFirstFrame(std::move(services), snapshot, showAtStart);
+    });
 }
 
 QCoro::Task<void> onSleepEvent(QString text, ClipboardNotifier &clipboard)

@@ -15,6 +15,7 @@ class HistoryEncryptionKeyStore;
 class HostChannel;
 class PersistenceService;
 class QtControlTranslations;
+class RootApp;
 class ScreenContext;
 class SecureStorage;
 
@@ -39,9 +40,9 @@ public:
     // guarded fails; the program cannot run then. Called once.
     QCoro::Task<void> initApp(QStringList arguments);
 
-    // Runs the root of the application inside the container. Until the window exists, the
-    // running application stands for the mounted root context: it listens to the clipboard
-    // itself. After initApp.
+    // Runs the root of the application inside the container: the interface's root with its
+    // window (hidden on a start at logon), the clipboard listener, and the work after the
+    // window's first frame. After initApp.
     void runRootApp();
 
     // The state container; only after initApp has completed.
@@ -51,7 +52,6 @@ public:
 
 private:
     // In order of creation; the destructor releases them from the bottom up.
-    std::unique_ptr<ScreenContext> m_runningApplication;
     std::optional<int> m_logPrinter;
     std::unique_ptr<QtControlTranslations> m_qtControlTexts;
     std::unique_ptr<SecureStorage> m_secureStorage;
@@ -61,6 +61,7 @@ private:
     std::unique_ptr<HostChannel> m_host;
     std::unique_ptr<ClipboardAccess> m_clipboard;
     std::unique_ptr<Container> m_container;
+    std::unique_ptr<RootApp> m_rootApp;  // reads the container; goes first
 };
 
 // A notice of the system's sleep facility: "woke_up" re-reads the clipboard (not awaited);

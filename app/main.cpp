@@ -1,9 +1,14 @@
 #include "app/composition_root.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QQuickStyle>
+#include <QtQml/qqmlextensionplugin.h>
 #include <QTimer>
 
 #include <cstdio>
+
+Q_IMPORT_QML_PLUGIN(OstrelPlugin)
 
 namespace {
 
@@ -28,6 +33,9 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Ostrel"));
     // Closing the window only hides it; the program ends through the tray menu.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Our controls are drawn from the theme; the basic style is the one made for that.
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    QApplication::setFont(QFont(QStringLiteral("Roboto")));
 
     // Built after the application object and destroyed before it.
     ostrel::CompositionRoot root;

@@ -1,0 +1,67 @@
+#include "app/root_app.h"
+
+#include "core/settings/settings_notifier.h"
+#include "core/state/providers.h"
+#include "i18n/locale_settings.h"
+#include "ui/controllers/app_info.h"
+#include "ui/controllers/root_context.h"
+#include "ui/controllers/texts_controller.h"
+#include "ui/controllers/theme_controller.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <stdexcept>
+
+namespace ostrel {
+
+RootApp::RootApp(Container &container, QObject *parent)
+    : QObject(parent),
+      m_container(container),
+      m_theme(std::make_unique<ThemeController>()),
+      m_texts(std::make_unique<TextsController>(LocaleSettings::shared())),
+      m_appInfo(std::make_unique<AppInfo>()),
+      m_rootContext(std::make_unique<RootScreenContext>())
+{
+    m_theme->setSystemAccent(container.read(systemAccentColorProvider));
+    SettingsNotifier &settings = container.read(settingsProvider);
+    m_theme->applySettings(settings.state());
+    connect(&settings, &NotifierBase::stateChanged, m_theme.get(),
+            [this, &settings] { m_theme->applySettings(settings.state()); });
+}
+
+RootApp::~RootApp()
+{
+    // The window goes before the objects its bindings read.
+    m_engine.reset();
+}
+
+void RootApp::start(bool showWindow, std::function<void()> onFirstFrame)
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    m_engine->setInitialProperties({
+        {QStringLiteral("theme"), QVariant::fromValue(m_theme.get())},
+        {QStringLiteral("texts"), QVariant::fromValue(m_texts.get())},
+        {QStringLiteral("appInfo"), QVariant::fromValue(m_appInfo.get())},
+    });
+    m_engine->load(QUrl(QStringLiteral("qrc:/Ostrel/qml/Main.qml")));
+    const QList<QObject *> roots = m_engine->rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.first());
+    if (!m_window)
+        throw std::runtime_error("the interface could not be built");
+    m_rootContext->setRoot(m_window->findChild<QQuickItem *>(QStringLiteral("appRoot")));
+
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = connect(m_window, &QQuickWindow::frameSwapped, this,
+                    [once, onFirstFrame = std::move(onFirstFrame)] {
+                        QObject::disconnect(*once);
+                        if (onFirstFrame)
+                            onFirstFrame();
+                    }, Qt::QueuedConnection);
+    if (showWindow)
+        m_window->show();
+}
+
+}  // namespace ostrel

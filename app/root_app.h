@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
+
+#include <functional>
+#include <memory>
+
+class QQmlApplicationEngine;
+
+
+namespace ostrel {
+
+class AppInfo;
+class Container;
+class RootScreenContext;
+class TextsController;
+class ThemeController;
+
+// The interface's root: the theme, the texts and the program's facts handed to Main.qml with
+// setInitialProperties, the window, and the root context that operations outside the
+// interface report to. The theme follows only the two settings it depends on.
+class RootApp : public QObject {
+    Q_OBJECT
+public:
+    explicit RootApp(Container &container, QObject *parent = nullptr);
+    ~RootApp() override;
+    RootApp(const RootApp &) = delete;
+    RootApp &operator=(const RootApp &) = delete;
+
+    // Loads the root; the window shows unless `showWindow` is false. `onFirstFrame` runs once,
+    // after the window's first frame (a hidden window has none until it is shown).
+    // Fails when the root cannot be built.
+    void start(bool showWindow, std::function<void()> onFirstFrame);
+
+    QQuickWindow *window() const { return m_window; }
+    RootScreenContext &rootContext() const { return *m_rootContext; }
+
+private:
+    Container &m_container;
+    std::unique_ptr<ThemeController> m_theme;
+    std::unique_ptr<TextsController> m_texts;
+    std::unique_ptr<AppInfo> m_appInfo;
+    std::unique_ptr<RootScreenContext> m_rootContext;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+};
+
+}  // namespace ostrel
