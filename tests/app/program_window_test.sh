@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# The real program under X: a plain start shows a window that draws the interface, with no
+# warning of the QML engine on its error output; a start at logon ("/startup") shows none; and
+# SIGTERM ends it with exit status 0, its history box closed so that the next start reports no
+# recovery. Usage: program_window_test.sh <path to ostrel> <path to window_grab>
+set -u
+program=$1
+grab=$2
+if [ -z "${OSTREL_WINDOW_INNER:-}" ]; then
+  OSTREL_WINDOW_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
+fi
+work=$(mktemp -d)
+log=$work/ostrel.log
+errors=$work/ostrel.err
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_DATA_HOME=$work/data
+
+. "$(dirname "$0")/../support/program_test.sh"
+start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
+
+# Prints the ids of the program's mapped windows.
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null; }
+
+start_program() {
+  : >"$log"; : >"$errors"
+  "$program" "$@" >"$log" 2>"$errors" &
+  pid=$!
+}
+# Waits up to 30 s for a mapped window of the program; sets $window to its id.
+wait_for_window() {
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended at start: $(cat "$errors")"
+    window=$(visible_windows | head -n 1)
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+  fail "no visible window"
+}
+# SIGTERM, then waits up to 30 s for the end; sets $status.
+terminate_program() {
+  kill -TERM "$pid"
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "the program still runs 30 s after SIGTERM"
+  wait "$pid"; status=$?; pid=
+}
+no_qml_warnings() {
+  if grep -Eq 'qrc:/|\.qml[:"]|QQml|QQuick' "$errors"; then
+    echo "--- error output:"; cat "$errors"; fail "QML warnings ($1)"
+  fi
+}
+
+start_program
+wait_for_window
+# The window draws the interface: more than one colour once the first frames are out.
+for _ in $(seq 50); do
+  colours=$("$grab" "$window" "$work/window.png") || fail "the window could not be grabbed"
+  [ "$colours" -gt 8 ] && break
+  sleep 0.2
+done
+[ "$colours" -gt 8 ] || fail "the window shows $colours colours only"
+sleep 1
+no_qml_warnings "plain start"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+terminate_program
+# The end on SIGTERM is clean: exit status 0.
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+
+# The box was closed: the next start recovers nothing and warns of nothing.
+start_program /startup
+sleep 3
+kill -0 "$pid" 2>/dev/null || fail "the program ended at a start at logon"
+[ -z "$(visible_windows)" ] || fail "a start at logon showed a window"
+if grep -q "WARNING" "$log"; then fail "warnings after a restart"; fi
+no_qml_warnings "start at logon"
+terminate_program
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM (start at logon)"
+echo "1 passed, 0 failed"
