@@ -17,6 +17,7 @@
 #include "core/support/logging.h"
 #include "desktop/platform/host_channel_factory.h"
 #include "desktop/platform/secure_storage_factory.h"
+#include "desktop/platform/sleep_notices_factory.h"
 #include "desktop/platform/system_appearance_factory.h"
 #include "i18n/locale_settings.h"
 #include "i18n/qt_control_translations.h"
@@ -58,6 +59,7 @@ CompositionRoot::~CompositionRoot()
     // The members go in reverse order of declaration, which is the order of creation; spelt
     // out here so that a reordering of the members cannot change it unnoticed.
     m_rootApp.reset();
+    m_sleepNotices.reset();
     m_container.reset();
     m_clipboard.reset();
     m_host.reset();
@@ -114,6 +116,7 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
 
 void CompositionRoot::runRootApp()
 {
+    m_sleepNotices = createSleepNotices();
     m_rootApp = std::make_unique<RootApp>(*m_container);
     m_container->supply(rootContextProvider,
                         static_cast<ScreenContext *>(&m_rootApp->rootContext()));
@@ -121,9 +124,10 @@ void CompositionRoot::runRootApp()
     QObject::connect(m_clipboard.get(), &ClipboardAccess::changed, &notifier,
                      &ClipboardNotifier::onClipboardChanged);
     RootApp *root = m_rootApp.get();
+    SleepNotices *sleepNotices = m_sleepNotices.get();
     Container *container = m_container.get();
     const bool showAtStart = m_showWindowAtStart;
-    root->start(showAtStart, [root, container, &notifier, showAtStart] {
+    root->start(showAtStart, [root, container, sleepNotices, &notifier, showAtStart] {
         FirstFrameServices services;
         // The services of the desktop fill their slots as they are built; until then the
         // window only needs to be shown and to report whether it still is.
@@ -133,6 +137,9 @@ void CompositionRoot::runRootApp()
             co_return;
         };
         services.isMounted = [root] { return root->rootContext().isMounted(); };
+        services.registerSleepHandler = [sleepNotices](std::function<void(QString)> handler) {
+            sleepNotices->registerHandler(std::move(handler));
+        };
         services.onSleepEvent = [&notifier](QString text) { onSleepEvent(std::move(text), notifier); };
         const SettingsState snapshot = container->read(settingsProvider).state();
         onFirstFrame(std::move(services), snapshot, showAtStart);

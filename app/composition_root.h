@@ -18,6 +18,7 @@ class QtControlTranslations;
 class RootApp;
 class ScreenContext;
 class SecureStorage;
+class SleepNotices;
 
 // Registers the native side of each platform facility, each in its own guard; a failure is
 // printed with the facility's name and the next one is registered. Runs before the
@@ -26,9 +27,10 @@ void registerPlatformPlugins();
 
 // The one owner of every long-lived service of the program: the log printer's registration,
 // secure storage, the key store, the persistence service, the host channel, the clipboard
-// access and the state container (with the notifiers it creates). main() builds one after the
-// application object and destroys it before that object; the services are destroyed in reverse
-// order of creation, so each outlives everything that was built on it. GUI thread only.
+// access, the state container (with the notifiers it creates) and the sleep notices. main()
+// builds one after the application object and destroys it before that object; the services are
+// destroyed in reverse order of creation, so each outlives everything that was built on it.
+// GUI thread only.
 class CompositionRoot {
 public:
     CompositionRoot();
@@ -61,6 +63,7 @@ private:
     std::unique_ptr<HostChannel> m_host;
     std::unique_ptr<ClipboardAccess> m_clipboard;
     std::unique_ptr<Container> m_container;
+    std::unique_ptr<SleepNotices> m_sleepNotices;
     std::unique_ptr<RootApp> m_rootApp;  // reads the container; goes first
 };
 

@@ -6,6 +6,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/portal_appearance.cpp platform/linux/portal_appearance.h
   platform/linux/secret_service_storage.cpp platform/linux/secret_service_storage.h
   platform/linux/edge_monitor.cpp platform/linux/edge_monitor.h
+  platform/linux/logind_sleep_notices.cpp platform/linux/logind_sleep_notices.h
   platform/linux/freedesktop_services.cpp platform/linux/freedesktop_services.h
   platform/linux/x11_connection.cpp platform/linux/x11_connection.h
   platform/linux/x11_front_app.cpp platform/linux/x11_front_app.h
