@@ -19,6 +19,8 @@
 #include "desktop/platform/secure_storage_factory.h"
 #include "desktop/platform/sleep_notices_factory.h"
 #include "desktop/platform/system_appearance_factory.h"
+#include "desktop/platform/window_backdrop_factory.h"
+#include "desktop/appearance/window_theme.h"
 #include "i18n/locale_settings.h"
 #include "i18n/qt_control_translations.h"
 #include "store/quarn_engine.h"
@@ -58,6 +60,7 @@ CompositionRoot::~CompositionRoot()
 {
     // The members go in reverse order of declaration, which is the order of creation; spelt
     // out here so that a reordering of the members cannot change it unnoticed.
+    m_windowBackdrop.reset();
     m_rootApp.reset();
     m_sleepNotices.reset();
     m_container.reset();
@@ -127,10 +130,14 @@ void CompositionRoot::runRootApp()
     SleepNotices *sleepNotices = m_sleepNotices.get();
     Container *container = m_container.get();
     const bool showAtStart = m_showWindowAtStart;
-    root->start(showAtStart, [root, container, sleepNotices, &notifier, showAtStart] {
+    HostChannel *host = m_host.get();
+    root->start(showAtStart, [this, root, container, sleepNotices, host, &notifier, showAtStart] {
         FirstFrameServices services;
         // The services of the desktop fill their slots as they are built; until then the
-        // window only needs to be shown and to report whether it still is.
+        // window only needs its look, to be shown and to report whether it still is.
+        services.applyWindowTheme = [this, root, host] {
+            return applyWindowBrightness(root->darkTheme(), *m_windowBackdrop, *host);
+        };
         services.showWindow = [root]() -> QCoro::Task<void> {
             if (root->window())
                 root->window()->show();
@@ -144,6 +151,8 @@ void CompositionRoot::runRootApp()
         const SettingsState snapshot = container->read(settingsProvider).state();
         onFirstFrame(std::move(services), snapshot, showAtStart);
     });
+    // The window exists once start() returns; its first frame comes later.
+    m_windowBackdrop = createWindowBackdrop(*root->window());
 }
 
 QCoro::Task<void> onSleepEvent(QString text, ClipboardNotifier &clipboard)

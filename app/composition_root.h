@@ -19,6 +19,7 @@ class RootApp;
 class ScreenContext;
 class SecureStorage;
 class SleepNotices;
+class WindowBackdrop;
 
 // Registers the native side of each platform facility, each in its own guard; a failure is
 // printed with the facility's name and the next one is registered. Runs before the
@@ -64,7 +65,8 @@ private:
     std::unique_ptr<ClipboardAccess> m_clipboard;
     std::unique_ptr<Container> m_container;
     std::unique_ptr<SleepNotices> m_sleepNotices;
-    std::unique_ptr<RootApp> m_rootApp;  // reads the container; goes first
+    std::unique_ptr<RootApp> m_rootApp;  // reads the container
+    std::unique_ptr<WindowBackdrop> m_windowBackdrop;  // of the root's window; goes first
 };
 
 // A notice of the system's sleep facility: "woke_up" re-reads the clipboard (not awaited);

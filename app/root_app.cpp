@@ -37,6 +37,11 @@ RootApp::~RootApp()
     m_engine.reset();
 }
 
+bool RootApp::darkTheme() const
+{
+    return m_theme->dark();
+}
+
 void RootApp::start(bool showWindow, std::function<void()> onFirstFrame)
 {
     m_engine = std::make_unique<QQmlApplicationEngine>();

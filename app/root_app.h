@@ -35,6 +35,8 @@ public:
     void start(bool showWindow, std::function<void()> onFirstFrame);
 
     QQuickWindow *window() const { return m_window; }
+    // Whether the theme in force is the dark one.
+    bool darkTheme() const;
     RootScreenContext &rootContext() const { return *m_rootContext; }
 
 private:

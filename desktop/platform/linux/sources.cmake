@@ -11,6 +11,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/x11_connection.cpp platform/linux/x11_connection.h
   platform/linux/x11_front_app.cpp platform/linux/x11_front_app.h
   platform/linux/x11_host_channel.cpp platform/linux/x11_host_channel.h
+  platform/linux/x11_window_backdrop.cpp platform/linux/x11_window_backdrop.h
   platform/linux/x11_paste_keystroke.cpp platform/linux/x11_paste_keystroke.h
 )
 pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest)
