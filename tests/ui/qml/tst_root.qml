@@ -16,6 +16,19 @@ TestCase {
         AppDialogFrame { titleText: "Answer" }
     }
 
+    Component {
+        id: menuComponent
+        AppMenu {
+            id: menu
+            property bool triggered: false
+            MenuAction {
+                scope: menu.scope
+                text: "About"
+                onTriggered: menu.triggered = true
+            }
+        }
+    }
+
     function makeShell() {
         const shell = createTemporaryObject(shellComponent, testCase);
         verify(shell);
@@ -42,6 +55,18 @@ TestCase {
         keyClick(Qt.Key_Escape);
         compare(shell.root.navigator.depth, 1);
         compare(shell.root.navigator.currentItem.objectName, "testHome");
+    }
+
+    function test_menu_opens_to_its_items_and_a_click_triggers_one() {
+        const shell = makeShell();
+        const menu = createTemporaryObject(menuComponent, shell, { scope: shell.scope });
+        menu.open();
+        tryCompare(menu, "opened", true);
+        // Its one item and the padding above and below it.
+        verify(menu.height >= 48 + 16, "menu height " + menu.height);
+        waitForRendering(shell);
+        mouseClick(shell, menu.x + 40, menu.y + 8 + 24);
+        tryVerify(() => menu.triggered);
     }
 
     function openAndWait(shell, component) {

@@ -6,7 +6,11 @@ import Ostrel
 T.Menu {
     id: menu
     required property AppScope scope
-    implicitWidth: Math.max(112, contentItem.implicitWidth)
+    // The template has no size of its own: without these the menu opens 0 high, unseen.
+    implicitWidth: Math.max(112, implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
     topPadding: 8
     bottomPadding: 8
     delegate: null
@@ -19,9 +23,8 @@ T.Menu {
     }
     background: Rectangle {
         implicitWidth: 200
-        radius: 8
+        radius: 4
         color: menu.scope.colors.surfaceContainer
         border.width: 0
-        layer.enabled: true
     }
 }
