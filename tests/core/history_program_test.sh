@@ -70,7 +70,12 @@ PNG
 own_clipboard -t image/png -i "$work/dot.png"
 expect_count 1 "png"
 stop_program
-image=$(ls "$support/images/")
+# The capture line comes before the entry is added: the image is saved a moment later.
+for _ in $(seq 100); do
+  image=$(ls "$support/images/" 2>/dev/null || true)
+  [ -n "$image" ] && break
+  sleep 0.1
+done
 echo "$image" | grep -Eq '^Ostrel_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}\.[0-9]{2}\.[0-9]{2}\.png$' \
   || fail "image file name: [$image]"
 cmp -s "$support/images/$image" "$work/dot.png" || fail "the saved image differs from the copied one"

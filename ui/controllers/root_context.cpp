@@ -8,7 +8,9 @@ namespace ostrel {
 
 bool RootScreenContext::isMounted() const
 {
-    return m_root && m_root->window() && m_root->window()->isVisible();
+    // A hidden window keeps its interface: the history goes on being captured while the window
+    // is docked away or was never shown (a start at logon).
+    return m_root && m_root->window();
 }
 
 void RootScreenContext::showErrorMessage(const QString &text)

@@ -8,7 +8,7 @@
 namespace ostrel {
 
 // The interface's root (AppRoot.qml) as the context that operations outside the interface
-// tree report to: mounted while the item lives and its window is shown, and its message bar.
+// tree report to: mounted while the item and its window live (shown or hidden), and its message bar.
 class RootScreenContext : public ScreenContext {
 public:
     explicit RootScreenContext(QQuickItem *root = nullptr) : m_root(root) {}
