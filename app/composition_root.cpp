@@ -5,7 +5,7 @@
 #include "app/root_app.h"
 #include "app/log_printer.h"
 #include "core/clipboard/clipboard_notifier.h"
-#include "core/clipboard/qt_clipboard_access.h"
+#include "desktop/platform/clipboard_access_factory.h"
 #include "core/ports/screen_context.h"
 #include "core/ports/secure_storage.h"
 #include "core/state/container.h"
@@ -104,7 +104,7 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
 
     // The platform facilities the notifiers work through.
     m_host = createHostChannel();
-    m_clipboard = std::make_unique<QtClipboardAccess>(QGuiApplication::clipboard());
+    m_clipboard = createClipboardAccess();
 
     // The state container with the values supplied from outside, in this order.
     m_container = std::make_unique<Container>();

@@ -73,7 +73,8 @@ private:
 
 class QtClipboardReader : public ClipboardReader {
 public:
-    explicit QtClipboardReader(const QMimeData *data) : m_data(data)
+    explicit QtClipboardReader(const QMimeData *data, std::shared_ptr<const QMimeData> owned = {})
+        : m_data(data), m_owned(std::move(owned))
     {
         if (!data)
             return;
@@ -121,6 +122,7 @@ public:
 
 private:
     QPointer<const QMimeData> m_data;
+    std::shared_ptr<const QMimeData> m_owned;  // a snapshot that this reader keeps alive
     std::vector<std::unique_ptr<QtClipboardItem>> m_items;
 };
 
@@ -193,6 +195,12 @@ QtClipboardAccess::QtClipboardAccess(QClipboard *clipboard, QObject *parent)
     : ClipboardAccess(parent), m_clipboard(clipboard)
 {
     connect(m_clipboard, &QClipboard::dataChanged, this, &ClipboardAccess::changed);
+}
+
+std::unique_ptr<ClipboardReader> mimeDataReader(std::shared_ptr<const QMimeData> data)
+{
+    const QMimeData *raw = data.get();
+    return std::make_unique<QtClipboardReader>(raw, std::move(data));
 }
 
 std::unique_ptr<ClipboardReader> QtClipboardAccess::reader()

@@ -3,6 +3,7 @@
 #include "core/ports/clipboard_access.h"
 
 class QClipboard;
+class QMimeData;
 
 namespace ostrel {
 
@@ -19,6 +20,10 @@ public:
 private:
     QClipboard *m_clipboard;
 };
+
+// A reader over data of our own (a snapshot of the clipboard taken elsewhere), read the same
+// way as the system clipboard. The reader keeps the data alive.
+std::unique_ptr<ClipboardReader> mimeDataReader(std::shared_ptr<const QMimeData> data);
 
 // The MIME types that stand for an image format, first the preferred one.
 QStringList mimeTypesFor(ImageFormat format);

@@ -1,5 +1,6 @@
 # Linux: X11 through XCB, the freedesktop services on the session bus, the Secret Service.
 target_sources(ostrel_desktop PRIVATE
+  platform/linux/clipboard_access_factory.cpp
   platform/linux/host_channel_factory.cpp
   platform/linux/secure_storage_factory.cpp
   platform/linux/system_appearance_factory.cpp
@@ -8,13 +9,15 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/edge_monitor.cpp platform/linux/edge_monitor.h
   platform/linux/logind_sleep_notices.cpp platform/linux/logind_sleep_notices.h
   platform/linux/freedesktop_services.cpp platform/linux/freedesktop_services.h
+  platform/linux/x11_clipboard_access.cpp platform/linux/x11_clipboard_access.h
+  platform/linux/x11_selection_reader.cpp platform/linux/x11_selection_reader.h
   platform/linux/x11_connection.cpp platform/linux/x11_connection.h
   platform/linux/x11_front_app.cpp platform/linux/x11_front_app.h
   platform/linux/x11_host_channel.cpp platform/linux/x11_host_channel.h
   platform/linux/x11_window_backdrop.cpp platform/linux/x11_window_backdrop.h
   platform/linux/x11_paste_keystroke.cpp platform/linux/x11_paste_keystroke.h
 )
-pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest)
+pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::XCB_HOST)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::LIBSECRET)

@@ -1,0 +1,86 @@
+#include "x11_clipboard_access.h"
+
+#include "core/clipboard/qt_clipboard_access.h"
+
+#include <QMimeData>
+
+namespace ostrel {
+
+namespace {
+
+// STRING is Latin-1 by definition; the other text targets are taken as UTF-8.
+QByteArray utf8Text(const QByteArray &target, const QByteArray &bytes)
+{
+    if (target == "STRING")
+        return QString::fromLatin1(bytes).toUtf8();
+    return bytes;
+}
+
+}  // namespace
+
+std::shared_ptr<const QMimeData> X11ClipboardAccess::mimeDataOf(const SelectionSnapshot &snapshot)
+{
+    auto data = std::make_shared<QMimeData>();
+    for (const auto &[target, bytes] : snapshot.data) {
+        if (target == "text/uri-list" || target == "text/html" || target.startsWith("image/"))
+            data->setData(QString::fromLatin1(target), bytes);
+        else
+            data->setData(QStringLiteral("text/plain"), utf8Text(target, bytes));
+    }
+    return data;
+}
+
+X11ClipboardAccess::X11ClipboardAccess(QClipboard *clipboard, X11SelectionReader::Options options,
+                                       QObject *parent)
+    : ClipboardAccess(parent), m_writer(std::make_unique<QtClipboardAccess>(clipboard))
+{
+    // The reader's thread hands each read over to the GUI thread; a read that arrives after
+    // this object is gone is dropped with the posted call.
+    m_reader = std::make_unique<X11SelectionReader>(
+        std::move(options), [this](SelectionSnapshot snapshot) {
+            QMetaObject::invokeMethod(
+                this, [this, s = std::move(snapshot)]() mutable { accept(std::move(s)); },
+                Qt::QueuedConnection);
+        });
+}
+
+X11ClipboardAccess::~X11ClipboardAccess()
+{
+    m_reader.reset();  // no read is handed over once the thread has stopped
+}
+
+void X11ClipboardAccess::accept(SelectionSnapshot snapshot)
+{
+    if (snapshot.reread && snapshot.error)
+        return;  // the same owner failed again: the capture has already seen it fail
+    m_hasRead = true;
+    m_error = snapshot.error;
+    if (!m_error) {
+        m_data = mimeDataOf(snapshot);
+        m_rereadAsked = false;
+    } else if (!snapshot.reread) {
+        m_rereadAsked = false;  // a new owner's failure may ask for its own second read
+    }
+    emit changed();
+}
+
+std::unique_ptr<ClipboardReader> X11ClipboardAccess::reader()
+{
+    if (!m_hasRead)
+        throw ClipboardError("the clipboard has not been read yet");
+    if (m_error) {
+        if (!m_rereadAsked) {
+            m_rereadAsked = true;
+            m_reader->readAgain();
+        }
+        throw ClipboardError(m_error->toStdString());
+    }
+    return mimeDataReader(m_data);
+}
+
+void X11ClipboardAccess::write(const QList<ClipboardWriteItem> &items)
+{
+    m_writer->write(items);
+}
+
+}  // namespace ostrel
