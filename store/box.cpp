@@ -35,6 +35,16 @@ int BoxCore::length() const
     return m_keyIndex->length();
 }
 
+QList<StoreKey> BoxCore::keys() const
+{
+    checkOpen();
+    QList<StoreKey> result;
+    result.reserve(m_keyIndex->length());
+    for (const FramePtr &frame : m_keyIndex->frames())
+        result << frame->key;
+    return result;
+}
+
 QCoro::Task<void> BoxCore::initialize()
 {
     const auto keepAlive = shared_from_this();

@@ -50,6 +50,8 @@ public:
     // Fails with "Box has already been closed." once the box is closed.
     void checkOpen() const;
     int length() const;
+    // The keys of the live entries, in key order.
+    QList<StoreKey> keys() const;
     bool isNotEmpty() const { return length() > 0; }
 
     // Loads the storage into the key index (once, right after creation).

@@ -18,7 +18,7 @@ qsizetype indexOfId(const QList<ClipboardEntry> &list, qint64 id)
 
 QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::setFavorite(SetFavoriteAction action)
 {
-    QList<ClipboardEntry> next = state();
+    QList<ClipboardEntry> next = latest();
     const qsizetype p = indexOfId(next, action.id);
     if (p < 0)
         co_return next;
@@ -32,7 +32,7 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::setFavorite(SetFavoriteActio
 
 QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::deleteEntry(DeleteEntryAction action)
 {
-    QList<ClipboardEntry> next = state();
+    QList<ClipboardEntry> next = latest();
     const qsizetype p = indexOfId(next, action.id);
     if (p < 0)
         co_return next;
@@ -48,7 +48,7 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::deleteEntry(DeleteEntryActio
 
 QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::removeEntries(RemoveEntriesAction action)
 {
-    const QList<ClipboardEntry> current = state();
+    const QList<ClipboardEntry> current = latest();
     QList<ClipboardEntry> next;
     QList<ClipboardEntry> removed;
     QList<qint64> removedIds;

@@ -41,8 +41,8 @@ HistoryNotifier::HistoryNotifier(PersistenceService &persistence, QObject *paren
 
 QCoro::Task<void> HistoryNotifier::dispatch(AddEntryAction action)
 {
-    const ActionQueue::Turn turn = co_await m_queue.take();
-    co_await apply(addEntry(std::move(action)));
+    ActionQueue::Turn turn = co_await m_queue.take();
+    co_await apply(addEntry(std::move(action), &turn));
 }
 
 QCoro::Task<void> HistoryNotifier::dispatch(SetFavoriteAction action)
@@ -98,7 +98,13 @@ void HistoryNotifier::deleteImageFiles(const QList<ClipboardEntry> &removed,
 
 QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction action)
 {
-    const QList<ClipboardEntry> current = state();
+    co_return co_await addEntry(std::move(action), nullptr);
+}
+
+QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction action,
+                                                             ActionQueue::Turn *turn)
+{
+    const QList<ClipboardEntry> current = latest();
     QList<ClipboardEntry> next;
     ClipboardEntry added;
     QList<ClipboardEntry> removed;
@@ -144,11 +150,26 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
     for (const ClipboardEntry &entry : removed)
         removedIds.append(entry.id);
     PersistenceService::SaveOptions options{.changed = {added}, .deleted = removedIds};
-    co_await m_persistence.saveHistory(true, next, std::move(options));
-
+    // Gathered now; the next addition starts from this list while the write is pending.
+    auto saving = m_persistence.saveHistory(true, next, std::move(options));
+    m_working = next;
+    ++m_unsaved;
     rebuildHashIndex(next);
+    if (turn)
+        turn->release();
+    try {
+        co_await saving;
+    } catch (...) {
+        // Every addition gathered behind this one fails with it: the list goes back to the
+        // last saved one once the last of them has seen the error.
+        if (--m_unsaved == 0)
+            rebuildHashIndex(state());
+        throw;
+    }
+    --m_unsaved;
+
     // The moved entry keeps its image file, which the new list still names.
-    deleteImageFiles(removed, next);
+    deleteImageFiles(removed, latest().isEmpty() ? next : latest());
     if (action.onAdded)
         action.onAdded(added);
     co_return next;

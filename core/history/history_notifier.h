@@ -66,10 +66,12 @@ public:
         Turn(const Turn &) = delete;
         Turn &operator=(const Turn &) = delete;
         Turn &operator=(Turn &&) = delete;
-        ~Turn()
+        ~Turn() { release(); }
+        // Hands the turn on before the holder has finished.
+        void release()
         {
             if (m_queue)
-                m_queue->release();
+                std::exchange(m_queue, nullptr)->release();
         }
 
     private:
@@ -109,7 +111,8 @@ public:
     QCoro::Task<void> dispatch(DeleteEntryAction action);
     QCoro::Task<void> dispatch(RemoveEntriesAction action);
 
-    // The reducers. They read the current list when they start.
+    // The reducers. They start from the newest list: the state, or the list of an addition
+    // whose save is still being written.
     QCoro::Task<QList<ClipboardEntry>> addEntry(AddEntryAction action);
     QCoro::Task<QList<ClipboardEntry>> setFavorite(SetFavoriteAction action);
     QCoro::Task<QList<ClipboardEntry>> deleteEntry(DeleteEntryAction action);
@@ -122,14 +125,24 @@ public:
 
     PersistenceService &persistence() const { return m_persistence; }
 
+    // The list the next reducer starts from.
+    const QList<ClipboardEntry> &latest() const { return m_unsaved > 0 ? m_working : state(); }
+
 private:
+    // An addition hands its turn on once its save has been gathered, so that the next one is
+    // gathered into the same write instead of waiting for it (a burst of copies costs a few
+    // writes). Its list becomes the state when its save is written.
+    QCoro::Task<QList<ClipboardEntry>> addEntry(AddEntryAction action, ActionQueue::Turn *turn);
+
     // Deletes the image files of removed entries that no entry of the new list names.
     void deleteImageFiles(const QList<ClipboardEntry> &removed,
                           const QList<ClipboardEntry> &remaining) const;
 
     PersistenceService &m_persistence;
-    QHash<qint64, qsizetype> m_hashIndex;
+    QHash<qint64, qsizetype> m_hashIndex;  // of latest()
     ActionQueue m_queue;
+    QList<ClipboardEntry> m_working;  // the list of the newest addition still being saved
+    int m_unsaved = 0;                // additions whose save is still being written
 };
 
 }  // namespace ostrel

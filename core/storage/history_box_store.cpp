@@ -59,35 +59,81 @@ QList<ClipboardEntry> HistoryBoxStore::loadEntries() const
     return entries;
 }
 
+qint64 HistoryBoxStore::storedNextId() const
+{
+    const quarn::StoreValue stored = m_box->get(nextIdKey, quarn::StoreValue(qint64(0)));
+    return stored.kind() == quarn::StoreValue::Kind::Int ? stored.intValue() : 0;
+}
+
+QList<qint64> HistoryBoxStore::strayIds(const QList<qint64> &order,
+                                        const QList<ClipboardEntry> &changed) const
+{
+    QSet<qint64> named(order.cbegin(), order.cend());
+    for (const ClipboardEntry &entry : changed)
+        named.insert(entry.id);
+    QList<qint64> strays;
+    for (const quarn::StoreKey &key : m_box->keys())
+        if (key.isInt() && !named.contains(key.intKey()))
+            strays << key.intKey();
+    return strays;
+}
+
 QCoro::Task<void> HistoryBoxStore::writeChanges(QList<qint64> deleted,
                                                 std::optional<QList<qint64>> order,
                                                 bool resetNextId, QList<ClipboardEntry> changed)
 {
     // The box stays alive through the writes even if the service lets go of this store.
     const std::shared_ptr<quarn::Box> box = m_box;
+    // A restart asked for ahead of this write has been done already; ids may have been taken
+    // since, which a second restart would hand out again.
+    if (resetNextId) {
+        if (m_resetsAhead > 0)
+            --m_resetsAhead;
+        else
+            m_lastId = 0;
+    }
+    if (!m_straysRemoved) {
+        m_straysRemoved = true;
+        const QList<qint64> strays = strayIds(order ? *order : readOrder(), changed);
+        deleted.append(strays);
+    }
+
+    // The counter must never fall behind an id that a stored entry in the order uses: when it
+    // grew it goes first, in the same write as the entries that use the new ids; a restart
+    // goes after the order that no longer names the old ids.
+    const qint64 lastId = m_lastId.value_or(storedNextId());
+    const bool counterChanged = m_lastId && m_writtenLastId != m_lastId;
+    const bool counterGrew = counterChanged && lastId >= storedNextId();
+
+    quarn::BoxEntries first;
+    if (counterGrew)
+        first.append({quarn::StoreKey(nextIdKey), quarn::StoreValue(lastId)});
+    // One frame per id: the later of two entries with the same id is the one written.
+    QHash<qint64, qsizetype> last;
+    for (qsizetype i = 0; i < changed.size(); ++i)
+        last.insert(changed[i].id, i);
+    for (qsizetype i = 0; i < changed.size(); ++i)
+        if (last.value(changed[i].id) == i)
+            first.append({quarn::StoreKey(changed[i].id), quarn::StoreValue::object(changed[i])});
+    if (!first.isEmpty())
+        co_await box->putAll(std::move(first));
+
+    if (order)
+        co_await box->put(orderKey, quarn::StoreValue(*order));
+
+    quarn::BoxEntries schema{{quarn::StoreKey(schemaVersionKey), quarn::StoreValue(schemaVersion)}};
+    if (counterChanged && !counterGrew)
+        schema.append({quarn::StoreKey(nextIdKey), quarn::StoreValue(lastId)});
+    co_await box->putAll(std::move(schema));
+    if (counterChanged)
+        m_writtenLastId = lastId;
+
     if (!deleted.isEmpty()) {
         QList<quarn::StoreKey> keys;
         keys.reserve(deleted.size());
         for (const qint64 id : deleted)
             keys << quarn::StoreKey(id);
         co_await box->deleteAll(std::move(keys));
-    }
-    if (resetNextId)
-        co_await box->put(nextIdKey, quarn::StoreValue(qint64(0)));
-    co_await box->put(schemaVersionKey, quarn::StoreValue(schemaVersion));
-    if (order)
-        co_await box->put(orderKey, quarn::StoreValue(*order));
-    if (!changed.isEmpty()) {
-        // One frame per id: the later of two entries with the same id is the one written.
-        QHash<qint64, qsizetype> last;
-        for (qsizetype i = 0; i < changed.size(); ++i)
-            last.insert(changed[i].id, i);
-        quarn::BoxEntries entries;
-        entries.reserve(last.size());
-        for (qsizetype i = 0; i < changed.size(); ++i)
-            if (last.value(changed[i].id) == i)
-                entries.append({quarn::StoreKey(changed[i].id), quarn::StoreValue::object(changed[i])});
-        co_await box->putAll(std::move(entries));
     }
 }
 
@@ -110,18 +156,17 @@ QCoro::Task<void> HistoryBoxStore::replaceAllEntries(QList<ClipboardEntry> entri
 
 QCoro::Task<qint64> HistoryBoxStore::takeNextId()
 {
-    const quarn::StoreValue stored = m_box->get(nextIdKey, quarn::StoreValue(qint64(0)));
-    const qint64 last = stored.kind() == quarn::StoreValue::Kind::Int ? stored.intValue() : 0;
-    const qint64 next = last + 1;
-    const std::shared_ptr<quarn::Box> box = m_box;
-    co_await box->put(nextIdKey, quarn::StoreValue(next));
+    const qint64 next = m_lastId.value_or(storedNextId()) + 1;
+    m_lastId = next;
     co_return next;
 }
 
 QCoro::Task<void> HistoryBoxStore::setNextId(qint64 id)
 {
+    m_lastId = id;
     const std::shared_ptr<quarn::Box> box = m_box;
     co_await box->put(nextIdKey, quarn::StoreValue(id));
+    m_writtenLastId = id;
 }
 
 QCoro::Task<void> HistoryBoxStore::compactBox()

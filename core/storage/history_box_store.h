@@ -28,21 +28,44 @@ public:
     QList<ClipboardEntry> loadEntries() const;
     // "__order__" as ids, or none when absent or not a list.
     QList<qint64> readOrder() const;
-    // In this order, each write awaited: delete, reset the counter, schema version, order,
-    // changed entries.
+    // Writes so that every prefix of the writes is a consistent history, each write awaited:
+    // the changed entries (with the id counter when it grew), the order, the schema version
+    // (with the id counter when it was reset), then the deletions. An entry that the order
+    // does not name is never shown, so an interrupted save loses nothing that was saved before.
+    // The first save of a store also deletes entries that no order names (left by such an
+    // interruption).
     QCoro::Task<void> writeChanges(QList<qint64> deleted, std::optional<QList<qint64>> order,
                                    bool resetNextId, QList<ClipboardEntry> changed);
     // Writes these entries and their order, deleting the ids of the stored order not among them.
     QCoro::Task<void> replaceAllEntries(QList<ClipboardEntry> entries);
+    // Counts in memory; the counter reaches the box with the next writeChanges, in the same
+    // write as the first entry that uses the id (an id no saved entry uses may be handed out
+    // again after a restart).
     QCoro::Task<qint64> takeNextId();
+    // Writes the counter at once.
     QCoro::Task<void> setNextId(qint64 id);
+    // Restarts the counter (the history has just become empty); written with the next save.
+    void resetNextId()
+    {
+        m_lastId = 0;
+        ++m_resetsAhead;
+    }
     QCoro::Task<void> compactBox();
 
     // The version of the history layout in the box.
     static constexpr qint64 schemaVersion = 4;
 
 private:
+    qint64 storedNextId() const;
+    QList<qint64> strayIds(const QList<qint64> &order, const QList<ClipboardEntry> &changed) const;
+
     std::shared_ptr<quarn::Box> m_box;
+    // The last id handed out, once this store has handed out or set one; the box's value
+    // until then.
+    std::optional<qint64> m_lastId;
+    std::optional<qint64> m_writtenLastId;  // what the box's counter holds, when known
+    bool m_straysRemoved = false;
+    int m_resetsAhead = 0;  // restarts done by resetNextId whose save is still to be written
 };
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include "core/storage/history_adapters.h"
 #include "core/storage/history_box_store.h"
 #include "core/storage/history_encryption_key_store.h"
+#include "core/state/async.h"
 #include "core/support/logging.h"
 #include "core/storage/settings_store.h"
 #include "core/storage/settings_store_access.h"
@@ -12,8 +13,11 @@
 #include "store/quarn_engine.h"
 
 #include <QDir>
+#include <QSet>
 
 #include <algorithm>
+#include <coroutine>
+#include <exception>
 #include <stdexcept>
 
 namespace ostrel {
@@ -68,6 +72,71 @@ QList<ClipboardEntry> PersistenceService::loadHistory() const
     return m_historyBox ? m_historyBox->loadEntries() : m_memoryEntries;
 }
 
+// The changes waiting for one write, and the callers waiting for it.
+struct PersistenceService::PendingSave {
+    std::optional<QList<qint64>> order;
+    QList<ClipboardEntry> entries;  // the newest whole list, for a box that went away meanwhile
+    QList<ClipboardEntry> changed;
+    QList<qint64> deleted;
+    bool resetNextId = false;
+
+    bool done = false;
+    std::exception_ptr error;
+    std::vector<std::coroutine_handle<>> waiting;
+
+    void finish(std::exception_ptr failure)
+    {
+        done = true;
+        error = std::move(failure);
+        // In order, right here: a failed caller puts its list back before anything else runs.
+        for (const std::coroutine_handle<> handle : std::exchange(waiting, {}))
+            handle.resume();
+    }
+};
+
+struct PersistenceService::SaveDone {
+    std::shared_ptr<PendingSave> save;
+    bool await_ready() const { return save->done; }
+    void await_suspend(std::coroutine_handle<> handle) { save->waiting.push_back(handle); }
+    void await_resume() const
+    {
+        if (save->error)
+            std::rethrow_exception(save->error);
+    }
+};
+
+std::shared_ptr<PersistenceService::PendingSave>
+PersistenceService::gatherSave(std::optional<QList<qint64>> order, QList<ClipboardEntry> entries,
+                               SaveOptions options)
+{
+    // A restart of the ids is not merged with what follows it: the ids taken after it count
+    // from the restart.
+    if (m_pendingSaves.empty() || m_pendingSaves.back()->resetNextId)
+        m_pendingSaves.push_back(std::make_shared<PendingSave>());
+    PendingSave &save = *m_pendingSaves.back();
+    if (order)
+        save.order = std::move(order);
+    save.entries = std::move(entries);
+    if (!options.deleted.isEmpty()) {
+        const QSet<qint64> gone(options.deleted.cbegin(), options.deleted.cend());
+        save.changed.removeIf([&](const ClipboardEntry &e) { return gone.contains(e.id); });
+        save.deleted.append(options.deleted);
+    }
+    if (!options.changed.isEmpty()) {
+        QSet<qint64> back;
+        for (const ClipboardEntry &e : options.changed)
+            back.insert(e.id);
+        save.deleted.removeIf([&](qint64 id) { return back.contains(id); });
+        save.changed.append(std::move(options.changed));
+    }
+    if (options.resetNextId) {
+        save.resetNextId = true;
+        if (m_historyBox)
+            m_historyBox->resetNextId();  // ids taken from now on restart at 1
+    }
+    return m_pendingSaves.back();
+}
+
 QCoro::Task<void> PersistenceService::saveHistory(bool orderChanged, QList<ClipboardEntry> entries,
                                                   SaveOptions options)
 {
@@ -83,8 +152,41 @@ QCoro::Task<void> PersistenceService::saveHistory(bool orderChanged, QList<Clipb
             ids << e.id;
         order = std::move(ids);
     }
-    co_await m_historyBox->writeChanges(std::move(options.deleted), std::move(order),
-                                        options.resetNextId, std::move(options.changed));
+    const std::shared_ptr<PendingSave> save =
+        gatherSave(std::move(order), std::move(entries), std::move(options));
+    if (!m_saving)
+        detach(writePendingSaves(), log(), QStringLiteral("Failed to save the history: "));
+    co_await SaveDone{save};
+}
+
+QCoro::Task<void> PersistenceService::writePendingSaves()
+{
+    m_saving = true;
+    while (!m_pendingSaves.empty()) {
+        const std::shared_ptr<PendingSave> save = m_pendingSaves.front();
+        m_pendingSaves.pop_front();
+        std::exception_ptr failure;
+        try {
+            if (m_historyBox) {
+                co_await m_historyBox->writeChanges(save->deleted, save->order, save->resetNextId,
+                                                    save->changed);
+            } else {
+                setMemoryEntries(save->entries);  // a reset left memory mode meanwhile
+            }
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!failure) {
+            save->finish(nullptr);
+            continue;
+        }
+        // Everything gathered behind a failed write was built on its list.
+        std::deque<std::shared_ptr<PendingSave>> behind = std::exchange(m_pendingSaves, {});
+        save->finish(failure);
+        for (const std::shared_ptr<PendingSave> &later : behind)
+            later->finish(failure);
+    }
+    m_saving = false;
 }
 
 QCoro::Task<qint64> PersistenceService::nextEntryId()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
 #include <memory>
 #include <optional>
 
@@ -56,8 +57,17 @@ public:
     // The history in display order, newest first.
     QList<ClipboardEntry> loadHistory() const;
     // Persists one change of the history; entries is the whole new list. Errors reach the caller.
+    //
+    // One save is written at a time. The changes given while one is being written are gathered
+    // into the next (the newest order once, every changed entry once, every deletion), so a
+    // burst costs a few writes rather than one order list per change. The change is gathered
+    // when this is called (the task starts at once); it completes when the write that holds it
+    // has. When a write fails, the save gathered behind it fails with it, since its list was
+    // built on the failed one.
     QCoro::Task<void> saveHistory(bool orderChanged, QList<ClipboardEntry> entries,
                                   SaveOptions options = {});
+    // Whether a save is being written or waits to be.
+    bool isSaving() const { return m_saving; }
     QCoro::Task<qint64> nextEntryId();
     void setMemoryEntries(QList<ClipboardEntry> entries);
     // Moves the memory history into the box (after a reset has opened one).
@@ -69,6 +79,12 @@ public:
     QCoro::Task<void> compactHistory();
 
 private:
+    struct PendingSave;
+    struct SaveDone;
+    std::shared_ptr<PendingSave> gatherSave(std::optional<QList<qint64>> order,
+                                            QList<ClipboardEntry> entries, SaveOptions options);
+    QCoro::Task<void> writePendingSaves();
+
     std::shared_ptr<SettingsStore> m_settings;  // shared only so that this header needs no definition
     QString m_imagesDirectory;
     std::unique_ptr<HistoryBoxStore> m_historyBox;
@@ -78,6 +94,8 @@ private:
     qint64 m_memoryLastId = 0;
     quarn::Quarn *m_engine;
     HistoryEncryptionKeyStore *m_keys;
+    std::deque<std::shared_ptr<PendingSave>> m_pendingSaves;  // gathered, not yet being written
+    bool m_saving = false;                       // writePendingSaves is running
 };
 
 // Builds the service of the run: opens the settings store of the support folder (with its one

@@ -1,0 +1,183 @@
+// Captures in bursts over a real encrypted history box whose file layer counts the writes.
+#include "core/history/add_entry.h"
+#include "core/storage/history_encryption_key_store.h"
+#include "core/storage/support_folder.h"
+#include "store/box.h"
+#include "store/debug_service.h"
+#include "store/file_layer_faults.h"
+#include "store/quarn_engine.h"
+#include "tests/core/history_fixture.h"
+#include "tests/support/fake_secure_storage.h"
+#include "tests/support/log_capture.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+
+namespace ostrel {
+namespace {
+
+using test::runTask;
+
+class HistoryBurstTest : public ::testing::Test {
+protected:
+    HistoryBurstTest()
+    {
+        setSupportFolderOverride(folder.path());
+        start();
+    }
+    ~HistoryBurstTest() override
+    {
+        closeRun();
+        setSupportFolderOverride(std::nullopt);
+    }
+
+    void start()
+    {
+        closeRun();
+        engine = std::make_unique<quarn::Quarn>(files, debug);
+        keys = std::make_unique<HistoryEncryptionKeyStore>(storage);
+        persistence = runTask(initPersistence(*engine, *keys));
+        ASSERT_NE(persistence->historyBox(), nullptr);
+        container = std::make_unique<Container>();
+        container->supply(persistenceProvider, persistence.get());
+        container->supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
+        container->supply(hostChannelProvider, static_cast<HostChannel *>(&host));
+        container->supply(rootContextProvider, static_cast<ScreenContext *>(&root));
+    }
+    void closeRun()
+    {
+        container.reset();
+        if (persistence && persistence->historyBox())
+            runTask(persistence->historyBox()->box().close());
+        persistence.reset();
+        keys.reset();
+        engine.reset();
+    }
+
+    // A history of n entries, written in one save as a long run would have left it.
+    void fill(int n)
+    {
+        QList<ClipboardEntry> entries;
+        for (int id = n; id >= 1; --id)
+            entries.append(test::textEntry(id, QStringLiteral("earlier %1").arg(id)));
+        runTask(persistence->saveHistory(true, entries, {.changed = entries}));
+        runTask(persistence->historyBox()->setNextId(n));
+        start();
+    }
+
+    HistoryNotifier &history() { return container->read(historyProvider); }
+    int boxWrites() const { return files.calls(quarn::FileOp::Write, QStringLiteral("history_enc.quarn")); }
+
+    // The texts of the "Clipboard state: " lines.
+    static QStringList loggedTexts(const test::LogCapture &log)
+    {
+        static const QRegularExpression text(QStringLiteral("^Clipboard state: ClipboardState\\(text: (.*), html: "));
+        QStringList texts;
+        for (const QString &message : log.messages(QStringLiteral("ClipboardInfo")))
+            if (const auto match = text.match(message); match.hasMatch())
+                texts << match.captured(1);
+        return texts;
+    }
+
+    QTemporaryDir folder;
+    quarn::FaultyFileLayer files;
+    test::FakeSecureStorage storage;
+    quarn::DebugService debug;
+    test::FakeClipboard clipboard;
+    test::FakeHostChannel host;
+    test::FakeScreen root;
+    std::unique_ptr<quarn::Quarn> engine;
+    std::unique_ptr<HistoryEncryptionKeyStore> keys;
+    std::unique_ptr<PersistenceService> persistence;
+    std::unique_ptr<Container> container;
+};
+
+TEST_F(HistoryBurstTest, EveryLoggedCopyOfABurstIsSavedInFarFewerWritesThanCopies)
+{
+    constexpr int depth = 10000;
+    constexpr int copies = 500;
+    fill(depth - copies / 2);  // the burst fills the history and then trims it
+    runTask(container->read(settingsProvider).setHistoryDepth(depth));
+    ClipboardNotifier &notifier = container->read(clipboardProvider);
+    QObject::connect(&clipboard, &ClipboardAccess::changed, &notifier,
+                     &ClipboardNotifier::onClipboardChanged);
+    HistoryNotifier &history = this->history();
+
+    test::LogCapture log;
+    const int writesBefore = boxWrites();
+    for (int i = 1; i <= copies; ++i) {
+        clipboard.setText(QStringLiteral("burst copy %1").arg(i));
+        QTest::qWait(5);
+    }
+    const auto settled = [&] {
+        const QStringList logged = loggedTexts(log);
+        return !persistence->isSaving() && !logged.isEmpty()
+               && history.state().first().text == logged.last();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(settled, 120000));
+    const int writes = boxWrites() - writesBefore;
+    const QStringList logged = loggedTexts(log);
+    EXPECT_GT(logged.size(), copies / 10) << "the burst was hardly read";
+    EXPECT_LT(writes * 4, copies) << writes << " writes for " << copies << " copies";
+    std::cout << logged.size() << " copies logged, " << writes << " box writes\n";
+
+    start();
+    const QList<ClipboardEntry> stored = persistence->loadHistory();
+    EXPECT_EQ(stored.size(), depth);
+    QHash<QString, int> seen;
+    for (const ClipboardEntry &entry : stored)
+        if (entry.text)
+            ++seen[*entry.text];
+    for (const QString &text : QSet<QString>(logged.cbegin(), logged.cend()))
+        EXPECT_EQ(seen.value(text), 1) << text.toStdString();
+}
+
+TEST_F(HistoryBurstTest, RepeatsOfOneTextAfterFailedReadsAreOneEntry)
+{
+    ClipboardNotifier &notifier = container->read(clipboardProvider);
+    QObject::connect(&clipboard, &ClipboardAccess::changed, &notifier,
+                     &ClipboardNotifier::onClipboardChanged);
+    notifier.setWaiter([](std::chrono::milliseconds) -> QCoro::Task<void> { co_return; });
+    HistoryNotifier &history = this->history();
+
+    const int writesBefore = boxWrites();
+    constexpr int rounds = 50;
+    for (int i = 0; i < rounds; ++i) {
+        // Four failed reads give the empty state; the same text then counts as new again.
+        clipboard.failNextReads(4);
+        clipboard.setText(QStringLiteral("the same text"));
+        clipboard.setText(QStringLiteral("the same text"));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !persistence->isSaving() && !history.state().isEmpty(); }, 60000));
+    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !persistence->isSaving(); }, 60000));
+    EXPECT_EQ(history.state().size(), 1);
+    EXPECT_LT(boxWrites() - writesBefore, rounds * 2);
+
+    start();
+    ASSERT_EQ(persistence->loadHistory().size(), 1);
+    EXPECT_EQ(persistence->loadHistory().first().text, QStringLiteral("the same text"));
+}
+
+TEST_F(HistoryBurstTest, AnEntryInNoOrderIsIgnoredAndRemovedByTheNextSave)
+{
+    const ClipboardEntry kept = test::textEntry(1, QStringLiteral("kept"));
+    runTask(persistence->saveHistory(true, {kept}, {.changed = {kept}}));
+    runTask(persistence->historyBox()->setNextId(2));
+    // What a save killed after its entries and before its order leaves behind.
+    const ClipboardEntry stray = test::textEntry(2, QStringLiteral("stray"));
+    runTask(persistence->historyBox()->box().put(qint64(2), quarn::StoreValue::object(stray)));
+
+    start();
+    EXPECT_EQ(persistence->loadHistory(), QList<ClipboardEntry>{kept});
+    EXPECT_EQ(history().state(), QList<ClipboardEntry>{kept});
+    ASSERT_TRUE(persistence->historyBox()->box().containsKey(qint64(2)));
+    const qint64 id = runTask(addToHistory(*container, ClipboardState{.text = QStringLiteral("new")}, std::nullopt)).value();
+    EXPECT_GT(id, 2) << "the stray's id is not handed out again";
+    EXPECT_FALSE(persistence->historyBox()->box().containsKey(qint64(2)));
+    EXPECT_EQ(test::idsOf(persistence->loadHistory()), (QList<qint64>{id, 1}));
+}
+
+}  // namespace
+}  // namespace ostrel
