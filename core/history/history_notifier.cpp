@@ -169,7 +169,8 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
     --m_unsaved;
 
     // The moved entry keeps its image file, which the new list still names.
-    deleteImageFiles(removed, latest().isEmpty() ? next : latest());
+    // The newest list decides: a later addition still being saved may name the same file.
+    deleteImageFiles(removed, m_unsaved > 0 ? m_working : next);
     if (action.onAdded)
         action.onAdded(added);
     co_return next;

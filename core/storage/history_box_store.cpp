@@ -94,8 +94,18 @@ QCoro::Task<void> HistoryBoxStore::writeChanges(QList<qint64> deleted,
     }
     if (!m_straysRemoved) {
         m_straysRemoved = true;
-        const QList<qint64> strays = strayIds(order ? *order : readOrder(), changed);
-        deleted.append(strays);
+        // Without a readable order nothing can be told to be a stray; all stays.
+        std::optional<QList<qint64>> named = order;
+        const quarn::StoreValue stored = m_box->get(orderKey);
+        if (!named && (stored.kind() == quarn::StoreValue::Kind::IntList
+                       || stored.kind() == quarn::StoreValue::Kind::List)) {
+            try {
+                named = orderOf(stored);
+            } catch (const quarn::QuarnError &) {
+            }
+        }
+        if (named)
+            deleted.append(strayIds(*named, changed));
     }
 
     // The counter must never fall behind an id that a stored entry in the order uses: when it
@@ -105,26 +115,24 @@ QCoro::Task<void> HistoryBoxStore::writeChanges(QList<qint64> deleted,
     const bool counterChanged = m_lastId && m_writtenLastId != m_lastId;
     const bool counterGrew = counterChanged && lastId >= storedNextId();
 
-    quarn::BoxEntries first;
+    // One write of frames in this order; a write cut short keeps a prefix of them, and every
+    // prefix is a consistent history.
+    quarn::BoxEntries frames;
     if (counterGrew)
-        first.append({quarn::StoreKey(nextIdKey), quarn::StoreValue(lastId)});
+        frames.append({quarn::StoreKey(nextIdKey), quarn::StoreValue(lastId)});
     // One frame per id: the later of two entries with the same id is the one written.
     QHash<qint64, qsizetype> last;
     for (qsizetype i = 0; i < changed.size(); ++i)
         last.insert(changed[i].id, i);
     for (qsizetype i = 0; i < changed.size(); ++i)
         if (last.value(changed[i].id) == i)
-            first.append({quarn::StoreKey(changed[i].id), quarn::StoreValue::object(changed[i])});
-    if (!first.isEmpty())
-        co_await box->putAll(std::move(first));
-
+            frames.append({quarn::StoreKey(changed[i].id), quarn::StoreValue::object(changed[i])});
     if (order)
-        co_await box->put(orderKey, quarn::StoreValue(*order));
-
-    quarn::BoxEntries schema{{quarn::StoreKey(schemaVersionKey), quarn::StoreValue(schemaVersion)}};
+        frames.append({quarn::StoreKey(orderKey), quarn::StoreValue(*order)});
+    frames.append({quarn::StoreKey(schemaVersionKey), quarn::StoreValue(schemaVersion)});
     if (counterChanged && !counterGrew)
-        schema.append({quarn::StoreKey(nextIdKey), quarn::StoreValue(lastId)});
-    co_await box->putAll(std::move(schema));
+        frames.append({quarn::StoreKey(nextIdKey), quarn::StoreValue(lastId)});
+    co_await box->putAll(std::move(frames));
     if (counterChanged)
         m_writtenLastId = lastId;
 

@@ -28,10 +28,11 @@ public:
     QList<ClipboardEntry> loadEntries() const;
     // "__order__" as ids, or none when absent or not a list.
     QList<qint64> readOrder() const;
-    // Writes so that every prefix of the writes is a consistent history, each write awaited:
-    // the changed entries (with the id counter when it grew), the order, the schema version
-    // (with the id counter when it was reset), then the deletions. An entry that the order
-    // does not name is never shown, so an interrupted save loses nothing that was saved before.
+    // Writes so that every prefix of the frames written is a consistent history: one write of
+    // the changed entries (after the id counter when it grew), the order and the schema version
+    // (then the id counter when it was reset), then one write of the deletions. An entry that
+    // the order does not name is never shown, so an interrupted save loses nothing that was
+    // saved before.
     // The first save of a store also deletes entries that no order names (left by such an
     // interruption).
     QCoro::Task<void> writeChanges(QList<qint64> deleted, std::optional<QList<qint64>> order,

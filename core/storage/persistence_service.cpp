@@ -12,6 +12,7 @@
 #include "store/box.h"
 #include "store/quarn_engine.h"
 
+#include <QCoro/QCoroTimer>
 #include <QDir>
 #include <QSet>
 
@@ -80,8 +81,10 @@ struct PersistenceService::PendingSave {
     QList<qint64> deleted;
     bool resetNextId = false;
 
+    std::exception_ptr writeError;  // of its own write
+
     bool done = false;
-    std::exception_ptr error;
+    std::exception_ptr error;  // what its callers get: its own failure or an earlier one
     std::vector<std::coroutine_handle<>> waiting;
 
     void finish(std::exception_ptr failure)
@@ -148,7 +151,7 @@ QCoro::Task<void> PersistenceService::saveHistory(bool orderChanged, QList<Clipb
     if (orderChanged) {
         QList<qint64> ids;
         ids.reserve(entries.size());
-        for (const ClipboardEntry &e : entries)
+        for (const ClipboardEntry &e : std::as_const(entries))  // no copy of a shared list
             ids << e.id;
         order = std::move(ids);
     }
@@ -156,35 +159,52 @@ QCoro::Task<void> PersistenceService::saveHistory(bool orderChanged, QList<Clipb
         gatherSave(std::move(order), std::move(entries), std::move(options));
     if (!m_saving)
         detach(writePendingSaves(), log(), QStringLiteral("Failed to save the history: "));
-    co_await SaveDone{save};
+    SaveDone done{save};
+    co_await done;
+}
+
+QCoro::Task<void> PersistenceService::writeSave(PendingSave *save)
+{
+    try {
+        if (m_historyBox) {
+            co_await m_historyBox->writeChanges(save->deleted, save->order, save->resetNextId,
+                                                save->changed);
+        } else {
+            setMemoryEntries(save->entries);  // a reset left memory mode meanwhile
+        }
+    } catch (...) {
+        save->writeError = std::current_exception();
+    }
+}
+
+void PersistenceService::settleSave(const std::shared_ptr<PendingSave> &save,
+                                    std::exception_ptr failure)
+{
+    if (!failure) {
+        save->finish(nullptr);
+        return;
+    }
+    // Everything gathered behind a failed write was built on its list.
+    const std::deque<std::shared_ptr<PendingSave>> behind = std::exchange(m_pendingSaves, {});
+    save->finish(failure);
+    for (const std::shared_ptr<PendingSave> &later : behind)
+        later->finish(failure);
 }
 
 QCoro::Task<void> PersistenceService::writePendingSaves()
 {
     m_saving = true;
     while (!m_pendingSaves.empty()) {
-        const std::shared_ptr<PendingSave> save = m_pendingSaves.front();
+        // At most one save per interval: during a burst the changes of the pause join one
+        // write. A save after a quiet spell goes at once.
+        if (m_lastSaveStart.isValid() && m_lastSaveStart.elapsed() < saveInterval.count())
+            co_await QCoro::sleepFor(saveInterval - std::chrono::milliseconds(m_lastSaveStart.elapsed()));
+        m_lastSaveStart.start();
+        std::shared_ptr<PendingSave> save = m_pendingSaves.front();
         m_pendingSaves.pop_front();
-        std::exception_ptr failure;
-        try {
-            if (m_historyBox) {
-                co_await m_historyBox->writeChanges(save->deleted, save->order, save->resetNextId,
-                                                    save->changed);
-            } else {
-                setMemoryEntries(save->entries);  // a reset left memory mode meanwhile
-            }
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (!failure) {
-            save->finish(nullptr);
-            continue;
-        }
-        // Everything gathered behind a failed write was built on its list.
-        std::deque<std::shared_ptr<PendingSave>> behind = std::exchange(m_pendingSaves, {});
-        save->finish(failure);
-        for (const std::shared_ptr<PendingSave> &later : behind)
-            later->finish(failure);
+        auto writing = writeSave(save.get());
+        co_await writing;
+        settleSave(save, save->writeError);
     }
     m_saving = false;
 }

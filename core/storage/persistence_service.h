@@ -3,10 +3,13 @@
 #include "core/records/clipboard_entry.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
+#include <chrono>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <optional>
 
@@ -58,14 +61,17 @@ public:
     QList<ClipboardEntry> loadHistory() const;
     // Persists one change of the history; entries is the whole new list. Errors reach the caller.
     //
-    // One save is written at a time. The changes given while one is being written are gathered
-    // into the next (the newest order once, every changed entry once, every deletion), so a
-    // burst costs a few writes rather than one order list per change. The change is gathered
+    // One save is written at a time, and at most one starts per saveInterval. The changes given
+    // while one is being written or waits are gathered into the next (the newest order once,
+    // every changed entry once, every deletion), so a burst costs a few writes rather than one
+    // order list per change. The change is gathered
     // when this is called (the task starts at once); it completes when the write that holds it
     // has. When a write fails, the save gathered behind it fails with it, since its list was
     // built on the failed one.
     QCoro::Task<void> saveHistory(bool orderChanged, QList<ClipboardEntry> entries,
                                   SaveOptions options = {});
+    // The shortest time between the starts of two writes of saves.
+    static constexpr std::chrono::milliseconds saveInterval{50};
     // Whether a save is being written or waits to be.
     bool isSaving() const { return m_saving; }
     QCoro::Task<qint64> nextEntryId();
@@ -84,6 +90,9 @@ private:
     std::shared_ptr<PendingSave> gatherSave(std::optional<QList<qint64>> order,
                                             QList<ClipboardEntry> entries, SaveOptions options);
     QCoro::Task<void> writePendingSaves();
+    // Its write; a failure is kept in the save. The save must outlive the task.
+    QCoro::Task<void> writeSave(PendingSave *save);
+    void settleSave(const std::shared_ptr<PendingSave> &save, std::exception_ptr failure);
 
     std::shared_ptr<SettingsStore> m_settings;  // shared only so that this header needs no definition
     QString m_imagesDirectory;
@@ -96,6 +105,7 @@ private:
     HistoryEncryptionKeyStore *m_keys;
     std::deque<std::shared_ptr<PendingSave>> m_pendingSaves;  // gathered, not yet being written
     bool m_saving = false;                       // writePendingSaves is running
+    QElapsedTimer m_lastSaveStart;
 };
 
 // Builds the service of the run: opens the settings store of the support folder (with its one

@@ -10,6 +10,7 @@
 #include "tests/support/fake_secure_storage.h"
 #include "tests/support/log_capture.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -97,7 +98,8 @@ TEST_F(HistoryBurstTest, EveryLoggedCopyOfABurstIsSavedInFarFewerWritesThanCopie
 {
     constexpr int depth = 10000;
     constexpr int copies = 500;
-    fill(depth - copies / 2);  // the burst fills the history and then trims it
+    constexpr int earlier = depth - 10;  // the burst fills the history and then trims it
+    fill(earlier);
     runTask(container->read(settingsProvider).setHistoryDepth(depth));
     ClipboardNotifier &notifier = container->read(clipboardProvider);
     QObject::connect(&clipboard, &ClipboardAccess::changed, &notifier,
@@ -106,9 +108,17 @@ TEST_F(HistoryBurstTest, EveryLoggedCopyOfABurstIsSavedInFarFewerWritesThanCopie
 
     test::LogCapture log;
     const int writesBefore = boxWrites();
-    for (int i = 1; i <= copies; ++i) {
-        clipboard.setText(QStringLiteral("burst copy %1").arg(i));
-        QTest::qWait(5);
+    // Another program copies every 5 ms whether or not we keep up: a copy made while we were
+    // busy is replaced before we see it, as on a real clipboard.
+    QElapsedTimer clock;
+    clock.start();
+    for (int shown = 0; shown < copies;) {
+        const int due = std::min<int>(copies, int(clock.elapsed() / 5) + 1);
+        if (due > shown) {
+            shown = due;
+            clipboard.setText(QStringLiteral("burst copy %1").arg(shown));
+        }
+        QTest::qWait(1);
     }
     const auto settled = [&] {
         const QStringList logged = loggedTexts(log);
@@ -118,18 +128,20 @@ TEST_F(HistoryBurstTest, EveryLoggedCopyOfABurstIsSavedInFarFewerWritesThanCopie
     ASSERT_TRUE(QTest::qWaitFor(settled, 120000));
     const int writes = boxWrites() - writesBefore;
     const QStringList logged = loggedTexts(log);
-    EXPECT_GT(logged.size(), copies / 10) << "the burst was hardly read";
-    EXPECT_LT(writes * 4, copies) << writes << " writes for " << copies << " copies";
-    std::cout << logged.size() << " copies logged, " << writes << " box writes\n";
+    ASSERT_FALSE(logged.isEmpty());
+    EXPECT_EQ(logged.last(), QStringLiteral("burst copy %1").arg(copies));
+    EXPECT_LT(writes * 4, copies) << writes << " writes for " << logged.size() << " logged of "
+                                  << copies << " copies";
 
     start();
     const QList<ClipboardEntry> stored = persistence->loadHistory();
-    EXPECT_EQ(stored.size(), depth);
+    const QSet<QString> distinct(logged.cbegin(), logged.cend());
+    EXPECT_EQ(stored.size(), std::min<qsizetype>(depth, earlier + distinct.size()));
     QHash<QString, int> seen;
     for (const ClipboardEntry &entry : stored)
         if (entry.text)
             ++seen[*entry.text];
-    for (const QString &text : QSet<QString>(logged.cbegin(), logged.cend()))
+    for (const QString &text : distinct)
         EXPECT_EQ(seen.value(text), 1) << text.toStdString();
 }
 

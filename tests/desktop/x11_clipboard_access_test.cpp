@@ -162,9 +162,9 @@ TEST_F(X11Capture, LargeTextArrivesWholeThroughIncr)
     ASSERT_EQ(text.size(), size);
     bool exact = true;
     for (qsizetype i = 0; i < size && exact; i += 4099)
-        exact = text[i] == QChar(u'a' + i % 26);
+        exact = text[i] == QChar(char16_t(u'a' + i % 26));
     EXPECT_TRUE(exact);
-    EXPECT_EQ(text.back(), QChar(u'a' + (size - 1) % 26));
+    EXPECT_EQ(text.back(), QChar(char16_t(u'a' + (size - 1) % 26)));
     EXPECT_LT(longestGapMs, heldLoopMs);
 }
 
