@@ -167,7 +167,7 @@ void BM_BurstCaptureToSaved(benchmark::State &state)
             container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
             container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
             container.supply(rootContextProvider, static_cast<ScreenContext *>(&root));
-            run(container.read(settingsProvider).setHistoryDepth(depth));
+            run(container.read(settingsProvider).set<&SettingsState::historyDepth>(depth));
             ClipboardNotifier &notifier = container.read(clipboardProvider);
             QObject::connect(&clipboard, &ClipboardAccess::changed, &notifier,
                              &ClipboardNotifier::onClipboardChanged);

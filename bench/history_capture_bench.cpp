@@ -154,10 +154,10 @@ void BM_CaptureToSaved(benchmark::State &state)
     {
         Container container;
         container.supply(persistenceProvider, persistence.get());
-        container.supply(clipboardAccessProvider, &clipboard);
-        container.supply(hostChannelProvider, &host);
-        container.supply(rootContextProvider, &root);
-        run(container.read(settingsProvider).setHistoryDepth(depth));
+        container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
+        container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
+        container.supply(rootContextProvider, static_cast<ScreenContext *>(&root));
+        run(container.read(settingsProvider).set<&SettingsState::historyDepth>(depth));
         ClipboardNotifier &notifier = container.read(clipboardProvider);
         HistoryNotifier &history = container.read(historyProvider);
 

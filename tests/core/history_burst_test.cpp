@@ -100,7 +100,7 @@ TEST_F(HistoryBurstTest, EveryLoggedCopyOfABurstIsSavedInFarFewerWritesThanCopie
     constexpr int copies = 500;
     constexpr int earlier = depth - 10;  // the burst fills the history and then trims it
     fill(earlier);
-    runTask(container->read(settingsProvider).setHistoryDepth(depth));
+    runTask(container->read(settingsProvider).set<&SettingsState::historyDepth>(depth));
     ClipboardNotifier &notifier = container->read(clipboardProvider);
     QObject::connect(&clipboard, &ClipboardAccess::changed, &notifier,
                      &ClipboardNotifier::onClipboardChanged);
