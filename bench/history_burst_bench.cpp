@@ -15,7 +15,7 @@
 #include "core/storage/support_folder.h"
 #include "store/box.h"
 #include "store/debug_service.h"
-#include "store/file_layer_faults.h"
+#include "store/testing/file_layer_faults.h"
 #include "store/quarn_engine.h"
 
 #include <QCoro/QCoroTask>

@@ -4,7 +4,7 @@
 #include "core/storage/support_folder.h"
 #include "store/box.h"
 #include "store/debug_service.h"
-#include "store/file_layer_faults.h"
+#include "store/testing/file_layer_faults.h"
 #include "store/quarn_engine.h"
 #include "tests/core/history_fixture.h"
 #include "tests/support/fake_secure_storage.h"
