@@ -147,11 +147,9 @@ TEST_F(PersistenceStoreTest, AnOrderElementThatIsNotAnIdFailsTheLoad)
     EXPECT_ANY_THROW(p.loadHistory());
 }
 
-TEST_F(PersistenceStoreTest, ReplaceAllEntriesDeletesOnlyIdsOfTheStoredOrder)
+TEST_F(PersistenceStoreTest, ReplaceAllEntriesDeletesTheIdsOfTheStoredOrderNotAmongThem)
 {
     PersistenceService &p = start();
-    const ClipboardEntry outside = textEntry(50, "outside the order");
-    runTask(box().put(qint64(50), quarn::StoreValue::object(outside)));
     const QList<ClipboardEntry> before{textEntry(2, "b"), textEntry(1, "a")};
     runTask(p.saveHistory(true, before, {.changed = before}));
 
@@ -159,7 +157,19 @@ TEST_F(PersistenceStoreTest, ReplaceAllEntriesDeletesOnlyIdsOfTheStoredOrder)
     EXPECT_EQ(p.historyBox()->readOrder(), QList<qint64>{7});
     EXPECT_FALSE(box().containsKey(qint64(1)));
     EXPECT_FALSE(box().containsKey(qint64(2)));
-    EXPECT_TRUE(box().containsKey(qint64(50)));
+    EXPECT_TRUE(box().containsKey(qint64(7)));
+}
+
+TEST_F(PersistenceStoreTest, AnEntryOutsideEveryOrderGoesWithTheFirstSave)
+{
+    PersistenceService &p = start();
+    const ClipboardEntry outside = textEntry(50, "outside the order");
+    runTask(box().put(qint64(50), quarn::StoreValue::object(outside)));
+    EXPECT_TRUE(p.loadHistory().isEmpty());
+    const QList<ClipboardEntry> before{textEntry(2, "b"), textEntry(1, "a")};
+    runTask(p.saveHistory(true, before, {.changed = before}));
+    EXPECT_FALSE(box().containsKey(qint64(50)));
+    EXPECT_EQ(p.loadHistory(), before);
 }
 
 TEST_F(PersistenceStoreTest, TheHistorySurvivesARestartEncryptedAndUnreadableInTheFile)
