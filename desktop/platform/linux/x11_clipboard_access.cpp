@@ -66,8 +66,10 @@ void X11ClipboardAccess::accept(SelectionSnapshot snapshot)
 
 std::unique_ptr<ClipboardReader> X11ClipboardAccess::reader()
 {
+    // Before the first read has finished the clipboard counts as empty; that read announces
+    // itself through changed() and is captured then.
     if (!m_hasRead)
-        throw ClipboardError("the clipboard has not been read yet");
+        return mimeDataReader(std::make_shared<QMimeData>());
     if (m_error) {
         if (!m_rereadAsked) {
             m_rereadAsked = true;
