@@ -68,6 +68,10 @@ protected:
     }
 
     HistoryNotifier &history() { return container->read(historyProvider); }
+    AddEntryServices addServices()
+    {
+        return {history(), container->read(settingsProvider), *persistence};
+    }
     int boxWrites() const { return files.calls(quarn::FileOp::Write, QStringLiteral("history_enc.quarn")); }
 
     // The texts of the "Clipboard state: " lines.
@@ -185,7 +189,7 @@ TEST_F(HistoryBurstTest, AnEntryInNoOrderIsIgnoredAndRemovedByTheNextSave)
     EXPECT_EQ(persistence->loadHistory(), QList<ClipboardEntry>{kept});
     EXPECT_EQ(history().state(), QList<ClipboardEntry>{kept});
     ASSERT_TRUE(persistence->historyBox()->box().containsKey(qint64(2)));
-    const qint64 id = runTask(addToHistory(*container, ClipboardState{.text = QStringLiteral("new")}, std::nullopt)).value();
+    const qint64 id = runTask(addToHistory(addServices(), ClipboardState{.text = QStringLiteral("new")}, std::nullopt)).value();
     EXPECT_GT(id, 2) << "the stray's id is not handed out again";
     EXPECT_FALSE(persistence->historyBox()->box().containsKey(qint64(2)));
     EXPECT_EQ(test::idsOf(persistence->loadHistory()), (QList<qint64>{id, 1}));
