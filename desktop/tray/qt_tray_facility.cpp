@@ -1,0 +1,97 @@
+#include "qt_tray_facility.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QIcon>
+#include <QImageReader>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+#include <stdexcept>
+
+namespace ostrel {
+
+QtTrayFacility::QtTrayFacility(QString assetRoot, QObject *parent)
+    : QObject(parent),
+      m_assetRoot(assetRoot.isEmpty()
+                      ? QCoreApplication::applicationDirPath() + QStringLiteral("/data/qt_assets")
+                      : std::move(assetRoot))
+{
+}
+
+QtTrayFacility::~QtTrayFacility()
+{
+    destroyIcon();
+}
+
+QString QtTrayFacility::assetFile(const QString &assetPath) const
+{
+    return QDir(m_assetRoot).filePath(assetPath);
+}
+
+QSystemTrayIcon &QtTrayFacility::icon()
+{
+    if (!m_icon) {
+        m_icon = std::make_unique<QSystemTrayIcon>();
+        connect(m_icon.get(), &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    // Qt reports presses only: a left one as Trigger, a right one as Context.
+                    if (reason == QSystemTrayIcon::Trigger)
+                        notify([](TrayListener &l) { l.onTrayIconMouseDown(); });
+                    else if (reason == QSystemTrayIcon::Context)
+                        notify([](TrayListener &l) { l.onTrayIconRightMouseDown(); });
+                });
+    }
+    return *m_icon;
+}
+
+void QtTrayFacility::destroyIcon()
+{
+    if (m_icon)
+        m_icon->hide();
+    m_icon.reset();
+    m_menu.reset();
+}
+
+void QtTrayFacility::setIcon(const QString &assetPath)
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        throw std::runtime_error("No system tray is available on this desktop");
+    const QString file = assetFile(assetPath);
+    QImageReader reader(file);
+    if (!reader.canRead()) {
+        throw std::runtime_error(QStringLiteral("Cannot read the tray icon %1: %2")
+                                     .arg(file, reader.errorString())
+                                     .toStdString());
+    }
+    QSystemTrayIcon &tray = icon();
+    tray.setIcon(QIcon(file));
+    tray.show();
+}
+
+void QtTrayFacility::setToolTip(const QString &text)
+{
+    icon().setToolTip(text);
+}
+
+void QtTrayFacility::setContextMenu(const QList<TrayMenuItem> &items)
+{
+    auto menu = std::make_unique<QMenu>();
+    for (const TrayMenuItem &item : items) {
+        QAction *action = menu->addAction(item.label);
+        action->setEnabled(item.enabled);
+        action->setObjectName(item.key);
+        const int id = item.id;
+        connect(action, &QAction::triggered, this,
+                [this, id] { notify([id](TrayListener &l) { l.onTrayMenuItemClick(id); }); });
+    }
+    icon().setContextMenu(menu.get());
+    m_menu = std::move(menu);
+}
+
+QRect QtTrayFacility::iconGeometry() const
+{
+    return m_icon ? m_icon->geometry() : QRect();
+}
+
+}  // namespace ostrel

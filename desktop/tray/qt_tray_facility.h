@@ -1,0 +1,47 @@
+#pragma once
+
+#include "desktop/tray/tray_facility.h"
+
+#include <QObject>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace ostrel {
+
+// The tray over QSystemTrayIcon: a StatusNotifierItem where the desktop runs a watcher for
+// them, the XEmbed system tray otherwise. Asset paths are read beside the program (its
+// data/qt_assets folder). Qt's tray shows the context menu by itself on a right click (or
+// leaves it to the desktop's tray), so popUpContextMenu has nothing left to do. setIcon fails
+// when the desktop offers no tray or the image cannot be read.
+class QtTrayFacility : public QObject, public TrayFacility {
+    Q_OBJECT
+public:
+    // assetRoot: the folder that asset paths are relative to; empty: beside the program.
+    explicit QtTrayFacility(QString assetRoot = {}, QObject *parent = nullptr);
+    ~QtTrayFacility() override;
+
+    void destroyIcon() override;
+    void setIcon(const QString &assetPath) override;
+    void setToolTip(const QString &text) override;
+    void setContextMenu(const QList<TrayMenuItem> &items) override;
+    void popUpContextMenu() override {}
+    int nextMenuItemId() override { return ++m_lastItemId; }
+
+    // The full path of an asset.
+    QString assetFile(const QString &assetPath) const;
+    // The icon's place on the screen (empty while it has none), for tests that click it.
+    QRect iconGeometry() const;
+
+private:
+    QSystemTrayIcon &icon();
+
+    QString m_assetRoot;
+    std::unique_ptr<QSystemTrayIcon> m_icon;
+    std::unique_ptr<QMenu> m_menu;
+    int m_lastItemId = 0;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,174 @@
+#include "qt_window_manager.h"
+
+#include "desktop/platform/pointer_buttons.h"
+
+#include <QEvent>
+#include <QMargins>
+
+#include <stdexcept>
+
+namespace ostrel {
+
+namespace {
+
+QRect wholePixels(const QRectF &rect)
+{
+    return QRect(qRound(rect.left()), qRound(rect.top()), qRound(rect.width()),
+                 qRound(rect.height()));
+}
+
+}  // namespace
+
+QtWindowManager::QtWindowManager(QWindow &window, std::function<bool()> pointerButtonsHeldFn,
+                                 QObject *parent)
+    : QObject(parent),
+      m_window(&window),
+      m_pointerButtonsHeld(pointerButtonsHeldFn ? std::move(pointerButtonsHeldFn)
+                                                : std::function<bool()>(pointerButtonsHeld)),
+      m_reference(window.frameGeometry())
+{
+    // Docked at a screen edge, the window needs no title bar or borders of the window manager.
+    window.setFlags(window.flags() | Qt::FramelessWindowHint);
+    window.installEventFilter(this);
+
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(settleMs);
+    connect(&m_settle, &QTimer::timeout, this, &QtWindowManager::onGeometrySettled);
+
+    m_animation.setDuration(animationMs);
+    m_animation.setEasingCurve(QEasingCurve::OutCubic);
+    connect(&m_animation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) {
+                if (m_window)
+                    applyFrameRect(wholePixels(value.toRectF()));
+            });
+}
+
+QtWindowManager::~QtWindowManager()
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+}
+
+QWindow &QtWindowManager::checkedWindow() const
+{
+    if (!m_window)
+        throw std::runtime_error("The program's window is gone");
+    return *m_window;
+}
+
+QRectF QtWindowManager::bounds() const
+{
+    return QRectF(checkedWindow().frameGeometry());
+}
+
+QSize QtWindowManager::clientSize(const QSizeF &frameSize) const
+{
+    const QMargins margins = checkedWindow().frameMargins();
+    return QSize(qRound(frameSize.width()) - margins.left() - margins.right(),
+                 qRound(frameSize.height()) - margins.top() - margins.bottom());
+}
+
+void QtWindowManager::applyFrameRect(const QRect &frame)
+{
+    QWindow &window = checkedWindow();
+    const QMargins margins = window.frameMargins();
+    window.setGeometry(frame.marginsRemoved(margins));
+}
+
+void QtWindowManager::setBounds(const QRectF &bounds, bool animate)
+{
+    QWindow &window = checkedWindow();
+    m_animation.stop();
+    const QRect target = wholePixels(bounds);
+    m_reference = target;
+    if (animate && window.isVisible()) {
+        m_animation.setStartValue(QRectF(window.frameGeometry()));
+        m_animation.setEndValue(QRectF(target));
+        m_animation.start();
+    } else {
+        applyFrameRect(target);
+    }
+}
+
+void QtWindowManager::setMinimumSize(const QSizeF &size)
+{
+    checkedWindow().setMinimumSize(clientSize(size));
+}
+
+void QtWindowManager::setMaximumSize(const QSizeF &size)
+{
+    checkedWindow().setMaximumSize(clientSize(size));
+}
+
+bool QtWindowManager::isVisible() const
+{
+    return checkedWindow().isVisible();
+}
+
+void QtWindowManager::focus()
+{
+    QWindow &window = checkedWindow();
+    window.raise();
+    window.requestActivate();
+}
+
+void QtWindowManager::hide()
+{
+    checkedWindow().hide();
+}
+
+double QtWindowManager::pixelRatio() const
+{
+    return checkedWindow().devicePixelRatio();
+}
+
+bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_window)
+        return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        emitWindowEvent(QStringLiteral("show"));
+        break;
+    case QEvent::Close:
+        if (m_preventClose) {
+            event->ignore();
+            emitWindowEvent(QStringLiteral("close"));
+            return true;
+        }
+        break;
+    case QEvent::FocusIn:
+        emitWindowEvent(QStringLiteral("focus"));
+        break;
+    case QEvent::FocusOut:
+        emitWindowEvent(QStringLiteral("blur"));
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+        m_settle.start();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void QtWindowManager::onGeometrySettled()
+{
+    if (!m_window)
+        return;
+    if (m_pointerButtonsHeld() || m_animation.state() == QAbstractAnimation::Running) {
+        m_settle.start();  // the user is still dragging, or the window still glides
+        return;
+    }
+    const QRect now = m_window->frameGeometry();
+    const QRect before = m_reference;
+    m_reference = now;
+    if (!m_window->isVisible() || now == before)
+        return;
+    emitWindowEvent(now.size() != before.size() ? QStringLiteral("resized")
+                                                : QStringLiteral("moved"));
+}
+
+}  // namespace ostrel
