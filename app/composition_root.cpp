@@ -3,6 +3,7 @@
 #include "app/command_line.h"
 #include "app/first_frame.h"
 #include "app/root_app.h"
+#include "app/desktop_services.h"
 #include "app/log_printer.h"
 #include "core/clipboard/clipboard_notifier.h"
 #include "core/ports/screen_context.h"
@@ -23,6 +24,7 @@
 #include "desktop/appearance/window_theme.h"
 #include "i18n/locale_settings.h"
 #include "i18n/qt_control_translations.h"
+#include "store/box.h"
 #include "store/quarn_engine.h"
 #include "ui/controllers/root_context.h"
 #include "ui/theme/system_accent.h"
@@ -64,6 +66,7 @@ CompositionRoot::~CompositionRoot()
     m_rootApp.reset();
     m_sleepNotices.reset();
     m_container.reset();
+    m_desktop.reset();
     m_clipboard.reset();
     m_host.reset();
     m_persistence.reset();
@@ -96,6 +99,17 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     // The simple plural rule for the 20 languages other than English and German.
     co_await installSimplePluralRules();
 
+    // The tray icon, over the host channel. A failure leaves the program without one.
+    m_host = createHostChannel();
+    m_desktop = std::make_unique<DesktopServices>(*m_host, *m_persistence, dockingSettings(),
+                                                  [this] { quitCleanly(0); });
+    try {
+        co_await m_desktop->initTray();
+    } catch (const std::exception &e) {
+        Logger::named(QStringLiteral("Init"))
+            .warning(QStringLiteral("Initializing tray failed: ") + errorText(e));
+    }
+
     // A start at logon keeps the window hidden.
     m_showWindowAtStart = !isStartAtLogon(arguments);
 
@@ -103,7 +117,6 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     QPixmapCache::setCacheLimit(209715200 / 1024);
 
     // The platform facilities the notifiers work through.
-    m_host = createHostChannel();
     m_clipboard = createClipboardAccess();
 
     // The state container with the values supplied from outside, in this order.
@@ -115,6 +128,40 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     m_container->supply(systemAccentColorProvider, accent);
     m_container->supply(hostChannelProvider, m_host.get());
     m_container->supply(clipboardAccessProvider, m_clipboard.get());
+    m_container->supply(windowDockingProvider, &m_desktop->windowDocking());
+}
+
+DockingSettings CompositionRoot::dockingSettings()
+{
+    // Read when the docking needs them; before the container exists, the defaults.
+    return DockingSettings{
+        .windowOnRight = [this] { return !m_container || isWindowOnRight(*m_container); },
+        .slideAnimation = [this] { return !m_container || isSlideAnimationEnabled(*m_container); },
+        .keepOnTop =
+            [this] {
+                return m_container && m_container->read(settingsProvider).state().keepOnTop;
+            },
+    };
+}
+
+QCoro::Task<void> CompositionRoot::attachWindow(QWindow &window)
+{
+    co_await m_desktop->attachWindow(window);
+}
+
+QCoro::Task<void> CompositionRoot::quitCleanly(int exitCode)
+{
+    if (m_quitting)
+        co_return;
+    m_quitting = true;
+    try {
+        if (m_persistence && m_persistence->historyBox())
+            co_await m_persistence->historyBox()->box().close();
+    } catch (const std::exception &e) {
+        Logger::named(QStringLiteral("Init"))
+            .warning(QStringLiteral("Closing the history store failed: ") + errorText(e));
+    }
+    QCoreApplication::exit(exitCode);
 }
 
 void CompositionRoot::runRootApp()

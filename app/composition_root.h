@@ -1,7 +1,11 @@
 #pragma once
 
+#include "desktop/docking/docking_settings.h"
+
 #include <QCoro/QCoroTask>
 #include <QStringList>
+
+class QWindow;
 
 #include <memory>
 #include <optional>
@@ -11,6 +15,7 @@ namespace ostrel {
 class ClipboardAccess;
 class ClipboardNotifier;
 class Container;
+class DesktopServices;
 class HistoryEncryptionKeyStore;
 class HostChannel;
 class PersistenceService;
@@ -48,12 +53,26 @@ public:
     // window's first frame. After initApp.
     void runRootApp();
 
+    // Steps 6 and 7 of the start-up once the program's window exists: the window manager over
+    // it and the first placement; then the window and tray watchers. Fails when the placement
+    // fails. After initApp.
+    QCoro::Task<void> attachWindow(QWindow &window);
+
+    // The orderly end of the program: the history box closes after everything queued for it
+    // (so that it opens again without a recovery), then the event loop ends with exitCode.
+    // Every way out of a running program goes through here.
+    QCoro::Task<void> quitCleanly(int exitCode = 0);
+
+    // The desktop services (tray, window docking); only after initApp has completed.
+    DesktopServices &desktop() { return *m_desktop; }
     // The state container; only after initApp has completed.
     Container &container() { return *m_container; }
     // False when the command line marks a start at logon; set by initApp.
     bool showWindowAtStart() const { return m_showWindowAtStart; }
 
 private:
+    DockingSettings dockingSettings();
+
     // In order of creation; the destructor releases them from the bottom up.
     std::optional<int> m_logPrinter;
     std::unique_ptr<QtControlTranslations> m_qtControlTexts;
@@ -63,10 +82,12 @@ private:
     bool m_showWindowAtStart = true;
     std::unique_ptr<HostChannel> m_host;
     std::unique_ptr<ClipboardAccess> m_clipboard;
+    std::unique_ptr<DesktopServices> m_desktop;
     std::unique_ptr<Container> m_container;
     std::unique_ptr<SleepNotices> m_sleepNotices;
     std::unique_ptr<RootApp> m_rootApp;  // reads the container
     std::unique_ptr<WindowBackdrop> m_windowBackdrop;  // of the root's window; goes first
+    bool m_quitting = false;
 };
 
 // A notice of the system's sleep facility: "woke_up" re-reads the clipboard (not awaited);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/docking/cubic_bezier.h"
+#include "desktop/docking/docking_settings.h"
 #include "desktop/docking/slide_run.h"
 #include "desktop/window/display_list.h"
 
@@ -15,14 +16,6 @@ namespace ostrel {
 
 class HostChannel;
 class WindowManager;
-
-// The settings the docking reads at the moment it needs them (the current SettingsState, or
-// their defaults while the interface is not mounted).
-struct DockingSettings {
-    std::function<bool()> windowOnRight;
-    std::function<bool()> slideAnimation;
-    std::function<bool()> keepOnTop;
-};
 
 // Shows and hides the program's window: docked at the left or right edge of the primary
 // display's work area, sliding in and out over 400 ms in 16 ms ticks unless the slide setting

@@ -1,15 +1,14 @@
 #include "window_placement_helper.h"
 
 #include "core/records/settings_state.h"
-#include "core/storage/persistence_service.h"
 #include "core/storage/settings_store_access.h"
 #include "desktop/docking/tray_helper.h"
 #include "desktop/window/window_manager.h"
 
 namespace ostrel {
 
-WindowPlacementHelper::WindowPlacementHelper(PersistenceService &persistence, TrayHelper &tray)
-    : m_persistence(persistence), m_tray(tray)
+WindowPlacementHelper::WindowPlacementHelper(SettingsStore &settings, TrayHelper &tray)
+    : m_settings(settings), m_tray(tray)
 {
 }
 
@@ -18,7 +17,7 @@ QCoro::Task<void> WindowPlacementHelper::dockWindow(bool animate, std::optional<
     WindowManager &window = m_tray.windowManager();
     const QRectF current = window.bounds();
     const bool onRight =
-        SettingsAccess(m_persistence.settings()).read<&SettingsState::windowOnRight>();
+        SettingsAccess(m_settings).read<&SettingsState::windowOnRight>();
     const QRectF docked = co_await m_tray.computeDockedBounds(onRight, width.value_or(current.width()));
     // Exactly equal, edge by edge (QRectF's own comparison is fuzzy).
     if (docked.left() == current.left() && docked.top() == current.top() &&
@@ -33,12 +32,12 @@ QCoro::Task<void> WindowPlacementHelper::dockWindow(bool animate, std::optional<
 
 QCoro::Task<void> WindowPlacementHelper::rememberWindowWidth(QSizeF size)
 {
-    co_await SettingsAccess(m_persistence.settings()).saveWindowWidth(size.width());
+    co_await SettingsAccess(m_settings).saveWindowWidth(size.width());
 }
 
 std::optional<double> WindowPlacementHelper::storedWindowWidth() const
 {
-    return SettingsAccess(m_persistence.settings()).readWindowWidth();
+    return SettingsAccess(m_settings).readWindowWidth();
 }
 
 QCoro::Task<void> applyInitialPlacement(WindowPlacementHelper &placement)

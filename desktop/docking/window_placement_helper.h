@@ -9,15 +9,15 @@
 
 namespace ostrel {
 
-class PersistenceService;
+class SettingsStore;
 class TrayHelper;
 
 // Docks the window at the stored side ("window_side") and stores its width ("window_width").
 // It is the settings' WindowDocking effect: the side's setter saves the side, then docks.
-// The persistence service and the tray helper must outlive it. GUI thread only.
+// The settings store (the persistence service's) and the tray helper must outlive it. GUI thread only.
 class WindowPlacementHelper : public WindowDocking {
 public:
-    WindowPlacementHelper(PersistenceService &persistence, TrayHelper &tray);
+    WindowPlacementHelper(SettingsStore &settings, TrayHelper &tray);
 
     // Docks at the stored side with the given width, or the current one; nothing when the
     // window is docked there already. Failures reach the caller.
@@ -29,7 +29,7 @@ public:
     std::optional<double> storedWindowWidth() const;
 
 private:
-    PersistenceService &m_persistence;
+    SettingsStore &m_settings;
     TrayHelper &m_tray;
 };
 

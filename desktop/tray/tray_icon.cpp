@@ -6,6 +6,8 @@
 #include "i18n/app_translations.h"
 #include "i18n/locale_settings.h"
 
+#include <algorithm>
+
 namespace ostrel {
 
 namespace {
@@ -68,7 +70,7 @@ void TrayIcon::quitApp()
     m_quit();
 }
 
-TrayWatcher::TrayWatcher(TrayIcon &icon, TrayHelper &window, QObject *parent)
+TrayWatcher::TrayWatcher(TrayIcon &icon, TrayHelper *window, QObject *parent)
     : QObject(parent), m_icon(icon), m_window(window)
 {
     m_icon.facility().addListener(this);  // attachTrayListener
@@ -96,8 +98,8 @@ void TrayWatcher::onTrayMenuItemClick(int id)
 
 QCoro::Task<void> TrayWatcher::handleTrayIconClick()
 {
-    if (!m_window.isWindowAnimating())
-        co_await m_window.toggleWindow();
+    if (m_window && !m_window->isWindowAnimating())
+        co_await m_window->toggleWindow();
 }
 
 void TrayWatcher::handleTrayIconRightClick()
@@ -115,10 +117,12 @@ QCoro::Task<void> TrayWatcher::handleTrayMenuItemClick(int id)
     for (TrayEntry entry : trayEntries) {
         if (trayEntryName(entry) != item->key)
             continue;
-        if (entry == TrayEntry::open)
-            co_await m_window.showWindow();
-        else
+        if (entry == TrayEntry::open) {
+            if (m_window)
+                co_await m_window->showWindow();
+        } else {
             m_icon.quitApp();
+        }
         co_return;
     }
 }

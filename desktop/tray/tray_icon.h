@@ -56,11 +56,13 @@ private:
 
 // Receives the tray's events from its creation to its destruction: a left press toggles the
 // window unless it slides, a right press pops the menu up, a menu item shows the window or
-// quits. The tray icon and the tray helper must outlive it. GUI thread only.
+// quits. Until the window's tray helper is given, the window's events do nothing. The tray
+// icon and the tray helper must outlive it. GUI thread only.
 class TrayWatcher : public QObject, public TrayListener {
     Q_OBJECT
 public:
-    TrayWatcher(TrayIcon &icon, TrayHelper &window, QObject *parent = nullptr);
+    TrayWatcher(TrayIcon &icon, TrayHelper *window, QObject *parent = nullptr);
+    void setWindow(TrayHelper *window) { m_window = window; }
     ~TrayWatcher() override;
 
     void onTrayIconMouseDown() override;
@@ -76,7 +78,7 @@ private:
     QCoro::Task<void> runHandler(QCoro::Task<void> handler);
 
     TrayIcon &m_icon;
-    TrayHelper &m_window;
+    TrayHelper *m_window;
 };
 
 }  // namespace ostrel
