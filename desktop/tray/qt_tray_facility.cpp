@@ -89,6 +89,11 @@ void QtTrayFacility::setContextMenu(const QList<TrayMenuItem> &items)
     m_menu = std::move(menu);
 }
 
+QString QtTrayFacility::toolTip() const
+{
+    return m_icon ? m_icon->toolTip() : QString();
+}
+
 QRect QtTrayFacility::iconGeometry() const
 {
     return m_icon ? m_icon->geometry() : QRect();

@@ -34,6 +34,8 @@ public:
     QString assetFile(const QString &assetPath) const;
     // The icon's place on the screen (empty while it has none), for tests that click it.
     QRect iconGeometry() const;
+    // The icon's tooltip as Qt holds it; empty while there is no icon.
+    QString toolTip() const;
 
 private:
     QSystemTrayIcon &icon();
