@@ -35,12 +35,16 @@ QSystemTrayIcon &QtTrayFacility::icon()
         m_icon = std::make_unique<QSystemTrayIcon>();
         connect(m_icon.get(), &QSystemTrayIcon::activated, this,
                 [this](QSystemTrayIcon::ActivationReason reason) {
-                    // Qt reports presses only: a left one as Trigger, a right one as Context.
-                    if (reason == QSystemTrayIcon::Trigger)
+                    // Qt reports presses only: a left one as Trigger (or DoubleClick, when it
+                    // follows another one closely), a right one as Context.
+                    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
                         notify([](TrayListener &l) { l.onTrayIconMouseDown(); });
                     else if (reason == QSystemTrayIcon::Context)
                         notify([](TrayListener &l) { l.onTrayIconRightMouseDown(); });
-                });
+                },
+                // After the press has been handled: a window that shows and takes the focus
+                // inside the press would take the button's release from the icon.
+                Qt::QueuedConnection);
     }
     return *m_icon;
 }
