@@ -1,6 +1,7 @@
 #include "qt_window_manager.h"
 
 #include "desktop/platform/pointer_buttons.h"
+#include "desktop/platform/taskbar_hints.h"
 
 #include <QEvent>
 #include <QMargins>
@@ -129,6 +130,8 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Show:
+        // Sent before the window is mapped, when the window manager reads the hints.
+        keepOutOfTaskbar(*m_window);
         emitWindowEvent(QStringLiteral("show"));
         break;
     case QEvent::Close:

@@ -15,7 +15,7 @@ namespace ostrel {
 
 // The window manager facility over a QWindow (the program's QQuickWindow, or any other).
 // Bounds are the frame geometry; the docked window has no decorations, so they are the
-// window's own geometry. Events:
+// window's own geometry, and it stays out of the task bar and the pager. Events:
 // - "show" when the window is shown; "focus" and "blur" when it gains and loses the focus;
 // - "close" when a close request arrives while prevent-close is on (the request is refused);
 // - "moved" and "resized" once the geometry has been still for settleMs with no pointer button

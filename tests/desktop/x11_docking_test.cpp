@@ -138,6 +138,22 @@ TEST_F(X11Docking, DocksAtEitherEdgeAtFullWorkAreaHeightAndTheStoredWidth)
     EXPECT_TRUE(waitUntil([&] { return serverGeometry(window) == left; }));
 }
 
+TEST_F(X11Docking, DockedWindowStaysOutOfTheTaskbarAndPager)
+{
+    for (const char *round : {"first show", "shown again"}) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(showAt(dockedRight(400)));
+        const QByteArray state = runTool(QStringLiteral("xprop"),
+                                         {QStringLiteral("-id"), QString::number(window.winId()),
+                                          QStringLiteral("_NET_WM_STATE")})
+                                     .output;
+        EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_TASKBAR")) << state.toStdString();
+        EXPECT_TRUE(state.contains("_NET_WM_STATE_SKIP_PAGER")) << state.toStdString();
+        runTask(tray->hideWindow());
+        ASSERT_TRUE(waitUntil([&] { return !window.isExposed(); }));
+    }
+}
+
 TEST_F(X11Docking, SlideSamplesLieOnTheShowCurve)
 {
     slide = true;
