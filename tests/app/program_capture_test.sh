@@ -59,5 +59,5 @@ store=$XDG_DATA_HOME/Corvane/Ostrel/quarn
 [ -f "$store/history_enc.lock" ] || fail "no lock file"
 ls "$XDG_DATA_HOME/Corvane/Ostrel/images/" | grep -Eq '^Ostrel_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}\.[0-9]{2}\.[0-9]{2}\.png$' \
   || fail "the PNG was not saved in the images folder"
-if grep -q "WARNING" "$log"; then fail "warnings at start"; fi
+if warnings | grep -q .; then fail "warnings at start"; fi
 echo "1 passed, 0 failed"

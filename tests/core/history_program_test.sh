@@ -53,7 +53,7 @@ copy_text 'second text'
 expect_count 2 "second text"
 copy_text 'first text'
 expect_count 3 "first text again"
-if grep -q "WARNING" "$log"; then fail "warnings"; fi
+if warnings | grep -q .; then fail "warnings"; fi
 stop_program
 
 [ -f "$support/quarn/history_enc.quarn" ] || fail "no encrypted history box"

@@ -31,3 +31,9 @@ start_unlocked_keyring() {
   done
   return 1
 }
+
+# The WARNING lines of the log, but for the tray's own: these tests run without a system tray,
+# where the program logs "Failed to init tray" and carries on without an icon.
+warnings() {
+  grep "WARNING" "$log" | grep -v '\[TrayHelper\] Failed to init tray$'
+}
