@@ -185,10 +185,11 @@ void CompositionRoot::runRootApp()
         services.applyWindowTheme = [this, root, host] {
             return applyWindowBrightness(root->darkTheme(), *m_windowBackdrop, *host);
         };
-        services.showWindow = [root]() -> QCoro::Task<void> {
-            if (root->window())
+        services.showWindow = [this, root]() -> QCoro::Task<void> {
+            if (TrayHelper *tray = m_desktop->trayHelper())
+                co_await tray->showWindow();
+            else if (root->window())
                 root->window()->show();
-            co_return;
         };
         services.isMounted = [root] { return root->rootContext().isMounted(); };
         services.registerSleepHandler = [sleepNotices](std::function<void(QString)> handler) {
@@ -200,6 +201,30 @@ void CompositionRoot::runRootApp()
     });
     // The window exists once start() returns; its first frame comes later.
     m_windowBackdrop = createWindowBackdrop(*root->window());
+    dockRootWindow(*root->window());
+}
+
+QCoro::Task<void> CompositionRoot::dockRootWindow(QQuickWindow &window)
+{
+    // Turned on after a frame of the window: prevent-close waits for it.
+    const std::function<void(std::function<void()>)> afterNextFrame =
+        [window = QPointer<QQuickWindow>(&window)](std::function<void()> run) {
+        if (!window)
+            return;
+        auto once = std::make_shared<QMetaObject::Connection>();
+        *once = QObject::connect(window, &QQuickWindow::frameSwapped, window,
+                                 [once, run = std::move(run)] {
+                                     QObject::disconnect(*once);
+                                     run();
+                                 },
+                                 Qt::QueuedConnection);
+    };
+    try {
+        co_await m_desktop->attachWindow(window, afterNextFrame);
+    } catch (const std::exception &e) {
+        Logger::named(QStringLiteral("Init"))
+            .warning(QStringLiteral("Placing the window failed: ") + errorText(e));
+    }
 }
 
 QCoro::Task<void> onSleepEvent(QString text, ClipboardNotifier &clipboard)

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QStringList>
 
+class QQuickWindow;
 class QWindow;
 
 #include <memory>
@@ -72,6 +73,9 @@ public:
 
 private:
     DockingSettings dockingSettings();
+    // Steps 6 and 7 of the start-up for the root's window, with its watchers; a failure is
+    // logged on "Init".
+    QCoro::Task<void> dockRootWindow(QQuickWindow &window);
 
     // In order of creation; the destructor releases them from the bottom up.
     std::optional<int> m_logPrinter;
