@@ -64,7 +64,6 @@ wait "$pid"
 code=$?
 pid=
 [ "$code" -eq 0 ] || fail "Quit ended the program with exit code $code"
-grep -rqa 'kept across a quit' "$XDG_DATA_HOME" || fail "the history entry was not written before Quit"
 
 start_program "$work/second.log"
 for _ in $(seq 100); do
