@@ -1,14 +1,7 @@
 // The history operations over a real encrypted history box, reopened as the next start would.
 #include "core/history/add_entry.h"
 #include "core/history/clear_history.h"
-#include "core/storage/history_encryption_key_store.h"
-#include "core/storage/support_folder.h"
-#include "store/box.h"
-#include "store/debug_service.h"
-#include "store/file_layer.h"
-#include "store/quarn_engine.h"
 #include "tests/core/history_fixture.h"
-#include "tests/support/fake_secure_storage.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -28,50 +21,8 @@ private:
     int m_bits;
 };
 
-class HistoryBoxTest : public ::testing::Test {
+class HistoryBoxTest : public test::BoxHistoryFixture {
 protected:
-    HistoryBoxTest()
-    {
-        setSupportFolderOverride(folder.path());
-        start();
-    }
-    ~HistoryBoxTest() override
-    {
-        closeRun();
-        setSupportFolderOverride(std::nullopt);
-    }
-
-    // A new run over the same folder: engine, key store, persistence service and container.
-    void start()
-    {
-        closeRun();
-        engine = std::make_unique<quarn::Quarn>(quarn::FileLayer::platform(), debug);
-        keys = std::make_unique<HistoryEncryptionKeyStore>(storage);
-        persistence = runTask(initPersistence(*engine, *keys));
-        ASSERT_NE(persistence->historyBox(), nullptr);
-        container = std::make_unique<Container>();
-        container->supply(persistenceProvider, persistence.get());
-        container->supply(clipboardAccessProvider, &clipboard);
-        container->supply(hostChannelProvider, &host);
-        container->supply(rootContextProvider, &root);
-    }
-    void closeRun()
-    {
-        container.reset();
-        if (persistence && persistence->historyBox())
-            runTask(persistence->historyBox()->box().close());
-        persistence.reset();
-        keys.reset();
-        engine.reset();
-    }
-
-    HistoryNotifier &history() { return container->read(historyProvider); }
-    AddEntryServices addServices()
-    {
-        return {history(), container->read(settingsProvider), *persistence};
-    }
-    ClearHistoryServices clearServices() { return {history(), *persistence, clipboard}; }
-    quarn::Box &box() { return persistence->historyBox()->box(); }
     qint64 add(const QString &text)
     {
         const ClipboardState state{.text = text};
@@ -81,17 +32,6 @@ protected:
     {
         return QFileInfo(QDir(folder.path()).filePath(QStringLiteral("quarn/history_enc.quarn"))).size();
     }
-
-    QTemporaryDir folder;
-    test::FakeSecureStorage storage;
-    quarn::DebugService debug;
-    test::FakeClipboard clipboard;
-    test::FakeHostChannel host;
-    test::FakeScreen root;
-    std::unique_ptr<quarn::Quarn> engine;
-    std::unique_ptr<HistoryEncryptionKeyStore> keys;
-    std::unique_ptr<PersistenceService> persistence;
-    std::unique_ptr<Container> container;
 };
 
 TEST_F(HistoryBoxTest, AFullHistoryLosesItsOldestEntryFromTheBoxToo)

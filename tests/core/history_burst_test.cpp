@@ -1,13 +1,7 @@
 // Captures in bursts over a real encrypted history box whose file layer counts the writes.
 #include "core/history/add_entry.h"
-#include "core/storage/history_encryption_key_store.h"
-#include "core/storage/support_folder.h"
-#include "store/box.h"
-#include "store/debug_service.h"
 #include "store/testing/file_layer_faults.h"
-#include "store/quarn_engine.h"
 #include "tests/core/history_fixture.h"
-#include "tests/support/fake_secure_storage.h"
 #include "tests/support/log_capture.h"
 
 #include <QElapsedTimer>
@@ -20,41 +14,9 @@ namespace {
 
 using test::runTask;
 
-class HistoryBurstTest : public ::testing::Test {
+class HistoryBurstTest : public test::BoxHistoryFixture {
 protected:
-    HistoryBurstTest()
-    {
-        setSupportFolderOverride(folder.path());
-        start();
-    }
-    ~HistoryBurstTest() override
-    {
-        closeRun();
-        setSupportFolderOverride(std::nullopt);
-    }
-
-    void start()
-    {
-        closeRun();
-        engine = std::make_unique<quarn::Quarn>(files, debug);
-        keys = std::make_unique<HistoryEncryptionKeyStore>(storage);
-        persistence = runTask(initPersistence(*engine, *keys));
-        ASSERT_NE(persistence->historyBox(), nullptr);
-        container = std::make_unique<Container>();
-        container->supply(persistenceProvider, persistence.get());
-        container->supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
-        container->supply(hostChannelProvider, static_cast<HostChannel *>(&host));
-        container->supply(rootContextProvider, static_cast<ScreenContext *>(&root));
-    }
-    void closeRun()
-    {
-        container.reset();
-        if (persistence && persistence->historyBox())
-            runTask(persistence->historyBox()->box().close());
-        persistence.reset();
-        keys.reset();
-        engine.reset();
-    }
+    quarn::FileLayer &fileLayer() override { return files; }
 
     // A history of n entries, written in one save as a long run would have left it.
     void fill(int n)
@@ -67,11 +29,6 @@ protected:
         start();
     }
 
-    HistoryNotifier &history() { return container->read(historyProvider); }
-    AddEntryServices addServices()
-    {
-        return {history(), container->read(settingsProvider), *persistence};
-    }
     int boxWrites() const { return files.calls(quarn::FileOp::Write, QStringLiteral("history_enc.quarn")); }
 
     // The texts of the "Clipboard state: " lines.
@@ -85,17 +42,7 @@ protected:
         return texts;
     }
 
-    QTemporaryDir folder;
     quarn::FaultyFileLayer files;
-    test::FakeSecureStorage storage;
-    quarn::DebugService debug;
-    test::FakeClipboard clipboard;
-    test::FakeHostChannel host;
-    test::FakeScreen root;
-    std::unique_ptr<quarn::Quarn> engine;
-    std::unique_ptr<HistoryEncryptionKeyStore> keys;
-    std::unique_ptr<PersistenceService> persistence;
-    std::unique_ptr<Container> container;
 };
 
 TEST_F(HistoryBurstTest, EveryLoggedCopyOfABurstIsSavedInFarFewerWritesThanCopies)

@@ -5,15 +5,22 @@
 #include "core/history/add_entry.h"
 #include "core/history/clear_history.h"
 #include "core/storage/history_box_store.h"
+#include "core/storage/history_encryption_key_store.h"
+#include "core/storage/support_folder.h"
 #include "core/history/history_notifier.h"
 #include "core/storage/persistence_service.h"
 #include "core/state/providers.h"
 #include "core/ports/screen_context.h"
 #include "core/settings/settings_notifier.h"
 #include "core/storage/settings_store.h"
+#include "store/box.h"
+#include "store/debug_service.h"
+#include "store/file_layer.h"
+#include "store/quarn_engine.h"
 #include "tests/support/coro_test.h"
 #include "tests/support/fake_clipboard.h"
 #include "tests/support/fake_host_channel.h"
+#include "tests/support/fake_secure_storage.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -109,6 +116,66 @@ protected:
     FakeHostChannel host;
     FakeScreen root;
     Container container;  // last: destroyed first
+};
+
+// The history over a real encrypted box in a scratch support folder; start() begins a new run
+// over the same folder (engine, key store, persistence service and container), as the next start
+// of the program would. A test that counts or breaks the box's file calls gives its own layer.
+class BoxHistoryFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setSupportFolderOverride(folder.path());
+        start();
+    }
+    void TearDown() override
+    {
+        closeRun();
+        setSupportFolderOverride(std::nullopt);
+    }
+    virtual quarn::FileLayer &fileLayer() { return quarn::FileLayer::platform(); }
+
+    void start()
+    {
+        closeRun();
+        engine = std::make_unique<quarn::Quarn>(fileLayer(), debug);
+        keys = std::make_unique<HistoryEncryptionKeyStore>(storage);
+        persistence = runTask(initPersistence(*engine, *keys));
+        ASSERT_NE(persistence->historyBox(), nullptr);
+        container = std::make_unique<Container>();
+        container->supply(persistenceProvider, persistence.get());
+        container->supply(clipboardAccessProvider, &clipboard);
+        container->supply(hostChannelProvider, &host);
+        container->supply(rootContextProvider, &root);
+    }
+    void closeRun()
+    {
+        container.reset();
+        if (persistence && persistence->historyBox())
+            runTask(persistence->historyBox()->box().close());
+        persistence.reset();
+        keys.reset();
+        engine.reset();
+    }
+
+    HistoryNotifier &history() { return container->read(historyProvider); }
+    AddEntryServices addServices()
+    {
+        return {history(), container->read(settingsProvider), *persistence};
+    }
+    ClearHistoryServices clearServices() { return {history(), *persistence, clipboard}; }
+    quarn::Box &box() { return persistence->historyBox()->box(); }
+
+    QTemporaryDir folder;
+    FakeSecureStorage storage;
+    quarn::DebugService debug;
+    FakeClipboard clipboard;
+    FakeHostChannel host;
+    FakeScreen root;
+    std::unique_ptr<quarn::Quarn> engine;
+    std::unique_ptr<HistoryEncryptionKeyStore> keys;
+    std::unique_ptr<PersistenceService> persistence;
+    std::unique_ptr<Container> container;
 };
 
 }  // namespace ostrel::test
