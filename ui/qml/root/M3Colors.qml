@@ -14,7 +14,14 @@ Item {
     property var previous: ({})
     property var last: ({})
     property real progress: 1
-    Component.onCompleted: colors.last = colors.current()
+    Component.onCompleted: {
+        colors.last = colors.current();
+        // A role named on<Role> beside a property <Role> cannot take its binding in the
+        // declaration: the engine reads "onPrimary: …" as a handler of primary. Bound here.
+        for (const name of colors.onRoles)
+            colors[name] = Qt.binding(() => colors.blend(name));
+    }
+    readonly property var onRoles: ["onPrimary", "onPrimaryContainer", "onSecondaryContainer", "onError", "onSurface", "onSurfaceVariant"]
 
     function current(): var {
         const roles = colors.theme.colors;
@@ -51,16 +58,16 @@ Item {
     }
 
     readonly property color primary: colors.blend("primary")
-    readonly property color onPrimary: colors.blend("onPrimary")
+    property color onPrimary
     readonly property color primaryContainer: colors.blend("primaryContainer")
-    readonly property color onPrimaryContainer: colors.blend("onPrimaryContainer")
+    property color onPrimaryContainer
     readonly property color secondaryContainer: colors.blend("secondaryContainer")
-    readonly property color onSecondaryContainer: colors.blend("onSecondaryContainer")
+    property color onSecondaryContainer
     readonly property color error: colors.blend("error")
-    readonly property color onError: colors.blend("onError")
+    property color onError
     readonly property color surface: colors.blend("surface")
-    readonly property color onSurface: colors.blend("onSurface")
-    readonly property color onSurfaceVariant: colors.blend("onSurfaceVariant")
+    property color onSurface
+    property color onSurfaceVariant
     readonly property color surfaceContainerLow: colors.blend("surfaceContainerLow")
     readonly property color surfaceContainer: colors.blend("surfaceContainer")
     readonly property color surfaceContainerHigh: colors.blend("surfaceContainerHigh")
