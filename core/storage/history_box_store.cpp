@@ -126,7 +126,7 @@ QCoro::Task<void> HistoryBoxStore::writeChanges(QList<qint64> deleted,
         last.insert(changed[i].id, i);
     for (qsizetype i = 0; i < changed.size(); ++i)
         if (last.value(changed[i].id) == i)
-            frames.append({quarn::StoreKey(changed[i].id), quarn::StoreValue::object(changed[i])});
+            frames.emplace_back(quarn::StoreKey(changed[i].id), quarn::StoreValue::object(changed[i]));
     if (order)
         frames.append({quarn::StoreKey(orderKey), quarn::StoreValue(*order)});
     frames.append({quarn::StoreKey(schemaVersionKey), quarn::StoreValue(schemaVersion)});
