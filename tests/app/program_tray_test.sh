@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The real program's tray icon in a system tray (trayer): the icon shows, its menu's "Quit" ends
-# the program with exit code 0, and the history box then opens again without a recovery.
-# Usage: program_tray_test.sh <path to ostrel>
+# the program with exit code 0 with the history saved, and the history box then opens again
+# without a recovery. Usage: program_tray_test.sh <path to ostrel> <path to history_dump>
 set -u
 program=$1
+dump=$2
 if [ -z "${OSTREL_TRAY_INNER:-}" ]; then
   OSTREL_TRAY_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
 fi
@@ -12,12 +13,14 @@ log=$work/ostrel.log
 cleanup() {
   [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
   [ -n "${trayer:-}" ] && kill "$trayer" 2>/dev/null
+  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 export XDG_DATA_HOME=$work/data
 
 . "$(dirname "$0")/../support/program_test.sh"
+start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 trayer --edge top --align right --widthtype request --height 24 \
   --SetPartialStrut true --SetDockType true >"$work/trayer.log" 2>&1 &
@@ -64,6 +67,9 @@ wait "$pid"
 code=$?
 pid=
 [ "$code" -eq 0 ] || fail "Quit ended the program with exit code $code"
+stored=$("$dump") || fail "history_dump failed"
+echo "$stored" | grep -q $'\ttext\tkept across a quit$' \
+  || fail "the history entry was not saved before Quit: [$stored]"
 
 start_program "$work/second.log"
 for _ in $(seq 100); do
