@@ -25,6 +25,12 @@ T.Dialog {
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     anchors.centerIn: T.Overlay.overlay
     width: Math.min(412 + 48, (parent ? parent.width : 460) - 32)
+    // The templates leave a popup's size to the style: without this the frame is 0 high and
+    // every press on it counts as a press outside.
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding
+                             + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
+                             + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
     padding: 24
     focus: true
     onClosed: dialog.finished(dialog.answered ? dialog.answerValue : null)
