@@ -167,7 +167,7 @@ QCoro::Task<void> CompositionRoot::quitCleanly(int exitCode)
 void CompositionRoot::runRootApp()
 {
     m_sleepNotices = createSleepNotices();
-    m_rootApp = std::make_unique<RootApp>(*m_container);
+    m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); });
     m_container->supply(rootContextProvider,
                         static_cast<ScreenContext *>(&m_rootApp->rootContext()));
     ClipboardNotifier &notifier = m_container->read(clipboardProvider);

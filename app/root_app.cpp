@@ -4,6 +4,7 @@
 #include "core/state/providers.h"
 #include "i18n/locale_settings.h"
 #include "ui/controllers/app_info.h"
+#include "ui/controllers/language_choice.h"
 #include "ui/controllers/root_context.h"
 #include "ui/controllers/texts_controller.h"
 #include "ui/controllers/theme_controller.h"
@@ -16,12 +17,15 @@
 
 namespace ostrel {
 
-RootApp::RootApp(Container &container, QObject *parent)
+RootApp::RootApp(Container &container, std::function<QCoro::Task<void>()> initTray,
+                 QObject *parent)
     : QObject(parent),
       m_container(container),
       m_theme(std::make_unique<ThemeController>()),
       m_texts(std::make_unique<TextsController>(LocaleSettings::shared())),
       m_appInfo(std::make_unique<AppInfo>()),
+      m_languages(std::make_unique<LanguageChoice>(container.read(settingsProvider),
+                                                   LocaleSettings::shared(), std::move(initTray))),
       m_rootContext(std::make_unique<RootScreenContext>())
 {
     m_theme->setSystemAccent(container.read(systemAccentColorProvider));
@@ -50,6 +54,7 @@ void RootApp::start(bool showWindow, std::function<void()> onFirstFrame)
         {QStringLiteral("theme"), QVariant::fromValue(m_theme.get())},
         {QStringLiteral("texts"), QVariant::fromValue(m_texts.get())},
         {QStringLiteral("appInfo"), QVariant::fromValue(m_appInfo.get())},
+        {QStringLiteral("languages"), QVariant::fromValue(m_languages.get())},
     });
     m_engine->load(QUrl(QStringLiteral("qrc:/Ostrel/qml/Main.qml")));
     const QList<QObject *> roots = m_engine->rootObjects();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -14,6 +15,7 @@ namespace ostrel {
 
 class AppInfo;
 class Container;
+class LanguageChoice;
 class RootScreenContext;
 class TextsController;
 class ThemeController;
@@ -24,7 +26,9 @@ class ThemeController;
 class RootApp : public QObject {
     Q_OBJECT
 public:
-    explicit RootApp(Container &container, QObject *parent = nullptr);
+    // `initTray` rebuilds the tray menu after a change of language.
+    RootApp(Container &container, std::function<QCoro::Task<void>()> initTray,
+            QObject *parent = nullptr);
     ~RootApp() override;
     RootApp(const RootApp &) = delete;
     RootApp &operator=(const RootApp &) = delete;
@@ -44,6 +48,7 @@ private:
     std::unique_ptr<ThemeController> m_theme;
     std::unique_ptr<TextsController> m_texts;
     std::unique_ptr<AppInfo> m_appInfo;
+    std::unique_ptr<LanguageChoice> m_languages;
     std::unique_ptr<RootScreenContext> m_rootContext;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;

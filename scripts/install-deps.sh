@@ -12,6 +12,8 @@ packages=(
   qml6-module-qtquick qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-templates
   qml6-module-qtquick-window qml6-module-qttest qml6-module-qtquick-dialogs
+  # the save dialog's own implementation where the desktop offers none
+  qml6-module-qt-labs-folderlistmodel
   # the toolkit's own texts in the interface languages
   qt6-translations-l10n
   # libraries

@@ -9,6 +9,8 @@ Window {
     required property Theme theme
     required property Texts texts
     required property AppInfo appInfo
+    // The language dialog's choice (LanguageChoice); absent in component tests.
+    property var languages: null
     // The home page; the shell's until the main window exists.
     property Component home: Component { ShellHome {} }
     // A translucent window where a compositing manager draws what is behind it.
@@ -25,6 +27,7 @@ Window {
         theme: window.theme
         texts: window.texts
         appInfo: window.appInfo
+        languages: window.languages
         root: appRoot
         devicePixelRatio: Screen.devicePixelRatio
     }

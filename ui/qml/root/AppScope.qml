@@ -8,6 +8,8 @@ QtObject {
     required property Theme theme
     required property Texts texts
     required property AppInfo appInfo
+    // The language choice of the program (LanguageChoice); null in component tests.
+    property var languages: null
     // The AppRoot; null only in component tests that need no navigation.
     property var root: null
     // The screen's device pixel ratio; tests set it.
