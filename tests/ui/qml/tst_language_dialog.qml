@@ -93,6 +93,18 @@ TestCase {
         save.close();
     }
 
+    function test_the_root_opens_it_over_the_scope_s_language_choice() {
+        const shell = createTemporaryObject(shellComponent, testCase);
+        const languages = createTemporaryObject(choiceComponent, testCase, { chosenTag: "ja" });
+        shell.scope.languages = languages;
+        shell.root.openLanguageDialog();
+        const dialog = shell.root.currentDialog;
+        verify(dialog);
+        compare(dialog.objectName, "languageDialog");
+        compare(dialog.languages, languages);
+        dialog.close();
+    }
+
     function test_a_failed_write_shows_its_text_in_the_message_bar() {
         const d = open("");
         d.languages.exportError = "Permission denied";

@@ -51,6 +51,17 @@ FocusScope {
         });
     }
 
+    // The language dialog over the program's language choice; it applies the choice itself.
+    function openLanguageDialog(): var {
+        if (!root.scope.languages)
+            return Promise.resolve(null);
+        return root.openDialog(languageDialog, { languages: root.scope.languages });
+    }
+    Component {
+        id: languageDialog
+        LanguageDialog {}
+    }
+
     function showMessageBar(text: string, background: color, foreground: color) {
         messageBar.show(text, background, foreground);
     }
