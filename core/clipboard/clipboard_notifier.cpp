@@ -132,7 +132,9 @@ QCoro::Task<ClipboardState> ClipboardNotifier::refreshClipboard(ReadClipboardAct
     if (!action.force && sameContent(next, state()))
         co_return state();
 
-    log().info(QStringLiteral("Clipboard state: ") + next.toString());
+    // The copied text itself only with -v (every record printed); by default its length.
+    log().info(QStringLiteral("Clipboard state: ")
+               + (Logger::rootLevel() == LogLevel::All ? next.toString() : next.toPrivateString()));
 
     if (isEmptyContent(next))
         co_return next;

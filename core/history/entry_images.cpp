@@ -1,5 +1,7 @@
 #include "entry_images.h"
 
+#include "core/support/logging.h"
+
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
 #include <QDir>
@@ -7,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace ostrel {
@@ -28,9 +31,16 @@ QCoro::Task<std::optional<QString>> saveEntryImage(ClipboardState state, QDateTi
     }
     const QString path = uniqueImagePath(imageFileName(imageExtension(format), moment),
                                          imagesDirectory);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);  // a failure to write is ignored: the entry names the file all the same
+    // Written whole under a temporary name and then renamed: a full disk or a missing folder
+    // leaves no file, and the entry names no image then.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        Logger::named(QStringLiteral("ClipboardInfo"))
+            .warning(QStringLiteral("Failed to save the image ") + path + QStringLiteral(": ")
+                     + file.errorString());
+        file.cancelWriting();
+        co_return std::optional<QString>{};
+    }
     co_return std::optional<QString>{QFileInfo(path).fileName()};
 }
 

@@ -4,6 +4,7 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <bit>
 
 namespace ostrel {
@@ -26,14 +27,39 @@ ClipboardState ClipboardState::copyWith(const Changes &c) const
     return next;
 }
 
-QString ClipboardState::toString() const
+namespace {
+
+qsizetype characterCount(const QString &text)
+{
+    // Code points: a surrogate pair is one character.
+    return text.size() - std::count_if(text.cbegin(), text.cend(),
+                                       [](QChar c) { return c.isLowSurrogate(); });
+}
+
+QString describe(const ClipboardState &s, const QString &textPart)
 {
     const QString none = QStringLiteral("null");
-    return QStringLiteral("ClipboardState(text: ") + (text ? text->left(64) : none)
+    const auto &html = s.html;
+    const auto &image = s.image;
+    const auto &imageFormat = s.imageFormat;
+    return QStringLiteral("ClipboardState(text: ") + textPart
            + QStringLiteral(", html: ") + (html ? formatByteSize(html->size()) : none)
            + QStringLiteral(", image: ") + (image ? formatByteSize(image->size()) : none)
            + QStringLiteral(", imageFormat: ") + (imageFormat ? imageExtension(*imageFormat) : none)
-           + QStringLiteral(", files: [") + files.join(QStringLiteral(", ")) + QStringLiteral("])");
+           + QStringLiteral(", files: [") + s.files.join(QStringLiteral(", ")) + QStringLiteral("])");
+}
+
+}  // namespace
+
+QString ClipboardState::toString() const
+{
+    return describe(*this, text ? text->left(64) : QStringLiteral("null"));
+}
+
+QString ClipboardState::toPrivateString() const
+{
+    return describe(*this, text ? QString::number(characterCount(*text)) + QStringLiteral(" characters")
+                                : QStringLiteral("null"));
 }
 
 QVariantMap ClipboardState::toMap() const

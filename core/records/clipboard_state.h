@@ -34,6 +34,9 @@ struct ClipboardState {
 
     // "ClipboardState(text: …, html: 1 KB, image: null, imageFormat: null, files: [])"
     QString toString() const;
+    // The text form with the text's length in characters in place of its characters, for the
+    // log at its default level: the session's log must not collect what the user copies.
+    QString toPrivateString() const;
     QVariantMap toMap() const;
 
     friend bool operator==(const ClipboardState &, const ClipboardState &) = default;

@@ -4,6 +4,7 @@
 #include "store/binary_writer.h"
 #include "store/engine_log.h"
 #include "store/file_layer.h"
+#include "store/kept_copy.h"
 #include "store/internal/box_io_thread.h"
 #include "store/internal/compaction.h"
 #include "store/internal/frame_writer.h"
@@ -111,12 +112,21 @@ QCoro::Task<void> BoxFileStorage::initialize(const TypeRegistry &typeRegistry, K
     if (badFrame == -1)
         co_return;
     EngineLog::warn(QStringLiteral("Recovering corrupted box."));
+    // The cut bytes may still be worth something (good frames behind one flipped bit, frames
+    // under another key): they go into a copy beside the box first. When that copy cannot be
+    // written the box is not cut, and the open fails.
     FileHandle *append = m_appendHandle.get();
-    auto cutting = m_io.run([append, badFrame]() {
+    const QString path = m_path;
+    auto cutting = m_io.run([&files, path, append, badFrame]() {
+        const QByteArray bytes = files.readFile(path);
+        const QString kept = keepCopy(files, path, QByteArrayView(bytes).sliced(
+                                                       std::min<qint64>(badFrame, bytes.size())));
         append->truncate(badFrame);
         append->setPosition(badFrame);
+        return kept;
     });
-    co_await cutting;
+    const QString kept = co_await cutting;
+    EngineLog::warn(QStringLiteral("Kept the cut bytes of the box in \"%1\".").arg(kept));
     m_writeOffset = badFrame;
 }
 

@@ -167,7 +167,7 @@ public:
         }
         int fd;
         do {
-            fd = ::open(nativePath(path).constData(), flags, 0644);
+            fd = ::open(nativePath(path).constData(), flags, 0600);
         } while (fd < 0 && errno == EINTR);
         if (fd < 0)
             fail(QStringLiteral("Could not open file"), path);
@@ -196,13 +196,13 @@ public:
         const int cut = path.lastIndexOf(QLatin1Char('/'));
         if (cut > 0)
             createFolder(path.left(cut));
-        if (::mkdir(nativePath(path).constData(), 0755) != 0 && errno != EEXIST)
+        if (::mkdir(nativePath(path).constData(), 0700) != 0 && errno != EEXIST)
             fail(QStringLiteral("Could not create folder"), path);
     }
 
     void createFile(const QString &path) override
     {
-        const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const int fd = ::open(nativePath(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         if (fd < 0)
             fail(QStringLiteral("Could not create file"), path);
         ::close(fd);

@@ -3,6 +3,8 @@
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdlib>
 
 namespace quarn {
 
@@ -100,6 +102,12 @@ void FaultyFileLayer::failAlways(FileOp op, const QString &pathSuffix)
     m_faults.push_back({op, 0, pathSuffix});
 }
 
+void FaultyFileLayer::killAt(FileOp op, int nth, const QString &pathSuffix)
+{
+    QMutexLocker locker(&m_mutex);
+    m_faults.push_back({op, qMax(1, nth), pathSuffix, true});
+}
+
 void FaultyFileLayer::clearFaults()
 {
     QMutexLocker locker(&m_mutex);
@@ -124,6 +132,12 @@ void FaultyFileLayer::check(FileOp op, const QString &path)
         if (it->countdown == 0)
             throw FileSystemError(opName(op), path, QStringLiteral("Injected failure"));
         if (--it->countdown == 0) {
+            if (it->kill) {
+#ifdef SIGKILL
+                std::raise(SIGKILL);
+#endif
+                std::abort();  // where there is no SIGKILL
+            }
             m_faults.erase(it);
             throw FileSystemError(opName(op), path, QStringLiteral("Injected failure"));
         }

@@ -24,6 +24,10 @@ public:
     void failAt(FileOp op, int nth = 1, const QString &pathSuffix = {});
     // Every call of op whose path ends with pathSuffix fails until clearFaults.
     void failAlways(FileOp op, const QString &pathSuffix = {});
+    // The process kills itself with SIGKILL at the nth next call of op whose path ends with
+    // pathSuffix, before the call reaches the file: a crash at an exact point of the work,
+    // whatever the machine's speed. For child processes of crash tests (POSIX only).
+    void killAt(FileOp op, int nth, const QString &pathSuffix = {});
     void clearFaults();
     // How many calls of op this layer has seen (failed ones included), optionally only those
     // whose path ends with pathSuffix.
@@ -48,6 +52,7 @@ private:
         FileOp op;
         int countdown;  // 0 for a fault that fires on every matching call
         QString pathSuffix;
+        bool kill = false;  // raise SIGKILL instead of the failure
     };
 
     FileLayer &m_inner;

@@ -86,6 +86,29 @@ TEST_F(ClipboardCaptureTest, NewTextIsLoggedAndAddedWithTheFrontApplication)
                           "imageFormat: null, files: [])"});
 }
 
+// The session's log keeps the copied text only when every record is printed (-v); at the
+// default level the line shows the text's length in characters (a surrogate pair is one).
+TEST_F(ClipboardCaptureTest, TheStateLineHoldsTheCopiedTextOnlyWhenVerbose)
+{
+    const struct {
+        LogLevel level;
+        const char *line;
+    } cases[] = {
+        {LogLevel::Info, "Clipboard state: ClipboardState(text: 8 characters, html: null, "
+                         "image: null, imageFormat: null, files: [])"},
+        {LogLevel::All, "Clipboard state: ClipboardState(text: pa\u00dfw \U0001F600rd, html: null, "
+                        "image: null, imageFormat: null, files: [])"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.level.name.toStdString());
+        logs.clear();
+        Logger::setRootLevel(c.level);  // the capture restores the level it found
+        clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("pa\u00dfw \U0001F600rd")}});
+        refresh({.force = true});
+        EXPECT_EQ(stateLines(), QStringList{QString::fromUtf8(c.line)});
+    }
+}
+
 TEST_F(ClipboardCaptureTest, UnchangedContentEndsTheRefreshAndKeepsTheHistoryId)
 {
     clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("same")}});

@@ -1,6 +1,8 @@
 #include "core/history/entry_images.h"
 #include "tests/core/history_fixture.h"
 
+#include <QFileInfo>
+
 namespace ostrel {
 namespace {
 
@@ -104,13 +106,23 @@ TEST_F(SaveEntryImageTest, NoImageBytesWriteNothing)
     EXPECT_FALSE(QDir(folder).exists());
 }
 
-TEST_F(SaveEntryImageTest, AnUnwritableFolderStillGivesTheName)
+// An entry must never name an image that is not there (or is cut short): a save that fails
+// gives no name and leaves no file.
+TEST_F(SaveEntryImageTest, AnUnwritableFolderGivesNoNameAndLeavesNoFile)
 {
     QFile blocker(scratch.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     folder = blocker.fileName() + QStringLiteral("/images");  // below a plain file
-    EXPECT_EQ(save(QByteArray("x"), ImageFormat::webp), QStringLiteral("Ostrel_2024-01-02_03.04.05.webp"));
+    EXPECT_EQ(save(QByteArray("x"), ImageFormat::webp), std::nullopt);
+
+    folder = scratch.filePath(QStringLiteral("closed"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    if (QFileInfo(folder).isWritable())
+        GTEST_SKIP() << "running with the rights to write into a read-only folder";
+    EXPECT_EQ(save(QByteArray("x"), ImageFormat::png), std::nullopt);
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The other process of the crash and two-process tests.
-//   store_box_child write <folder> plain|encrypted
+//   store_box_child write <folder> plain|encrypted [<n> [<m>]]
 //     opens the history-shaped box and captures entries forever, printing one line for every
-//     write that the box reported complete;
+//     write that the box reported complete; with n, the process kills itself (SIGKILL) at its
+//     nth write to any file of the box, and with m also at its mth rename (a compaction's swap),
+//     whichever comes first;
 //   store_box_child probe <folder> plain|encrypted
 //     tries to open the box once and prints "OPENED <number of keys>" or "FAILED <error>".
 
@@ -11,6 +13,7 @@
 #include "store/debug_service.h"
 #include "store/file_layer.h"
 #include "store/quarn_engine.h"
+#include "store/testing/file_layer_faults.h"
 #include "tests/support/coro_test.h"
 
 #include <QCoreApplication>
@@ -56,12 +59,18 @@ void report(const char *what, qint64 n)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: store_box_child write|probe <folder> plain|encrypted\n");
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr,
+                     "usage: store_box_child write|probe <folder> plain|encrypted [<n> [<m>]]\n");
         return 2;
     }
+    FaultyFileLayer files;
+    if (argc > 4)
+        files.killAt(FileOp::Write, QByteArray(argv[4]).toInt());
+    if (argc > 5)
+        files.killAt(FileOp::Rename, QByteArray(argv[5]).toInt());
     DebugService debug;
-    Quarn engine(FileLayer::platform(), debug);
+    Quarn engine(files, debug);
     engine.init(QString::fromLocal8Bit(argv[2]));
     engine.types().registerAdapter(std::make_shared<EntryAdapter>());
     engine.types().registerAdapter(std::make_shared<EntryFileAdapter>());

@@ -1,4 +1,5 @@
 #include "box_test_support.h"
+#include "kept_copy_support.h"
 
 #include "store/internal/lock_file.h"
 
@@ -105,8 +106,9 @@ TEST_F(BoxFileStorageTest, TornLastFrameIsCutAndTheNextWriteStartsThere)
     runTask(box->close());
     resize("box.quarn", bytes("box.quarn").size() - 3);
 
+    const QByteArray torn = bytes("box.quarn");
     auto again = open();
-    EXPECT_EQ(warnings.warnings(), QStringList{"Recovering corrupted box."});
+    EXPECT_EQ(keptCutOf(warnings.warnings()), torn.mid(goodEnd));
     EXPECT_EQ(again->length(), 2);
     EXPECT_EQ(bytes("box.quarn").size(), goodEnd);
     EXPECT_EQ(storageOf(*again).writeOffset(), goodEnd);
@@ -115,7 +117,7 @@ TEST_F(BoxFileStorageTest, TornLastFrameIsCutAndTheNextWriteStartsThere)
     runTask(again->close());
 
     auto third = open();
-    EXPECT_EQ(warnings.warnings().size(), 1);  // the file is sound again
+    EXPECT_EQ(warnings.warnings().size(), 2);  // the file is sound again
     EXPECT_EQ(third->length(), 3);
     EXPECT_EQ(third->get(4), StoreValue("four"));
 }
@@ -133,7 +135,8 @@ TEST_F(BoxFileStorageTest, GoodFramesBehindABadOneAreDropped)
     writeBytes("box.quarn", content);
 
     auto again = open();
-    EXPECT_EQ(warnings.warnings(), QStringList{"Recovering corrupted box."});
+    // The good frame behind the bad one is cut from the box but kept beside it, byte for byte.
+    EXPECT_EQ(keptCutOf(warnings.warnings()), content.mid(second));
     EXPECT_EQ(again->length(), 1);
     EXPECT_EQ(bytes("box.quarn").size(), second);
 }

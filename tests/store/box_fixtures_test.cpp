@@ -2,6 +2,7 @@
 // the engine: what survives, what is cut, and what is counted.
 
 #include "box_test_support.h"
+#include "kept_copy_support.h"
 
 #include "store/aes_cbc_cipher.h"
 
@@ -101,8 +102,11 @@ TEST_F(BoxFixturesTest, DamagedFilesAreCutToTheirRecoveryLength)
 TEST_F(BoxFixturesTest, EncryptedHistoryWithoutItsKeyIsTreatedAsDamage)
 {
     copyFixture("history_enc.quarn", "history_enc");
+    const QByteArray before = bytes("history_enc.quarn");
     auto box = open("history_enc");
-    EXPECT_EQ(warnings.warnings(), QStringList{"Recovering corrupted box."});
+    // Cut to nothing, and every byte kept beside the box for the key that can read them.
+    EXPECT_EQ(keptCutOf(warnings.warnings()), before);
+    EXPECT_EQ(bytes("history_enc.quarn").size(), 0);
     EXPECT_EQ(box->length(), 0);
 }
 

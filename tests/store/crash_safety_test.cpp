@@ -1,4 +1,5 @@
-// A writer process is killed with SIGKILL at random moments, again and again, over one box.
+// A writer process is killed with SIGKILL at seeded points of its file work (its nth write, or
+// a compaction's swap), again and again, over one box.
 // After every kill the box must open with at most the recovery warnings and hold every write
 // whose completion the writer reported before it died; nothing it holds may be garbage.
 
@@ -14,9 +15,9 @@
 #include "tests/support/coro_test.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -79,33 +80,29 @@ protected:
         return GetParam() ? workload::testCipher() : nullptr;
     }
 
-    // Starts the writer and kills it: mostly once it is writing (after a seeded number of
-    // reported writes, so that the writer gets as far on a loaded machine as on an idle one),
-    // sometimes while it opens.
+    // Starts the writer, which kills itself at a seeded write (the first is the lock file's,
+    // while it opens) or at a compaction's swap: the kills land at the same points of the work
+    // on a loaded machine as on an idle one.
     QByteArray runAndKill(std::mt19937 &random)
     {
+        QStringList arguments{"write", dir.path(), GetParam() ? "encrypted" : "plain",
+                              QString::number(1 + random() % 40)};
+        if (random() % 4 == 0)
+            arguments << QString::number(1 + random() % 2);
         QProcess child;
         child.setProgram(QStringLiteral(STORE_BOX_CHILD));
-        child.setArguments({"write", dir.path(), GetParam() ? "encrypted" : "plain"});
+        child.setArguments(arguments);
         child.setProcessChannelMode(QProcess::SeparateChannels);
         child.start();
         EXPECT_TRUE(child.waitForStarted(30000));
-        QByteArray output;
-        if (random() % 10 == 0) {
-            QThread::usleep(random() % 20000);
-        } else {
-            const qsizetype writes = 5 + qsizetype(random() % 16);  // READY, then 4 to 19 writes
-            while (output.count('\n') < writes && child.state() == QProcess::Running) {
-                child.waitForReadyRead(30000);
-                output += child.readAllStandardOutput();
-            }
-            QThread::usleep(random() % 5000);
+        if (!child.waitForFinished(120000)) {
+            ADD_FAILURE() << "the writer did not reach its kill";
+            child.kill();
+            child.waitForFinished(30000);
         }
-        child.kill();  // SIGKILL
-        child.waitForFinished(30000);
         EXPECT_EQ(child.exitStatus(), QProcess::CrashExit)
             << "the writer ended by itself: " << child.readAllStandardError().toStdString();
-        return output + child.readAllStandardOutput();
+        return child.readAllStandardOutput();
     }
 
     // Opens the box as the next start of the program would and checks it against the reports.
@@ -129,10 +126,17 @@ protected:
         capture.reset();
         if (!box)
             return;
-        recoveries += warnings.contains("Recovering corrupted box.");
-        restores += warnings.contains("Restoring compacted file.");
-        warnings.removeOne("Recovering corrupted box.");
-        warnings.removeOne("Restoring compacted file.");
+        const bool recovered = warnings.removeOne("Recovering corrupted box.");
+        recoveries += recovered;
+        restores += warnings.removeOne("Restoring compacted file.");
+        if (recovered) {
+            // The cut bytes are kept beside the box, named in a warning of their own.
+            const qsizetype kept = warnings.indexOf(
+                QRegularExpression("^Kept the cut bytes of the box in \".*\\.kept-.*\\.bin\"\\.$"));
+            EXPECT_NE(kept, -1) << warnings.join('\n').toStdString();
+            if (kept != -1)
+                warnings.removeAt(kept);
+        }
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 
         // The one deletion that may have completed unreported: that of the last capture.

@@ -3,6 +3,7 @@
 // fails with the store's own error. None crashes, hangs or leaks (the suite runs under ASan).
 
 #include "history_workload.h"
+#include "kept_copy_support.h"
 #include "sweep.h"
 
 #include "store/box.h"
@@ -129,8 +130,10 @@ protected:
         const bool cut = qint64(boundaries[intactFrames]) < damaged.size();
         EXPECT_EQ(content, prefixContent[intactFrames]);
         EXPECT_EQ(QFileInfo(dir.filePath("box.quarn")).size(), boundaries[intactFrames]);
-        EXPECT_EQ(warnings.warnings(),
-                  cut ? QStringList{"Recovering corrupted box."} : QStringList{});
+        if (cut)
+            EXPECT_EQ(keptCutOf(warnings.warnings()), damaged.mid(qsizetype(boundaries[intactFrames])));
+        else
+            EXPECT_EQ(warnings.warnings(), QStringList{});
         runTask(box->close());
         return Outcome::Recovered;
     }
