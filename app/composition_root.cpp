@@ -5,23 +5,30 @@
 #include "app/root_app.h"
 #include "app/desktop_services.h"
 #include "app/log_printer.h"
+#include "app/run_end.h"
+#include "app/work_in_flight.h"
 #include "core/clipboard/clipboard_notifier.h"
 #include "core/ports/screen_context.h"
 #include "core/ports/secure_storage.h"
 #include "core/state/container.h"
 #include "core/settings/settings_notifier.h"
+#include "core/state/async.h"
 #include "core/state/providers.h"
 #include "core/storage/history_box_store.h"
 #include "core/storage/history_encryption_key_store.h"
 #include "core/storage/persistence_service.h"
+#include "core/storage/support_folder.h"
 #include "core/support/logging.h"
 #include "desktop/platform/clipboard_access_factory.h"
+#include "desktop/platform/end_requests.h"
 #include "desktop/platform/host_channel_factory.h"
+#include "desktop/platform/process_privacy.h"
 #include "desktop/platform/secure_storage_factory.h"
 #include "desktop/platform/sleep_notices_factory.h"
 #include "desktop/platform/system_appearance_factory.h"
 #include "desktop/platform/window_backdrop_factory.h"
 #include "desktop/appearance/window_theme.h"
+#include "desktop/platform/single_instance.h"
 #include "i18n/locale_settings.h"
 #include "i18n/qt_control_translations.h"
 #include "store/box.h"
@@ -62,17 +69,20 @@ CompositionRoot::~CompositionRoot()
 {
     // The members go in reverse order of declaration, which is the order of creation; spelt
     // out here so that a reordering of the members cannot change it unnoticed.
+    m_endRequests.reset();
     m_windowBackdrop.reset();
     m_rootApp.reset();
     m_sleepNotices.reset();
     m_container.reset();
     m_desktop.reset();
+    m_captures.reset();
     m_clipboard.reset();
     m_host.reset();
     m_persistence.reset();
     m_keyStore.reset();
     m_secureStorage.reset();
     m_qtControlTexts.reset();
+    m_instance.reset();
     if (m_logPrinter)
         Logger::removeRecordListener(*m_logPrinter);
 }
@@ -85,6 +95,26 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     // The root log level from the command line, and the printer of every record.
     Logger::setRootLevel(isVerbose(arguments) ? LogLevel::All : LogLevel::Info);
     m_logPrinter = Logger::addRecordListener(printLogRecord);
+
+    // The support folder holds the user's clipboard: private, also when an earlier run or the
+    // user left it open to others. Then the one instance per user: a second start only asks
+    // the first to show its window, before it could touch the history or its key.
+    std::optional<QString> supportFolder;
+    try {
+        supportFolder = supportFolderPath();
+        narrowToUser(*supportFolder);
+    } catch (...) {
+        Logger::named(QStringLiteral("Init"))
+            .warning(QStringLiteral("Failed to make the support folder private: ")
+                     + currentExceptionText());
+    }
+    if (supportFolder) {
+        m_instance = claimSingleInstance(*supportFolder);
+        if (!m_instance->isPrimary())
+            co_return;
+        QObject::connect(m_instance.get(), &SingleInstance::showRequested,
+                         m_instance.get(), [this] { showWindow(); });
+    }
 
     // The persistence service: settings, language, defaults, then the history store. A store
     // that cannot be opened leaves the history in memory; settings that cannot be opened even
@@ -118,6 +148,7 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
 
     // The platform facilities the notifiers work through.
     m_clipboard = createClipboardAccess();
+    m_captures = std::make_unique<WorkInFlight>();
 
     // The state container with the values supplied from outside, in this order.
     m_container = std::make_unique<Container>();
@@ -154,14 +185,17 @@ QCoro::Task<void> CompositionRoot::quitCleanly(int exitCode)
     if (m_quitting)
         co_return;
     m_quitting = true;
-    try {
-        if (m_persistence && m_persistence->historyBox())
-            co_await m_persistence->historyBox()->box().close();
-    } catch (const std::exception &e) {
-        Logger::named(QStringLiteral("Init"))
-            .warning(QStringLiteral("Closing the history store failed: ") + errorText(e));
-    }
+    // No new captures; those in flight and their saves finish, then the boxes close.
+    if (m_clipboard)
+        QObject::disconnect(m_clipboard.get(), &ClipboardAccess::changed, nullptr, nullptr);
+    WorkInFlight none;
+    co_await endRun(m_captures ? *m_captures : none, m_persistence.get(), quarn::Quarn::instance());
     QCoreApplication::exit(exitCode);
+}
+
+bool CompositionRoot::isSecondInstance() const
+{
+    return m_instance && !m_instance->isPrimary();
 }
 
 void CompositionRoot::runRootApp()
@@ -171,8 +205,13 @@ void CompositionRoot::runRootApp()
     m_container->supply(rootContextProvider,
                         static_cast<ScreenContext *>(&m_rootApp->rootContext()));
     ClipboardNotifier &notifier = m_container->read(clipboardProvider);
-    QObject::connect(m_clipboard.get(), &ClipboardAccess::changed, &notifier,
-                     &ClipboardNotifier::onClipboardChanged);
+    // Each change is read as its own task (as onClipboardChanged does), counted so that the
+    // end of the run can let the captures in flight finish.
+    QObject::connect(m_clipboard.get(), &ClipboardAccess::changed, &notifier, [this, &notifier] {
+        m_captures->start(notifier.dispatch(ReadClipboardAction{}),
+                          Logger::named(QStringLiteral("ClipboardInfo")),
+                          QStringLiteral("Failed to refresh clipboard: "));
+    });
     RootApp *root = m_rootApp.get();
     SleepNotices *sleepNotices = m_sleepNotices.get();
     Container *container = m_container.get();
@@ -202,6 +241,10 @@ void CompositionRoot::runRootApp()
     // The window exists once start() returns; its first frame comes later.
     m_windowBackdrop = createWindowBackdrop(*root->window());
     dockRootWindow(*root->window());
+
+    m_endRequests = watchEndRequests();
+    QObject::connect(m_endRequests.get(), &EndRequests::endRequested, m_endRequests.get(),
+                     [this](const QString &reason) { onEndRequested(reason); });
 }
 
 QCoro::Task<void> CompositionRoot::dockRootWindow(QQuickWindow &window)
@@ -224,6 +267,30 @@ QCoro::Task<void> CompositionRoot::dockRootWindow(QQuickWindow &window)
     } catch (const std::exception &e) {
         Logger::named(QStringLiteral("Init"))
             .warning(QStringLiteral("Placing the window failed: ") + errorText(e));
+    }
+}
+
+void CompositionRoot::onEndRequested(const QString &reason)
+{
+    if (m_quitting)
+        return;
+    Logger::named(QStringLiteral("Init")).info(QStringLiteral("Ending on ") + reason);
+    quitCleanly(0);
+}
+
+void CompositionRoot::showWindow()
+{
+    Logger::named(QStringLiteral("Init")).info(QStringLiteral("Asked to show the window"));
+    // Docked: the tray click's path, so that the window slides in at its edge.
+    if (TrayHelper *tray = m_desktop ? m_desktop->trayHelper() : nullptr) {
+        detach(tray->showWindow(), Logger::named(QStringLiteral("Init")),
+               QStringLiteral("Showing the window failed: "));
+        return;
+    }
+    if (m_rootApp && m_rootApp->window()) {
+        m_rootApp->window()->show();
+        m_rootApp->window()->raise();
+        m_rootApp->window()->requestActivate();
     }
 }
 

@@ -17,6 +17,7 @@ class ClipboardAccess;
 class ClipboardNotifier;
 class Container;
 class DesktopServices;
+class EndRequests;
 class HistoryEncryptionKeyStore;
 class HostChannel;
 class PersistenceService;
@@ -26,6 +27,8 @@ class ScreenContext;
 class SecureStorage;
 class SleepNotices;
 class WindowBackdrop;
+class SingleInstance;
+class WorkInFlight;
 
 // Registers the native side of each platform facility, each in its own guard; a failure is
 // printed with the facility's name and the next one is registered. Runs before the
@@ -46,12 +49,17 @@ public:
     CompositionRoot &operator=(const CompositionRoot &) = delete;
 
     // The start-up sequence: every step awaited before the next. Fails when a step that is not
-    // guarded fails; the program cannot run then. Called once.
+    // guarded fails; the program cannot run then. Called once. When another instance of the
+    // program runs for this user, it is asked to show its window and the start ends right
+    // after the log is set up (isSecondInstance()).
     QCoro::Task<void> initApp(QStringList arguments);
+    // After initApp: another instance runs, and this one must end (with exit code 0).
+    bool isSecondInstance() const;
 
     // Runs the root of the application inside the container: the interface's root with its
     // window (hidden on a start at logon), the clipboard listener, and the work after the
-    // window's first frame. After initApp.
+    // window's first frame. From here a request to end from outside (SIGTERM, SIGINT, the
+    // session's end) ends the run in order (endRun). After initApp.
     void runRootApp();
 
     // Steps 6 and 7 of the start-up once the program's window exists: the window manager over
@@ -59,10 +67,17 @@ public:
     // fails. After initApp.
     QCoro::Task<void> attachWindow(QWindow &window);
 
-    // The orderly end of the program: the history box closes after everything queued for it
-    // (so that it opens again without a recovery), then the event loop ends with exitCode.
-    // Every way out of a running program goes through here.
+    // The orderly end of the program: no new captures start, those in flight and the saves
+    // they wait for finish (at most runEndBound), the history boxes close after everything
+    // queued for them (so that they open again without a recovery), then the event loop ends
+    // with exitCode. Every way out of a running program goes through here: the tray's Quit,
+    // SIGTERM, SIGINT, SIGHUP and the session's end. Once; later calls do nothing.
     QCoro::Task<void> quitCleanly(int exitCode = 0);
+
+    // Shows the program's window the way a click on the tray icon does: asked by a later start
+    // of the program. Until the window is docked it shows it plainly; before the window exists
+    // it only logs on "Init".
+    void showWindow();
 
     // The desktop services (tray, window docking); only after initApp has completed.
     DesktopServices &desktop() { return *m_desktop; }
@@ -76,9 +91,12 @@ private:
     // Steps 6 and 7 of the start-up for the root's window, with its watchers; a failure is
     // logged on "Init".
     QCoro::Task<void> dockRootWindow(QQuickWindow &window);
+    // Ends the run on a request from outside through quitCleanly(0).
+    void onEndRequested(const QString &reason);
 
     // In order of creation; the destructor releases them from the bottom up.
     std::optional<int> m_logPrinter;
+    std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<QtControlTranslations> m_qtControlTexts;
     std::unique_ptr<SecureStorage> m_secureStorage;
     std::unique_ptr<HistoryEncryptionKeyStore> m_keyStore;
@@ -86,11 +104,14 @@ private:
     bool m_showWindowAtStart = true;
     std::unique_ptr<HostChannel> m_host;
     std::unique_ptr<ClipboardAccess> m_clipboard;
+    // The captures started by clipboard changes, counted so that the end can let them finish.
+    std::unique_ptr<WorkInFlight> m_captures;
     std::unique_ptr<DesktopServices> m_desktop;
     std::unique_ptr<Container> m_container;
     std::unique_ptr<SleepNotices> m_sleepNotices;
     std::unique_ptr<RootApp> m_rootApp;  // reads the container
     std::unique_ptr<WindowBackdrop> m_windowBackdrop;  // of the root's window; goes first
+    std::unique_ptr<EndRequests> m_endRequests;  // the watch that ends the run
     bool m_quitting = false;
 };
 

@@ -1,4 +1,5 @@
 #include "app/composition_root.h"
+#include "desktop/platform/process_privacy.h"
 
 #include <QApplication>
 #include <QFont>
@@ -16,6 +17,12 @@ QCoro::Task<void> startApp(QStringList arguments, ostrel::CompositionRoot &root)
 {
     try {
         co_await root.initApp(std::move(arguments));
+        if (root.isSecondInstance()) {
+            std::printf("Ostrel is already running; its window was asked to show.\n");
+            std::fflush(stdout);
+            QCoreApplication::exit(0);
+            co_return;
+        }
         root.runRootApp();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "Ostrel could not start: %s\n", e.what());
@@ -27,6 +34,8 @@ QCoro::Task<void> startApp(QStringList arguments, ostrel::CompositionRoot &root)
 
 int main(int argc, char *argv[])
 {
+    // Before any file or thread exists: files private to the user, no core dumps.
+    ostrel::makeProcessPrivate();
     ostrel::registerPlatformPlugins();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));

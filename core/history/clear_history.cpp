@@ -43,6 +43,9 @@ QCoro::Task<void> clearHistory(ScreenContext &context, ClearHistoryServices serv
         RemoveEntriesAction action{std::move(*test)};
         co_await history.dispatch(std::move(action));
         const qsizetype after = history.state().size();
+        // What the store had kept of damaged or unreadable history goes with the history.
+        if (bits & clearHistoryBit)
+            services.persistence.discardKeptCopies();
         if (shouldCompact(before, after)) {
             detach(services.persistence.compactHistory(), Logger::named(QStringLiteral("PersistenceService")),
                    QStringLiteral("Failed to compact Quarn history box: "));

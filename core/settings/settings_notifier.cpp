@@ -17,14 +17,7 @@ namespace {
 template <typename T>
 T readOrDefault(const SettingsAccess &settings, const SettingField<T> &setting)
 {
-    try {
-        return settings.read(setting);
-    } catch (const SettingsTypeError &e) {
-        Logger::named(QStringLiteral("PersistenceService"))
-            .warning(QStringLiteral("Failed to read a setting, using its default: ")
-                     + errorText(e));
-        return settingDefault(setting);
-    }
+    return settings.readOrDefault(setting);
 }
 
 template <auto Field>

@@ -87,6 +87,11 @@ QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::getOrCreateKe
     if (stored.status == HistoryEncryptionKeyStatus::available ||
         stored.status == HistoryEncryptionKeyStatus::storageUnavailable)
         co_return stored;
+    co_return co_await createKey();
+}
+
+QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::createKey()
+{
     try {
         // Inside the guard too: a random source that fails must not end the start-up.
         const HistoryKey key = generateHistoryKey();
@@ -95,12 +100,20 @@ QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::getOrCreateKe
                                     qsizetype(key.size()))
                 .toBase64());
         co_await writeKey(text);
-        co_return HistoryEncryptionKeyResult::withKey(key);
     } catch (...) {
         logger().warning(QStringLiteral("Failed to persist key in secure storage: ") +
                       currentExceptionText());
         co_return HistoryEncryptionKeyResult::storageUnavailable;
     }
+    // What the storage holds now is the key of the history, ours or not: a box is never
+    // written under a key that is not the stored one.
+    HistoryEncryptionKeyResult stored = co_await readKey();
+    if (stored.status != HistoryEncryptionKeyStatus::available) {
+        logger().warning(QStringLiteral("Failed to persist key in secure storage: the stored "
+                                        "key does not read back"));
+        co_return HistoryEncryptionKeyResult::storageUnavailable;
+    }
+    co_return stored;
 }
 
 QCoro::Task<void> HistoryEncryptionKeyStore::writeKey(QString text)

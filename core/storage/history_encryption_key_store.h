@@ -52,6 +52,11 @@ public:
     // available or storageUnavailable, never fails. A storage that cannot be read never leads
     // to a new key; a new key counts only once it is stored.
     QCoro::Task<HistoryEncryptionKeyResult> getOrCreateKey();
+    // The second half of getOrCreateKey, for a caller that has read the item itself and found
+    // it missing or damaged: makes a key, stores it, then reads the item back and answers what
+    // is stored (so that a key another process stored meanwhile wins over ours). available or
+    // storageUnavailable, never fails.
+    QCoro::Task<HistoryEncryptionKeyResult> createKey();
     // Stores the base64 text of a key; fails with the storage's error.
     QCoro::Task<void> writeKey(QString text);
 

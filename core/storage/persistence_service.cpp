@@ -10,11 +10,16 @@
 #include "core/storage/support_folder.h"
 #include "store/aes_cbc_cipher.h"
 #include "store/box.h"
+#include "store/file_layer.h"
+#include "store/kept_copy.h"
 #include "store/quarn_engine.h"
 
+#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <coroutine>
@@ -47,6 +52,65 @@ qint64 highestId(const QList<ClipboardEntry> &entries)
     for (const ClipboardEntry &e : entries)
         highest = std::max(highest, e.id);
     return highest;
+}
+
+const QString encryptedBoxName = QStringLiteral("history_enc");
+const QString plainBoxName = QStringLiteral("history_plain");
+
+QString boxFilePath(const quarn::Quarn &engine, const QString &name)
+{
+    return engine.homePath().value_or(QString()) + engine.files().separator() + name
+           + QStringLiteral(".quarn");
+}
+
+// Copies a non-empty encrypted box aside and deletes it, so that a new key starts a new box.
+// Gives the copy's path, or none when there was nothing to keep. Fails when the copy fails.
+QCoro::Task<std::optional<QString>> keepAsideEncryptedBox(quarn::Quarn &engine)
+{
+    const QString path = boxFilePath(engine, encryptedBoxName);
+    if (engine.isBoxOpen(encryptedBoxName) || QFileInfo(path).size() <= 0)
+        co_return std::optional<QString>{};
+    quarn::FileLayer *files = &engine.files();
+    auto copying = QtConcurrent::run([files, path]() {
+        return quarn::keepCopy(*files, path, files->readFile(path));
+    });
+    const QString kept = co_await copying;
+    co_await engine.deleteBoxFiles(encryptedBoxName);
+    co_return std::optional<QString>{kept};
+}
+
+// Moves the entries of a plain box left from a run without a key into the open encrypted box.
+QCoro::Task<void> moveFallbackEntries(quarn::Quarn &engine, HistoryBoxStore &encrypted)
+{
+    if (QFileInfo(boxFilePath(engine, plainBoxName)).size() <= 0)
+        co_return;
+    try {
+        std::shared_ptr<quarn::Box> plainBox = co_await engine.openBox(plainBoxName);
+        QList<ClipboardEntry> moved = HistoryBoxStore(plainBox).loadEntries();
+        if (!moved.isEmpty()) {
+            // The plain entries are the newer ones; they take fresh ids above the box's own.
+            const qint64 first = co_await encrypted.takeNextId();
+            const qint64 last = first + moved.size() - 1;
+            for (qsizetype i = 0; i < moved.size(); ++i)
+                moved[i].id = last - i;
+            QList<ClipboardEntry> all = moved + encrypted.loadEntries();
+            QList<qint64> order;
+            for (const ClipboardEntry &entry : all)
+                order << entry.id;
+            co_await encrypted.writeChanges({}, std::optional<QList<qint64>>(std::move(order)),
+                                            false, moved);
+            co_await encrypted.setNextId(last);
+            log().info(QStringLiteral("Moved %1 entries of the unencrypted history box into the "
+                                      "encrypted one")
+                           .arg(moved.size()));
+        }
+        co_await plainBox->close();
+        co_await engine.deleteBoxFiles(plainBoxName);
+    } catch (...) {
+        log().warning(QStringLiteral("Failed to move the unencrypted history into the encrypted "
+                                     "box, keeping it for the next start: ")
+                      + currentExceptionText());
+    }
 }
 
 }  // namespace
@@ -278,6 +342,21 @@ QCoro::Task<void> PersistenceService::compactHistory()
     }
 }
 
+void PersistenceService::discardKeptCopies()
+{
+    if (!m_storeDirectory)
+        return;
+    QDir folder(*m_storeDirectory);
+    const QStringList kept = folder.entryList(
+        {quarn::keptCopyNameFilter(encryptedBoxName + QStringLiteral(".quarn")),
+         quarn::keptCopyNameFilter(plainBoxName + QStringLiteral(".quarn"))},
+        QDir::Files | QDir::Hidden);
+    for (const QString &name : kept) {
+        if (!folder.remove(name))
+            log().warning(QStringLiteral("Failed to delete the kept copy ") + folder.filePath(name));
+    }
+}
+
 QString imagesDirectoryPath()
 {
     return QDir(supportFolderPath()).filePath(QStringLiteral("images"));
@@ -288,7 +367,28 @@ QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
                                                         bool encrypted, QString fallbackWording)
 {
     if (encrypted) {
-        const HistoryEncryptionKeyResult result = co_await keys.getOrCreateKey();
+        HistoryEncryptionKeyResult result = co_await keys.readKey();
+        if (result.status == HistoryEncryptionKeyStatus::missing
+            || result.status == HistoryEncryptionKeyStatus::invalid) {
+            // A box that the stored key no longer opens is not given up: its bytes are kept
+            // for the key that wrote them before a new key starts a new box.
+            bool kept = true;
+            try {
+                const std::optional<QString> copy = co_await keepAsideEncryptedBox(engine);
+                if (copy)
+                    log().warning(QStringLiteral("History key ") + toString(result.status)
+                                  + QStringLiteral("; the encrypted history box was kept in \"")
+                                  + *copy + QStringLiteral("\" before a new key is used."));
+            } catch (...) {
+                kept = false;
+                log().warning(QStringLiteral("History key ") + toString(result.status)
+                              + QStringLiteral(" and the encrypted history box could not be kept "
+                                               "aside; leaving both as they are: ")
+                              + currentExceptionText());
+            }
+            if (kept)
+                result = co_await keys.createKey();
+        }
         if (result.key) {
             const QByteArrayView keyBytes(reinterpret_cast<const char *>(result.key->data()),
                                           qsizetype(result.key->size()));
@@ -307,7 +407,8 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
     // Steps that the program cannot run without: their failures end the start.
     std::shared_ptr<SettingsStore> settings = co_await openSettings(supportFolderPath());
     const QString imagesDirectory = imagesDirectoryPath();
-    const bool encrypted = SettingsAccess(*settings).read<&SettingsState::historyEncryption>();
+    const bool encrypted =
+        SettingsAccess(*settings).readOrDefault<&SettingsState::historyEncryption>();
 
     std::unique_ptr<HistoryBoxStore> historyBox;
     std::optional<QString> storeDirectory;
@@ -321,6 +422,8 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
         std::shared_ptr<quarn::Box> box = co_await openHistoryBox(
             engine, keys, encrypted, QStringLiteral("falling back to unencrypted history box."));
         historyBox = std::make_unique<HistoryBoxStore>(std::move(box));
+        if (historyBox->box().name() == encryptedBoxName)
+            co_await moveFallbackEntries(engine, *historyBox);
     } catch (...) {
         log().warning(QStringLiteral(
                           "Quarn history store initialization failed, keeping in-memory history for now: ")

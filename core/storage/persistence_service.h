@@ -83,6 +83,9 @@ public:
     QCoro::Task<void> resetHistoryStore(bool encrypted);
     // Compacts the box; a failure is logged, never thrown.
     QCoro::Task<void> compactHistory();
+    // Deletes the copies of damaged or unreadable history that the store kept beside the boxes
+    // (see store/kept_copy.h): the user has cleared the history. Failures are logged.
+    void discardKeptCopies();
 
 private:
     struct PendingSave;
@@ -111,7 +114,10 @@ private:
 // Builds the service of the run: opens the settings store of the support folder (with its one
 // recovery), applies the interface language, writes the missing defaults, then opens the
 // history box in the folder "quarn": "history_enc" under the key from the key store, or
-// "history_plain" when encryption is off or the key is unavailable. A failure of the history
+// "history_plain" when encryption is off or the key is unavailable. With "history_enc" open,
+// the entries of a "history_plain" left from a run without a key move into it (newest first,
+// under new ids) and the plain box is deleted; a failure there keeps the plain box for the next
+// start. A failure of the history
 // store is logged and leaves the history in memory; a failure before it (the settings) fails
 // the whole call.
 QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &engine,
@@ -121,7 +127,10 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
 QString imagesDirectoryPath();
 
 // Opens the history box for `encrypted`. Without a key it logs the warning that ends in
-// `fallbackWording` and opens the plain box.
+// `fallbackWording` and opens the plain box. A key item that is missing or damaged while a
+// non-empty encrypted box exists is replaced only after that box's bytes were kept aside beside
+// it (and the box started afresh), with a warning naming the copy; when they cannot be kept,
+// no new key is made and the plain box is opened.
 QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
                                                         HistoryEncryptionKeyStore &keys,
                                                         bool encrypted, QString fallbackWording);

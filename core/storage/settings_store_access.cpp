@@ -1,5 +1,6 @@
 #include "settings_store_access.h"
 
+#include "core/support/logging.h"
 #include "i18n/locale_settings.h"
 
 namespace ostrel {
@@ -103,6 +104,12 @@ QCoro::Task<void> saveStored(SettingsStore &store, QString key, QString value)
     return store.setString(std::move(key), std::move(value));
 }
 
+void SettingsAccess::warnWrongType(const SettingsTypeError &error)
+{
+    Logger::named(QStringLiteral("PersistenceService"))
+        .warning(QStringLiteral("Failed to read a setting, using its default: ") + errorText(error));
+}
+
 std::optional<double> SettingsAccess::readWindowWidth() const
 {
     return m_store->getDouble(windowWidthKey);
@@ -142,7 +149,14 @@ QCoro::Task<std::unique_ptr<SettingsStore>> openSettings(QString supportFolder)
     std::unique_ptr<SettingsStore> store =
         openSettingsStoreWithRecovery(settingsFilePath(supportFolder));
     co_await applyStoredLanguage(*store);
-    co_await writeMissingDefaults(*store);
+    try {
+        co_await writeMissingDefaults(*store);
+    } catch (const std::exception &e) {
+        Logger::named(QStringLiteral("PersistenceService"))
+            .warning(QStringLiteral("Settings file could not be written, using the defaults in "
+                                    "memory: ")
+                     + errorText(e));
+    }
     co_return std::move(store);
 }
 

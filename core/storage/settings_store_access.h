@@ -63,6 +63,25 @@ public:
         return read(settingOf<Field>());
     }
 
+    // As read, but a stored value of the wrong type is logged on "PersistenceService" at
+    // WARNING ("Failed to read a setting, using its default: " and the error) and the default
+    // is used: no setting of the wrong type may keep the program from starting.
+    template <typename T>
+    T readOrDefault(const SettingField<T> &setting) const
+    {
+        try {
+            return read(setting);
+        } catch (const SettingsTypeError &e) {
+            warnWrongType(e);
+            return settingDefault(setting);
+        }
+    }
+    template <auto Field>
+    SettingType<Field> readOrDefault() const
+    {
+        return readOrDefault(settingOf<Field>());
+    }
+
     template <typename T>
     QCoro::Task<void> save(const SettingField<T> &setting, std::type_identity_t<T> value)
     {
@@ -80,6 +99,8 @@ public:
     QCoro::Task<void> saveWindowWidth(double width);
 
 private:
+    static void warnWrongType(const SettingsTypeError &error);
+
     SettingsStore *m_store;
 };
 
@@ -93,7 +114,8 @@ QCoro::Task<void> writeMissingDefaults(SettingsStore &store);
 
 // The settings part of the start: opens the settings store of the support folder with its one
 // recovery, applies the interface language, writes the missing defaults. Fails when the store
-// cannot be opened even after deleting its file.
+// cannot be opened even after deleting its file. A file that cannot be written is no reason to
+// stop: the defaults then serve from memory, with a warning on "PersistenceService".
 QCoro::Task<std::unique_ptr<SettingsStore>> openSettings(QString supportFolder);
 
 }  // namespace ostrel

@@ -46,7 +46,9 @@ public:
     }
     void write(const char *data, qint64 size) override
     {
-        m_layer.check(FileOp::Write, path());
+        m_layer.check(FileOp::Write, path(), [&](qint64 tornBytes) {
+            m_inner->write(data, std::min(tornBytes, size));
+        });
         m_inner->write(data, size);
     }
     void setPosition(qint64 position) override
@@ -102,10 +104,10 @@ void FaultyFileLayer::failAlways(FileOp op, const QString &pathSuffix)
     m_faults.push_back({op, 0, pathSuffix});
 }
 
-void FaultyFileLayer::killAt(FileOp op, int nth, const QString &pathSuffix)
+void FaultyFileLayer::killAt(FileOp op, int nth, const QString &pathSuffix, qint64 tornBytes)
 {
     QMutexLocker locker(&m_mutex);
-    m_faults.push_back({op, qMax(1, nth), pathSuffix, true});
+    m_faults.push_back({op, qMax(1, nth), pathSuffix, true, tornBytes});
 }
 
 void FaultyFileLayer::clearFaults()
@@ -122,7 +124,8 @@ int FaultyFileLayer::calls(FileOp op, const QString &pathSuffix) const
     }));
 }
 
-void FaultyFileLayer::check(FileOp op, const QString &path)
+void FaultyFileLayer::check(FileOp op, const QString &path,
+                            const std::function<void(qint64)> &beforeKill)
 {
     QMutexLocker locker(&m_mutex);
     m_calls.emplace_back(op, path);
@@ -133,6 +136,8 @@ void FaultyFileLayer::check(FileOp op, const QString &path)
             throw FileSystemError(opName(op), path, QStringLiteral("Injected failure"));
         if (--it->countdown == 0) {
             if (it->kill) {
+                if (beforeKill && it->tornBytes > 0)
+                    beforeKill(it->tornBytes);
 #ifdef SIGKILL
                 std::raise(SIGKILL);
 #endif

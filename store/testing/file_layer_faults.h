@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace quarn {
@@ -25,16 +26,19 @@ public:
     // Every call of op whose path ends with pathSuffix fails until clearFaults.
     void failAlways(FileOp op, const QString &pathSuffix = {});
     // The process kills itself with SIGKILL at the nth next call of op whose path ends with
-    // pathSuffix, before the call reaches the file: a crash at an exact point of the work,
-    // whatever the machine's speed. For child processes of crash tests (POSIX only).
-    void killAt(FileOp op, int nth, const QString &pathSuffix = {});
+    // pathSuffix: a crash at an exact point of the work, whatever the machine's speed. The call
+    // does not reach the file, except that a write lets its first tornBytes bytes through
+    // first (a write torn by the crash). For child processes of crash tests (POSIX only).
+    void killAt(FileOp op, int nth, const QString &pathSuffix = {}, qint64 tornBytes = 0);
     void clearFaults();
     // How many calls of op this layer has seen (failed ones included), optionally only those
     // whose path ends with pathSuffix.
     int calls(FileOp op, const QString &pathSuffix = {}) const;
 
     // Raises the injected failure when a fault is due for this call; used by the handles too.
-    void check(FileOp op, const QString &path);
+    // A kill that is due first hands its torn byte count to beforeKill, when given.
+    void check(FileOp op, const QString &path,
+               const std::function<void(qint64 tornBytes)> &beforeKill = {});
 
     std::unique_ptr<FileHandle> open(const QString &path, OpenMode mode) override;
     bool fileExists(const QString &path) override;
@@ -53,6 +57,7 @@ private:
         int countdown;  // 0 for a fault that fires on every matching call
         QString pathSuffix;
         bool kill = false;  // raise SIGKILL instead of the failure
+        qint64 tornBytes = 0;  // of a killed write, the bytes that reach the file
     };
 
     FileLayer &m_inner;

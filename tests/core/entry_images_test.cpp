@@ -1,5 +1,6 @@
 #include "core/history/entry_images.h"
 #include "tests/core/history_fixture.h"
+#include "tests/support/no_room_for_files.h"
 
 #include <QFileInfo>
 
@@ -116,12 +117,17 @@ TEST_F(SaveEntryImageTest, AnUnwritableFolderGivesNoNameAndLeavesNoFile)
     folder = blocker.fileName() + QStringLiteral("/images");  // below a plain file
     EXPECT_EQ(save(QByteArray("x"), ImageFormat::webp), std::nullopt);
 
-    folder = scratch.filePath(QStringLiteral("closed"));
+}
+
+TEST_F(SaveEntryImageTest, AFullDiskGivesNoNameAndLeavesNoFile)
+{
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    if (QFileInfo(folder).isWritable())
-        GTEST_SKIP() << "running with the rights to write into a read-only folder";
-    EXPECT_EQ(save(QByteArray("x"), ImageFormat::png), std::nullopt);
+    std::optional<QString> name;
+    {
+        test::NoRoomForFiles full;
+        name = save(bmpBytes(), ImageFormat::bmp);
+    }
+    EXPECT_EQ(name, std::nullopt);
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 

@@ -158,6 +158,27 @@ TEST_F(KeyStoreTest, SecondCallReadsTheCreatedKeyWithoutWriting)
     EXPECT_TRUE(messages().isEmpty());
 }
 
+// Two starts that both found no key: the one whose write landed last owns the stored item,
+// and the other must use that key too, not the one it made.
+TEST_F(KeyStoreTest, AKeyStoredByAnotherProcessAfterOursIsTheOneUsed)
+{
+    storage.overtakeNextWrite(base64Of(sampleKeyBytes()));
+    const HistoryEncryptionKeyResult created = runTask(store.getOrCreateKey());
+    ASSERT_EQ(created.status, HistoryEncryptionKeyStatus::available);
+    EXPECT_EQ(bytesOf(*created.key), sampleKeyBytes());
+    EXPECT_EQ(runTask(store.getOrCreateKey()), created);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// A write that the storage takes but that does not read back gives no key at all.
+TEST_F(KeyStoreTest, AKeyThatDoesNotReadBackIsNotUsed)
+{
+    storage.overtakeNextWrite(QStringLiteral("junk!"));
+    EXPECT_EQ(runTask(store.getOrCreateKey()), HistoryEncryptionKeyResult::storageUnavailable);
+    EXPECT_EQ(messages().last(), QStringLiteral("Failed to persist key in secure storage: the "
+                                                "stored key does not read back"));
+}
+
 TEST_F(KeyStoreTest, StorageFailingOnReadNeverLeadsToANewKey)
 {
     const QString damaged = QStringLiteral("not a key!");

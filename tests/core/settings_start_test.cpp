@@ -6,6 +6,8 @@
 #include "core/storage/support_folder.h"
 #include "i18n/locale_settings.h"
 #include "tests/support/coro_test.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/no_room_for_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ostrel {
 namespace {
@@ -58,6 +62,68 @@ TEST_F(SettingsStartTest, ASettingsStoreThatCannotBeOpenedEndsTheStart)
             QStringLiteral("Cannot delete the unreadable settings file ")))
             << e.what();
     }
+}
+
+// A value of the wrong type, whichever setting it is, costs a warning and that setting's
+// default, never the start.
+TEST_F(SettingsStartTest, AWrongTypeOfAnySettingWarnsAndUsesItsDefault)
+{
+    const struct {
+        const char *key;
+        QJsonValue stored;
+    } cases[] = {
+        {"history_encryption", QStringLiteral("yes")},
+        {"history_encryption", 1},
+        {"history_depth", QStringLiteral("many")},
+        {"autostart", QStringLiteral("on")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        QFile::remove(settingsFilePath(dir.path()));
+        {
+            QFile file(settingsFilePath(dir.path()));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QJsonDocument(QJsonObject{{QStringLiteral("ostrel.") + c.key, c.stored}})
+                           .toJson());
+        }
+        test::LogCapture logs;
+        CompositionRoot root;
+        runTask(root.initApp({}));
+        const SettingsState state = root.container().read(settingsProvider).state();
+        EXPECT_TRUE(state.historyEncryption);
+        EXPECT_EQ(state.historyDepth, 200);
+        EXPECT_TRUE(state.autostart);
+        const QStringList warnings = logs.messages(QStringLiteral("PersistenceService"));
+        EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [&](const QString &w) {
+            return w.startsWith(QStringLiteral("Failed to read a setting, using its default: "))
+                   && w.contains(QString::fromUtf8(c.key));
+        })) << warnings.join('\n').toStdString();
+    }
+}
+
+// A settings file that cannot take the missing defaults (a full disk, a read-only file) is no
+// reason to stop: the defaults serve from memory.
+TEST_F(SettingsStartTest, ASettingsFileThatCannotBeWrittenStartsOnTheDefaults)
+{
+    {
+        QFile file(settingsFilePath(dir.path()));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"ostrel.history_depth": 50})");
+    }
+    test::LogCapture logs;
+    CompositionRoot root;
+    {
+        test::NoRoomForFiles full;
+        runTask(root.initApp({}));
+    }
+    const SettingsState state = root.container().read(settingsProvider).state();
+    EXPECT_EQ(state.historyDepth, 50);
+    EXPECT_TRUE(state.historyEncryption);
+    const QStringList warnings = logs.messages(QStringLiteral("PersistenceService"));
+    EXPECT_TRUE(std::any_of(warnings.begin(), warnings.end(), [](const QString &w) {
+        return w.startsWith(
+            QStringLiteral("Settings file could not be written, using the defaults in memory: "));
+    })) << warnings.join('\n').toStdString();
 }
 
 // The real program: a clear message and a non-zero exit code.

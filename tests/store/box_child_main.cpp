@@ -1,9 +1,9 @@
 // The other process of the crash and two-process tests.
-//   store_box_child write <folder> plain|encrypted [<n> [<m>]]
+//   store_box_child write <folder> plain|encrypted [<n> [<torn> [<m>]]]
 //     opens the history-shaped box and captures entries forever, printing one line for every
 //     write that the box reported complete; with n, the process kills itself (SIGKILL) at its
-//     nth write to any file of the box, and with m also at its mth rename (a compaction's swap),
-//     whichever comes first;
+//     nth write to any file of the box, letting the first <torn> bytes of that write through,
+//     and with m also at its mth rename (a compaction's swap), whichever comes first;
 //   store_box_child probe <folder> plain|encrypted
 //     tries to open the box once and prints "OPENED <number of keys>" or "FAILED <error>".
 
@@ -59,16 +59,17 @@ void report(const char *what, qint64 n)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc < 4 || argc > 6) {
-        std::fprintf(stderr,
-                     "usage: store_box_child write|probe <folder> plain|encrypted [<n> [<m>]]\n");
+    if (argc < 4 || argc > 7) {
+        std::fprintf(stderr, "usage: store_box_child write|probe <folder> plain|encrypted "
+                             "[<n> [<torn> [<m>]]]\n");
         return 2;
     }
     FaultyFileLayer files;
     if (argc > 4)
-        files.killAt(FileOp::Write, QByteArray(argv[4]).toInt());
-    if (argc > 5)
-        files.killAt(FileOp::Rename, QByteArray(argv[5]).toInt());
+        files.killAt(FileOp::Write, QByteArray(argv[4]).toInt(), {},
+                     argc > 5 ? QByteArray(argv[5]).toLongLong() : 0);
+    if (argc > 6)
+        files.killAt(FileOp::Rename, QByteArray(argv[6]).toInt());
     DebugService debug;
     Quarn engine(files, debug);
     engine.init(QString::fromLocal8Bit(argv[2]));

@@ -81,12 +81,14 @@ protected:
     }
 
     // Starts the writer, which kills itself at a seeded write (the first is the lock file's,
-    // while it opens) or at a compaction's swap: the kills land at the same points of the work
-    // on a loaded machine as on an idle one.
+    // while it opens), half of the time with a seeded part of that write in the file, or at a
+    // compaction's swap: the kills land at the same points of the work on a loaded machine as
+    // on an idle one.
     QByteArray runAndKill(std::mt19937 &random)
     {
         QStringList arguments{"write", dir.path(), GetParam() ? "encrypted" : "plain",
-                              QString::number(1 + random() % 40)};
+                              QString::number(1 + random() % 40),
+                              QString::number(random() % 2 ? 1 + random() % 96 : 0)};
         if (random() % 4 == 0)
             arguments << QString::number(1 + random() % 2);
         QProcess child;

@@ -1,5 +1,7 @@
 #include "fake_secure_storage.h"
 
+#include <utility>
+
 namespace ostrel::test {
 
 QCoro::Task<std::optional<QString>> FakeSecureStorage::read(QString name)
@@ -15,7 +17,7 @@ QCoro::Task<void> FakeSecureStorage::write(QString name, QString text)
     ++m_writes;
     if (m_writeFailure)
         throw SecureStorageError(m_writeFailure->toStdString());
-    m_items.insert(name, text);
+    m_items.insert(name, m_overtaking ? *std::exchange(m_overtaking, std::nullopt) : text);
     co_return;
 }
 

@@ -25,6 +25,10 @@ public:
         m_writeFailure = std::move(errorText);
     }
 
+    // Another process whose write of the item lands right after ours: the next successful
+    // write of any item leaves `text` stored in its place.
+    void overtakeNextWrite(QString text) { m_overtaking = std::move(text); }
+
     // Calls made, failed ones included.
     int readCount() const { return m_reads; }
     int writeCount() const { return m_writes; }
@@ -33,6 +37,7 @@ private:
     QHash<QString, QString> m_items;
     std::optional<QString> m_readFailure;
     std::optional<QString> m_writeFailure;
+    std::optional<QString> m_overtaking;
     int m_reads = 0;
     int m_writes = 0;
 };

@@ -7,6 +7,9 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/secure_storage_factory.cpp
   platform/linux/system_appearance_factory.cpp
   platform/linux/portal_appearance.cpp platform/linux/portal_appearance.h
+  platform/linux/process_privacy.cpp
+  platform/linux/single_instance.cpp
+  platform/linux/end_requests.cpp
   platform/linux/secret_service_storage.cpp platform/linux/secret_service_storage.h
   platform/linux/edge_monitor.cpp platform/linux/edge_monitor.h
   platform/linux/logind_sleep_notices.cpp platform/linux/logind_sleep_notices.h

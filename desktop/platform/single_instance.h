@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace ostrel {
+
+// The claim of one process to be the program's one instance for the user. The claim holds while
+// this object lives. GUI thread only.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // True when this process holds the claim; false when another instance runs (that one was
+    // asked to show its window).
+    virtual bool isPrimary() const = 0;
+    // How the instances find each other, for the log: "session bus" or "local socket".
+    virtual QString channel() const = 0;
+
+signals:
+    // A later start asked this instance to show its window.
+    void showRequested();
+};
+
+// Claims the instance for this process, or finds the one that runs and asks it to show its
+// window. With a session bus, through the bus name "com.corvane.Ostrel", which the bus gives
+// to one process only. Without one, through "instance.lock" and the local socket
+// "instance.socket" in the support folder (created private when missing): the lock tells a live
+// instance from a crashed one, whose socket is then taken over. Never fails: a claim that cannot
+// be checked at all counts as primary, since a program that will not start loses more than a
+// second instance would.
+std::unique_ptr<SingleInstance> claimSingleInstance(const QString &supportFolder);
+
+}  // namespace ostrel
