@@ -32,9 +32,10 @@ QCoro::Task<std::optional<QString>> saveEntryImage(ClipboardState state, QDateTi
     const QString path = uniqueImagePath(imageFileName(imageExtension(format), moment),
                                          imagesDirectory);
     // Written whole under a temporary name and then renamed: a full disk or a missing folder
-    // leaves no file, and the entry names no image then.
+    // leaves no file, and the entry names no image then. Unbuffered, because a write that
+    // fails in QSaveFile's buffer flush at commit goes unreported (Qt 6.4).
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
         Logger::named(QStringLiteral("ClipboardInfo"))
             .warning(QStringLiteral("Failed to save the image ") + path + QStringLiteral(": ")
                      + file.errorString());

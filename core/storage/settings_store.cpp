@@ -184,7 +184,9 @@ void SettingsStore::writeFile() const
                                  + text(m_filePath));
     QSaveFile file(m_filePath);
     const QByteArray bytes = QJsonDocument(m_members).toJson(QJsonDocument::Indented);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    // Unbuffered: a failed write in the buffer flush at commit would go unreported (Qt 6.4)
+    // and leave an empty settings file in place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit())
         throw SettingsStoreError("Cannot write the settings file " + text(m_filePath) + ": "
                                  + text(file.errorString()));
 }

@@ -205,6 +205,96 @@ TEST_F(PersistenceStoreTest, UnderAnotherKeyTheFirstFrameFailsItsChecksumAndTheB
     EXPECT_EQ(fileBytes("history_enc.quarn").size(), 0) << "the recovery cuts the file";
 }
 
+// A key item that is damaged or gone while an encrypted history exists must not cost that
+// history: its bytes are kept beside the box, exactly, before a new key starts a new box.
+TEST_F(PersistenceStoreTest, ALostOrDamagedKeyKeepsTheEncryptedBoxAsideBeforeANewKeyIsUsed)
+{
+    const struct {
+        const char *name;
+        QString item;
+        const char *status;
+    } cases[] = {
+        {"junk", QStringLiteral("this is not base64!"), "invalid"},
+        {"sixteen bytes", QString::fromLatin1(QByteArray(16, '\x07').toBase64()), "invalid"},
+        {"empty", QString(), "missing"},
+    };
+    int round = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        closeRun();
+        QDir(storePath(QString())).removeRecursively();
+        start();
+        const QList<ClipboardEntry> history{textEntry(2, QStringLiteral("kept %1").arg(++round)),
+                                            textEntry(1, "older")};
+        runTask(service->saveHistory(true, history, {.changed = history}));
+        closeRun();
+        const QByteArray before = fileBytes("history_enc.quarn");
+        ASSERT_FALSE(before.isEmpty());
+        const QString oldItem = storage.item(keyItem).value_or(QString());
+        storage.setItem(keyItem, c.item);
+        logs.clear();
+
+        PersistenceService &again = start();
+        EXPECT_TRUE(again.loadHistory().isEmpty());
+        const QStringList copies =
+            QDir(storePath(QString())).entryList({"history_enc.quarn.kept-*.bin"}, QDir::Files);
+        ASSERT_EQ(copies.size(), 1);
+        EXPECT_EQ(fileBytes(copies[0]), before) << "the kept copy is not the box, byte for byte";
+        const QString expected = QStringLiteral("History key HistoryEncryptionKeyStatus.")
+                                 + QString::fromUtf8(c.status)
+                                 + QStringLiteral("; the encrypted history box was kept in \"")
+                                 + storePath(copies[0])
+                                 + QStringLiteral("\" before a new key is used.");
+        EXPECT_TRUE(logs.messages(QStringLiteral("PersistenceService")).contains(expected))
+            << logs.lines().join('\n').toStdString();
+        EXPECT_EQ(storage.item(keyItem).value_or(QString()).size(), 44);
+        EXPECT_NE(storage.item(keyItem), oldItem);
+
+        // Clearing the history takes the kept copies with it.
+        again.discardKeptCopies();
+        EXPECT_TRUE(QDir(storePath(QString()))
+                        .entryList({"history_enc.quarn.kept-*.bin"}, QDir::Files)
+                        .isEmpty());
+    }
+}
+
+// A run without the keyring kept its captures in the plain box; the next run with the keyring
+// moves them into the encrypted history (newest on top, under new ids) and leaves nothing in
+// the clear.
+TEST_F(PersistenceStoreTest, EntriesOfAFallbackPlainBoxMoveIntoTheEncryptedBox)
+{
+    start();
+    const QList<ClipboardEntry> older{textEntry(1, "encrypted before")};
+    runTask(service->saveHistory(true, older, {.changed = older}));
+    runTask(service->historyBox()->setNextId(1));
+    closeRun();
+
+    storage.failReads(QStringLiteral("no secret service"));
+    start();
+    ASSERT_EQ(box().name(), QStringLiteral("history_plain"));
+    const QList<ClipboardEntry> fallback{textEntry(2, "plain newest"), textEntry(1, "plain older")};
+    runTask(service->saveHistory(true, fallback, {.changed = fallback}));
+    closeRun();
+
+    storage.heal();
+    PersistenceService &p = start();
+    ASSERT_EQ(box().name(), QStringLiteral("history_enc"));
+    const QList<ClipboardEntry> loaded = p.loadHistory();
+    ASSERT_EQ(loaded.size(), 3);
+    EXPECT_EQ(loaded[0].text, QStringLiteral("plain newest"));
+    EXPECT_EQ(loaded[1].text, QStringLiteral("plain older"));
+    EXPECT_EQ(loaded[2], older[0]);
+    EXPECT_EQ(loaded[0].id, 3);
+    EXPECT_EQ(loaded[1].id, 2);
+    EXPECT_EQ(loaded[0].timestamp, fallback[0].timestamp);
+    EXPECT_EQ(runTask(p.nextEntryId()), 4);
+    EXPECT_FALSE(QFileInfo::exists(storePath("history_plain.quarn")));
+
+    // Nothing is moved twice.
+    PersistenceService &next = start();
+    EXPECT_EQ(next.loadHistory().size(), 3);
+}
+
 TEST_F(PersistenceStoreTest, WithoutSecureStorageTheHistoryGoesToThePlainBox)
 {
     storage.failReads(QStringLiteral("no secret service"));
@@ -294,7 +384,9 @@ TEST_F(PersistenceStoreTest, ReadsTheFixtureHistoriesInDisplayOrder)
         runTask(service->settings().setBool(QStringLiteral("history_encryption"),
                                             name == QStringLiteral("history_enc")));
         closeRun();
-        QFile::remove(storePath(name + ".quarn"));
+        // Only the fixture: a plain box left beside the encrypted one would move into it.
+        QFile::remove(storePath("history_plain.quarn"));
+        QFile::remove(storePath("history_enc.quarn"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(OSTREL_FIXTURES "/") + name + ".quarn",
                                 storePath(name + ".quarn")));
         QFile::setPermissions(storePath(name + ".quarn"), QFile::ReadOwner | QFile::WriteOwner);

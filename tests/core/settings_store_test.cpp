@@ -1,4 +1,5 @@
 #include "core/storage/settings_store.h"
+#include "tests/support/no_room_for_files.h"
 #include "core/storage/support_folder.h"
 #include "tests/support/coro_test.h"
 #include "tests/support/log_capture.h"
@@ -151,6 +152,27 @@ TEST_F(SettingsStoreTest, AFailedWriteLeavesMemoryAsItWas)
     EXPECT_THROW(runTask(store->setInt(QStringLiteral("history_depth"), 10)), SettingsStoreError);
     EXPECT_THROW(runTask(store->remove(QStringLiteral("theme_mode"))), SettingsStoreError);
     EXPECT_EQ(store->getString(QStringLiteral("theme_mode")), QStringLiteral("dark"));
+    EXPECT_FALSE(store->contains(QStringLiteral("history_depth")));
+}
+
+// A full disk must fail the write, not report it done and leave an empty file behind: the
+// settings file is replaced only by a whole new one.
+TEST_F(SettingsStoreTest, AWriteOnAFullDiskFailsAndKeepsTheFileAsItWas)
+{
+    auto store = SettingsStore::open(path);
+    runTask(store->setString(QStringLiteral("theme_mode"), QStringLiteral("dark")));
+    const QByteArray before = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(before.isEmpty());
+    {
+        test::NoRoomForFiles full;
+        EXPECT_THROW(runTask(store->setInt(QStringLiteral("history_depth"), 10)), SettingsStoreError);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
     EXPECT_FALSE(store->contains(QStringLiteral("history_depth")));
 }
 

@@ -25,6 +25,12 @@ public:
         m_writeFailure = std::move(errorText);
     }
 
+    // The storage can be reached again.
+    void heal()
+    {
+        m_readFailure.reset();
+        m_writeFailure.reset();
+    }
     // Another process whose write of the item lands right after ours: the next successful
     // write of any item leaves `text` stored in its place.
     void overtakeNextWrite(QString text) { m_overtaking = std::move(text); }

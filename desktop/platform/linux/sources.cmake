@@ -25,4 +25,4 @@ target_sources(ostrel_desktop PRIVATE
 pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::XCB_HOST)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
-target_link_libraries(ostrel_desktop PRIVATE PkgConfig::LIBSECRET)
+target_link_libraries(ostrel_desktop PRIVATE PkgConfig::LIBSECRET Qt6::Network)
