@@ -53,6 +53,10 @@ wait_started() {
 # One round: a fresh support folder, two starts at once. Sets $runner to the pid that runs.
 two_starts() {
   local round=$1 mode=$2
+  # An empty clipboard at start: the text of the last round is not captured again.
+  [ -n "$owner" ] && kill "$owner" 2>/dev/null
+  owner=
+  sleep 0.3
   export XDG_DATA_HOME=$work/data-$mode-$round
   mkdir -p "$XDG_DATA_HOME"
   : >"$work/a.log"; : >"$work/b.log"
@@ -164,6 +168,11 @@ grep -o 'ClipboardState(text: burst copy number [0-9]*' "$log" | sed 's/.*text: 
 missing=$(comm -23 "$work/logged" "$work/stored")
 [ -z "$missing" ] || fail "logged but not stored after SIGTERM: $(echo "$missing" | wc -l) of $(wc -l <"$work/logged")"
 echo "burst: $(wc -l <"$work/logged") captures logged, all stored"
+# The last copy of the burst keeps the clipboard: take it over and let it go empty.
+copy_text 'end of the burst'
+sleep 0.3
+kill "$owner" 2>/dev/null; owner=
+sleep 0.3
 
 # Private files, and no copied text in the log at the default level.
 export XDG_DATA_HOME=$work/data-private
@@ -179,9 +188,11 @@ expect_count 1 "the secret"
 base64 -d >"$work/dot.png" <<'PNG'
 iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVR4nGP4z8AAAAMBAQDJ/pLvAAAAAElFTkSuQmCC
 PNG
-kill "$owner" 2>/dev/null
+# Taking the clipboard over ends the text's owner by itself.
 xclip -selection clipboard -quiet -t image/png -i "$work/dot.png" >/dev/null 2>&1 & owner=$!
-expect_count 2 "the image"
+for _ in $(seq 100); do grep -q 'imageFormat: png' "$log" && break; sleep 0.1; done
+grep -q 'imageFormat: png' "$log" || fail "the image was not captured"
+sleep 1
 ls -la "$support/quarn" >"$work/while-running"
 stop_runner
 grep -q 'a copied secret' "$log" && fail "the copied text is in the log"
