@@ -111,7 +111,9 @@ private:
     QString m_channel;
 };
 
-std::unique_ptr<SingleInstance> claimOnBus(QDBusConnection bus)
+std::unique_ptr<SingleInstance> claimBySocket(const QString &supportFolder);
+
+std::unique_ptr<SingleInstance> claimOnBus(QDBusConnection bus, const QString &supportFolder)
 {
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
         bus.interface()->registerService(busName, QDBusConnectionInterface::DontQueueService,
@@ -119,7 +121,7 @@ std::unique_ptr<SingleInstance> claimOnBus(QDBusConnection bus)
     if (!reply.isValid()) {
         log().warning(QStringLiteral("Cannot claim the bus name ") + busName + QStringLiteral(": ")
                       + reply.error().message());
-        return std::make_unique<BusInstance>(bus, false);
+        return claimBySocket(supportFolder);
     }
     if (reply.value() == QDBusConnectionInterface::ServiceRegistered)
         return std::make_unique<BusInstance>(bus, true);
@@ -167,7 +169,7 @@ std::unique_ptr<SingleInstance> claimSingleInstance(const QString &supportFolder
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface())
-        return claimOnBus(bus);
+        return claimOnBus(bus, supportFolder);
     return claimBySocket(supportFolder);
 }
 
