@@ -123,11 +123,6 @@ protected:
 
     void SetUp() override
     {
-        // Remove this skip once the save writes new and changed entries before the deletions.
-        if (operationCase().operation == Operation::RecopyOldest)
-            GTEST_SKIP() << "waits for the save order (new and changed entries first, deletions "
-                            "last): today a re-copy deletes the old id before it writes the entry "
-                            "under its new id, and a kill at the 3rd write loses the entry";
         if (!encrypted()) {
             QFile settings(setupFolder() + QStringLiteral("/settings.json"));
             QDir().mkpath(setupFolder());
