@@ -20,10 +20,6 @@ cleanup() {
 trap cleanup EXIT
 export XDG_DATA_HOME=$work/data
 
-# The program ends itself on SIGTERM (exit status 0, its box closed) only with its own signal
-# handling; until that is in, the checks of the status and of the reopened box are off.
-clean_sigterm=${OSTREL_CLEAN_SIGTERM:-0}
-
 . "$(dirname "$0")/../support/program_test.sh"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
@@ -72,7 +68,7 @@ no_qml_warnings "plain start"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 terminate_program
 # The end on SIGTERM is clean: exit status 0.
-[ "$clean_sigterm" = 0 ] || [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM"
 
 # The box was closed: the next start recovers nothing and warns of nothing.
 start_program /startup
@@ -84,8 +80,8 @@ done
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "the program ended at a start at logon"
 [ -z "$(visible_windows)" ] || fail "a start at logon showed a window"
-if [ "$clean_sigterm" != 0 ] && grep -q "WARNING" "$log"; then fail "warnings after a restart"; fi
+if warnings | grep -q .; then fail "warnings after a restart"; fi
 no_qml_warnings "start at logon"
 terminate_program
-[ "$clean_sigterm" = 0 ] || [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM (start at logon)"
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM (start at logon)"
 echo "1 passed, 0 failed"
