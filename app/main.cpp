@@ -9,6 +9,10 @@
 
 #include <cstdio>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 Q_IMPORT_QML_PLUGIN(OstrelPlugin)
 
 namespace {
@@ -30,6 +34,18 @@ QCoro::Task<void> startApp(QStringList arguments, ostrel::CompositionRoot &root)
     }
 }
 
+// In a build with the address sanitizer: its leak check, run now rather than at the process's
+// end. The application object still holds the display, so the GL driver that drew the window is
+// still loaded; at the end it has been unloaded, and what it keeps until then (reachable from
+// its own data) would be reported as leaked from a module nobody can name. Later checks are
+// skipped. Nothing in other builds.
+void checkLeaksWhileDriversAreLoaded()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char *argv[])
@@ -46,10 +62,15 @@ int main(int argc, char *argv[])
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     QApplication::setFont(QFont(QStringLiteral("Roboto")));
 
-    // Built after the application object and destroyed before it.
-    ostrel::CompositionRoot root;
-    const QStringList arguments = QApplication::arguments().mid(1);
-    // Started from the event loop, so that a failed start-up can end it with an exit code.
-    QTimer::singleShot(0, &app, [&] { startApp(arguments, root); });
-    return QApplication::exec();
+    int exitCode = 0;
+    {
+        // Built after the application object and destroyed before it.
+        ostrel::CompositionRoot root;
+        const QStringList arguments = QApplication::arguments().mid(1);
+        // Started from the event loop, so that a failed start-up can end it with an exit code.
+        QTimer::singleShot(0, &app, [&] { startApp(arguments, root); });
+        exitCode = QApplication::exec();
+    }
+    checkLeaksWhileDriversAreLoaded();
+    return exitCode;
 }
