@@ -40,6 +40,7 @@
 #include <QGuiApplication>
 #include <QPixmapCache>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -69,7 +70,6 @@ CompositionRoot::~CompositionRoot()
 {
     // The members go in reverse order of declaration, which is the order of creation; spelt
     // out here so that a reordering of the members cannot change it unnoticed.
-    m_endRequests.reset();
     m_windowBackdrop.reset();
     m_rootApp.reset();
     m_sleepNotices.reset();
@@ -82,6 +82,7 @@ CompositionRoot::~CompositionRoot()
     m_keyStore.reset();
     m_secureStorage.reset();
     m_qtControlTexts.reset();
+    m_endRequests.reset();
     m_instance.reset();
     if (m_logPrinter)
         Logger::removeRecordListener(*m_logPrinter);
@@ -115,6 +116,12 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
         QObject::connect(m_instance.get(), &SingleInstance::showRequested,
                          m_instance.get(), [this] { showWindow(); });
     }
+
+    // From here a request to end from outside (SIGTERM, SIGINT, SIGHUP, the session's end) ends
+    // the program in order rather than at once.
+    m_endRequests = watchEndRequests();
+    QObject::connect(m_endRequests.get(), &EndRequests::endRequested, m_endRequests.get(),
+                     [this](const QString &reason) { onEndRequested(reason); });
 
     // The persistence service: settings, language, defaults, then the history store. A store
     // that cannot be opened leaves the history in memory; settings that cannot be opened even
@@ -242,9 +249,10 @@ void CompositionRoot::runRootApp()
     m_windowBackdrop = createWindowBackdrop(*root->window());
     dockRootWindow(*root->window());
 
-    m_endRequests = watchEndRequests();
-    QObject::connect(m_endRequests.get(), &EndRequests::endRequested, m_endRequests.get(),
-                     [this](const QString &reason) { onEndRequested(reason); });
+    // A request to end that came during the start-up is served now that the start is done.
+    m_started = true;
+    if (m_endPending)
+        quitCleanly(0);
 }
 
 QCoro::Task<void> CompositionRoot::dockRootWindow(QQuickWindow &window)
@@ -272,10 +280,18 @@ QCoro::Task<void> CompositionRoot::dockRootWindow(QQuickWindow &window)
 
 void CompositionRoot::onEndRequested(const QString &reason)
 {
-    if (m_quitting)
+    if (m_quitting || m_endPending)
         return;
     Logger::named(QStringLiteral("Init")).info(QStringLiteral("Ending on ") + reason);
-    quitCleanly(0);
+    if (m_started) {
+        quitCleanly(0);
+        return;
+    }
+    // The start-up is still at work (opening the history, asking the keyring): it finishes
+    // first, so that nothing is left half open; a start that does not get there in time ends
+    // anyway.
+    m_endPending = true;
+    QTimer::singleShot(runEndBound, m_endRequests.get(), [this] { quitCleanly(0); });
 }
 
 void CompositionRoot::showWindow()

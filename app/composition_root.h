@@ -58,8 +58,8 @@ public:
 
     // Runs the root of the application inside the container: the interface's root with its
     // window (hidden on a start at logon), the clipboard listener, and the work after the
-    // window's first frame. From here a request to end from outside (SIGTERM, SIGINT, the
-    // session's end) ends the run in order (endRun). After initApp.
+    // window's first frame; then a request to end from outside that came during the start-up.
+    // After initApp.
     void runRootApp();
 
     // Steps 6 and 7 of the start-up once the program's window exists: the window manager over
@@ -97,6 +97,7 @@ private:
     // In order of creation; the destructor releases them from the bottom up.
     std::optional<int> m_logPrinter;
     std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<EndRequests> m_endRequests;  // the watch that ends the run
     std::unique_ptr<QtControlTranslations> m_qtControlTexts;
     std::unique_ptr<SecureStorage> m_secureStorage;
     std::unique_ptr<HistoryEncryptionKeyStore> m_keyStore;
@@ -111,7 +112,8 @@ private:
     std::unique_ptr<SleepNotices> m_sleepNotices;
     std::unique_ptr<RootApp> m_rootApp;  // reads the container
     std::unique_ptr<WindowBackdrop> m_windowBackdrop;  // of the root's window; goes first
-    std::unique_ptr<EndRequests> m_endRequests;  // the watch that ends the run
+    bool m_started = false;     // runRootApp has run
+    bool m_endPending = false;  // an end was asked for during the start-up
     bool m_quitting = false;
 };
 
