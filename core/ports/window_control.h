@@ -5,8 +5,9 @@
 namespace ostrel {
 
 // The main window as the desktop services that bring it up see it (the hotkey, the screen
-// edge, a click on a toast). Implemented by the window's docking and slide service. GUI thread
-// only; the object must outlive the services it is given to.
+// edge, a click on a toast). Implemented over the docking's show, hide and slide, the same
+// path as a click on the tray icon. GUI thread only; the object must outlive the services it
+// is given to.
 class WindowControl {
 public:
     virtual ~WindowControl() = default;

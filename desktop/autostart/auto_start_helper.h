@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ports/settings_notifier_effects.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,7 +13,7 @@ namespace ostrel {
 // "/startup", which keeps the window hidden. Logs on "AutoStartHelper".
 //
 // GUI thread only.
-class AutoStartHelper {
+class AutoStartHelper : public AutoStartControl {
 public:
     // The folder is $XDG_CONFIG_HOME/autostart (default ~/.config/autostart), the name the
     // application's, the path the running executable's.
@@ -21,7 +23,7 @@ public:
     // Brings the entry in line: created when on and missing, deleted when off; an entry that
     // exists is never rewritten, whatever it starts. True when in line, false after a failure
     // (logged as "Failed to save auto start in registry").
-    bool setAutoStart(bool enabled);
+    bool setAutoStart(bool enabled) override;
 
     QString entryPath() const;
 
