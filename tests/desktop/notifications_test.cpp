@@ -4,6 +4,9 @@
 #include "tests/support/fake_desktop.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/private_bus.h"
+#include "core/ports/notifications_dialog.h"
+
+#include <QCoro/QCoroSignal>
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
@@ -304,6 +307,90 @@ TEST_F(Notifications, WithDunstTheToastIsShownClickedAndClosed)
     const QStringList bodies = historyBodies();
     EXPECT_TRUE(bodies.contains(QStringLiteral("one.txt\ntwo.txt"))) << bodies.join(u'|').toStdString();
     EXPECT_TRUE(bodies.contains(QStringLiteral("second toast")));
+}
+
+// A dialog that stays open until the test answers it.
+class HeldDialog : public QObject, public NotificationsDisabledDialog {
+    Q_OBJECT
+public:
+    QCoro::Task<bool> ask(ScreenContext &) override
+    {
+        ++asked;
+        co_await qCoro(this, &HeldDialog::answered);
+        co_return m_answer;
+    }
+    void answer(bool agreed)
+    {
+        m_answer = agreed;
+        emit answered();
+    }
+
+    int asked = 0;
+
+signals:
+    void answered();
+
+private:
+    bool m_answer = false;
+};
+
+TEST_F(Notifications, APermissionCheckOffersTheSettingsOnceAtATime)
+{
+    HeldDialog dialog;
+    int settingsOpened = 0;
+    FreedesktopToasts unusedToasts(bus.connect(QStringLiteral("unused")));
+    NotificationHelper checker(NotificationHelper::Services{
+        unusedToasts,
+        window, host, history(), container.read(clipboardProvider), writeBack(),
+        [this] { return &root; }, {}, &dialog, [&] { ++settingsOpened; }});
+    const QString method = QStringLiteral("isNotificationsEnabled");
+
+    const struct {
+        const char *name;
+        QVariant answer;
+        bool fails;
+        bool mounted;
+        bool result;
+        int dialogs;
+    } cases[] = {
+        {"allowed", true, false, true, true, 0},
+        {"no answer counts as allowed", QVariant(), false, true, true, 0},
+        {"a host that fails counts as allowed", false, true, true, true, 0},
+        {"refused while the screen is gone", false, false, false, false, 0},
+        {"refused", false, false, true, false, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.answer(method, c.answer);
+        host.clearFailures();
+        if (c.fails)
+            host.fail(method);
+        root.mounted = c.mounted;
+        dialog.asked = 0;
+        std::optional<bool> result;
+        auto check = [&]() -> QCoro::Task<void> {
+            result = co_await checker.checkNotificationPermission(&root);
+        };
+        QCoro::Task<void> running = check();
+        ASSERT_TRUE(waitUntil([&] { return result.has_value() || dialog.asked > 0; }));
+        EXPECT_EQ(dialog.asked, c.dialogs);
+        if (c.dialogs) {
+            // A second check while the dialog is open shows no second one.
+            std::optional<bool> second;
+            auto again = [&]() -> QCoro::Task<void> {
+                second = co_await checker.checkNotificationPermission(&root);
+            };
+            QCoro::Task<void> secondRunning = again();
+            ASSERT_TRUE(waitUntil([&] { return second.has_value(); }));
+            EXPECT_EQ(dialog.asked, 1);
+            EXPECT_TRUE(checker.notificationPromptOpen());
+            dialog.answer(true);
+            ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+            EXPECT_FALSE(checker.notificationPromptOpen());
+            EXPECT_EQ(settingsOpened, 1) << "the user agreed";
+        }
+        EXPECT_EQ(result, c.result);
+    }
 }
 
 }  // namespace
