@@ -252,25 +252,49 @@ void X11GlobalHotkeys::scheduleRegrab()
 
 void X11GlobalHotkeys::regrabAll()
 {
+    // Only what the new map changes: letting go of a grab and taking it again leaves a moment in
+    // which a press would go to the focused window, and most notices (a switch between two
+    // keyboards with the same map) change nothing.
     for (Registration &registration : m_registrations) {
-        if (registration.grab)
-            release(*registration.grab);
-        registration.grab.reset();
-    }
-    m_keysDown.clear();
-    for (Registration &registration : m_registrations) {
+        std::optional<Grab> wanted;
         try {
-            Grab grab = grabOf(registration.hotkey);
-            acquire(grab);
-            registration.grab = std::move(grab);
+            wanted = grabOf(registration.hotkey);
+        } catch (const std::exception &e) {
+            if (registration.grab)
+                release(*registration.grab);
+            registration.grab.reset();
+            Logger::named(QStringLiteral("HotkeyHelper"))
+                .log(LogLevel::Warning,
+                     QStringLiteral("Failed to register hotkey: ") + hotkeyText(registration.hotkey),
+                     errorText(e));
+            continue;
+        }
+        if (registration.grab && registration.grab->key() == wanted->key()
+            && registration.grab->variants == wanted->variants)
+            continue;
+        // Another lock modifier for the same combination: the grab is one and the same, so it
+        // goes before it is taken again.
+        if (registration.grab && registration.grab->key() == wanted->key()) {
+            release(*registration.grab);
+            registration.grab.reset();
+        }
+        try {
+            // The new grab first, then the old one goes.
+            acquire(*wanted);
         } catch (const std::exception &e) {
             // The registration stays, without a key, until the next map change or unregister.
             Logger::named(QStringLiteral("HotkeyHelper"))
                 .log(LogLevel::Warning,
                      QStringLiteral("Failed to register hotkey: ") + hotkeyText(registration.hotkey),
                      errorText(e));
+            wanted.reset();
         }
+        if (registration.grab)
+            release(*registration.grab);
+        registration.grab = wanted;
     }
+    // The keys held stay held: a switch of keyboards while the hotkey is down must not turn
+    // its auto-repeat into a second press.
 }
 
 const X11GlobalHotkeys::Registration *X11GlobalHotkeys::registrationFor(xcb_keycode_t keycode,
