@@ -160,6 +160,79 @@ TEST_F(X11Hotkeys, ChangedHotkeysAreLetGoAndTheNewOnesTaken)
     EXPECT_EQ(window.toggles, 1);
 }
 
+// Swaps the key symbols of two keys in the server's keyboard map, as a layout change does; the
+// map is put back when this goes.
+class SwappedKeys {
+public:
+    SwappedKeys(xcb_keysym_t a, xcb_keysym_t b) : m_connection(xcb_connect(nullptr, nullptr))
+    {
+        const X11KeyMap map(m_connection);
+        m_a = map.keycodeOf(a).value_or(0);
+        m_b = map.keycodeOf(b).value_or(0);
+        swap();
+    }
+    ~SwappedKeys()
+    {
+        swap();
+        xcb_disconnect(m_connection);
+    }
+    SwappedKeys(const SwappedKeys &) = delete;
+    SwappedKeys &operator=(const SwappedKeys &) = delete;
+    xcb_keycode_t first() const { return m_a; }
+
+private:
+    void swap()
+    {
+        const auto row = [&](xcb_keycode_t key) {
+            auto *reply = xcb_get_keyboard_mapping_reply(
+                m_connection, xcb_get_keyboard_mapping(m_connection, key, 1), nullptr);
+            std::vector<xcb_keysym_t> syms(xcb_get_keyboard_mapping_keysyms(reply),
+                                           xcb_get_keyboard_mapping_keysyms(reply)
+                                               + reply->keysyms_per_keycode);
+            std::free(reply);
+            return syms;
+        };
+        const std::vector<xcb_keysym_t> a = row(m_a);
+        const std::vector<xcb_keysym_t> b = row(m_b);
+        xcb_change_keyboard_mapping(m_connection, 1, m_a, uint8_t(b.size()), b.data());
+        xcb_change_keyboard_mapping(m_connection, 1, m_b, uint8_t(a.size()), a.data());
+        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection),
+                                            nullptr));
+    }
+
+    xcb_connection_t *m_connection;
+    xcb_keycode_t m_a = 0;
+    xcb_keycode_t m_b = 0;
+};
+
+TEST_F(X11Hotkeys, AKeymapChangeMovesTheGrabToTheKeyThatNowGivesTheSymbol)
+{
+    applyDefaults();
+    xcb_keycode_t formerQ = 0;
+    {
+        SwappedKeys swapped(XK_q, XK_v);
+        // Once the notice has been handled, V is typed on the key that was Q.
+        const auto grabbed = [&](xcb_keycode_t keycode) {
+            const std::vector<xcb_keycode_t> keycodes = facility.grabbedKeycodes();
+            return std::count(keycodes.begin(), keycodes.end(), keycode) == 2;
+        };
+        ASSERT_TRUE(waitUntil([&] { return grabbed(swapped.first()); }));
+        key("ctrl+shift+v");
+        ASSERT_TRUE(waitUntil([&] { return previousPastes == 1; }));
+        // The key that was V now gives Q and is no hotkey any more.
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+q")});
+        runEventsFor(300);
+        EXPECT_EQ(previousPastes, 1);
+        formerQ = swapped.first();
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        const std::vector<xcb_keycode_t> keycodes = facility.grabbedKeycodes();
+        return std::count(keycodes.begin(), keycodes.end(), formerQ) == 0;
+    }));
+    key("ctrl+shift+v");
+    EXPECT_TRUE(waitUntil([&] { return previousPastes == 2; }));
+}
+
 // The paste hotkeys end to end: the real clipboard with capture running, the real paste
 // keystroke, and another program's text field.
 class X11PasteHotkeys : public X11Hotkeys {

@@ -297,6 +297,15 @@ void X11GlobalHotkeys::regrabAll()
     // its auto-repeat into a second press.
 }
 
+std::vector<xcb_keycode_t> X11GlobalHotkeys::grabbedKeycodes() const
+{
+    std::vector<xcb_keycode_t> keycodes;
+    for (const Registration &registration : m_registrations)
+        if (registration.grab)
+            keycodes.push_back(registration.grab->keycode);
+    return keycodes;
+}
+
 const X11GlobalHotkeys::Registration *X11GlobalHotkeys::registrationFor(xcb_keycode_t keycode,
                                                                         uint16_t state) const
 {

@@ -45,6 +45,9 @@ public:
     QCoro::Task<void> unregisterHotkey(Hotkey hotkey) override;
     QCoro::Task<void> unregisterAll() override;
 
+    // The key codes grabbed now, one per registration that holds a grab.
+    std::vector<xcb_keycode_t> grabbedKeycodes() const;
+
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
