@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program's desktop services under X with openbox and dunst: the autostart entry
-# written a second after start, a toast for each new entry, and the paste-previous hotkey
-# pasting into another program's field.
+# written a second after start, a toast for each new entry, the paste-previous hotkey
+# pasting into another program's field, and the window hotkey showing and hiding the window.
 # Usage: program_desktop_test.sh <path to ostrel> <path to the peer window>
 set -u
 program=$1
@@ -64,6 +64,17 @@ window=$(grep '^window ' "$work/peer.out" | head -1 | cut -c8-)
 wait_for 'xdotool windowfocus --sync "$window" 2>/dev/null' || fail "the peer window took no focus"
 xdotool key ctrl+shift+v
 wait_for '[ "$(peer_text)" = "older%20entry" ]' || fail "paste previous: the field holds '$(peer_text)'"
+
+# The window hotkey toggles the docked window, which slides out and in again through the tray's
+# own show and hide.
+shown() { [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ]; }
+for press in 1 2; do
+  if shown; then want='! shown'; else want='shown'; fi
+  xdotool key ctrl+shift+c
+  wait_for "$want" || fail "the window hotkey (press $press) left the window as it was"
+  # The slide ends before the next press.
+  sleep 1
+done
 
 # The toasts' bodies are the entries' previews (dunst keeps them once closed).
 dunstctl close-all
