@@ -8,6 +8,9 @@
 #include "app/run_end.h"
 #include "app/work_in_flight.h"
 #include "core/clipboard/clipboard_notifier.h"
+#include "core/clipboard/paste_hotkeys.h"
+#include "core/history/history_notifier.h"
+#include "core/ports/window_control.h"
 #include "core/ports/screen_context.h"
 #include "core/ports/secure_storage.h"
 #include "core/state/container.h"
@@ -19,10 +22,16 @@
 #include "core/storage/persistence_service.h"
 #include "core/storage/support_folder.h"
 #include "core/support/logging.h"
+#include "desktop/autostart/auto_start_helper.h"
+#include "desktop/edge/edge_trigger_helper.h"
+#include "desktop/hotkeys/hotkey_helper.h"
+#include "desktop/notifications/notification_helper.h"
 #include "desktop/platform/clipboard_access_factory.h"
 #include "desktop/platform/end_requests.h"
+#include "desktop/platform/global_hotkeys.h"
 #include "desktop/platform/host_channel_factory.h"
 #include "desktop/platform/process_privacy.h"
+#include "desktop/platform/toast_notifications.h"
 #include "desktop/platform/secure_storage_factory.h"
 #include "desktop/platform/sleep_notices_factory.h"
 #include "desktop/platform/system_appearance_factory.h"
@@ -71,12 +80,18 @@ CompositionRoot::~CompositionRoot()
     // The members go in reverse order of declaration, which is the order of creation; spelt
     // out here so that a reordering of the members cannot change it unnoticed.
     m_windowBackdrop.reset();
+    m_notifications.reset();
+    m_toasts.reset();
     m_rootApp.reset();
     m_sleepNotices.reset();
+    m_autoStart.reset();
+    m_edgeTrigger.reset();
+    m_hotkeys.reset();
+    m_globalHotkeys.reset();
     m_container.reset();
-    m_desktop.reset();
     m_captures.reset();
     m_clipboard.reset();
+    m_desktop.reset();
     m_host.reset();
     m_persistence.reset();
     m_keyStore.reset();
@@ -167,6 +182,21 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     m_container->supply(hostChannelProvider, m_host.get());
     m_container->supply(clipboardAccessProvider, m_clipboard.get());
     m_container->supply(windowDockingProvider, &m_desktop->windowDocking());
+
+    // The desktop services that settings changes reach, supplied before the settings notifier
+    // is first read. Nothing of the system is touched until the first frame's work.
+    m_globalHotkeys = createGlobalHotkeys();
+    Container &c = *m_container;
+    m_hotkeys = std::make_unique<HotkeyHelper>(
+        *m_globalHotkeys,
+        HotkeyHelper::Actions{[this] { return m_desktop->windowControl().toggleWindow(); },
+                              [&c] { return c.read(pasteHotkeysProvider).pastePrevious(); },
+                              [&c] { return c.read(pasteHotkeysProvider).pasteSequentially(); }});
+    m_edgeTrigger = std::make_unique<EdgeTriggerHelper>(*m_host, m_desktop->windowControl());
+    m_autoStart = std::make_unique<AutoStartHelper>();
+    m_container->supply(hotkeyRegistrationProvider, m_hotkeys.get());
+    m_container->supply(edgeTriggerControlProvider, m_edgeTrigger.get());
+    m_container->supply(autoStartControlProvider, m_autoStart.get());
 }
 
 DockingSettings CompositionRoot::dockingSettings()
@@ -219,6 +249,13 @@ void CompositionRoot::runRootApp()
     Container *container = m_container.get();
     const bool showAtStart = m_showWindowAtStart;
     HostChannel *host = m_host.get();
+    m_toasts = createToastNotifications();
+    m_notifications = std::make_unique<NotificationHelper>(NotificationHelper::Services{
+        *m_toasts, m_desktop->windowControl(), *m_host, container->read(historyProvider), notifier,
+        WriteBackServices{*m_clipboard, *m_host, container->read(settingsProvider), *m_persistence},
+        [container] { return container->read(rootContextProvider); },
+        // The history list's scroll and the notifications-disabled dialog come with their screens.
+        {}, nullptr, {}});
     MainWindowPorts ports;
     // The main window starts and stops the clipboard-change listener. Each change is read as
     // its own task (as onClipboardChanged does), counted so that the end of the run can let the
@@ -255,6 +292,24 @@ void CompositionRoot::runRootApp()
                 root->window()->show();
         };
         services.isMounted = [root] { return root->rootContext().isMounted(); };
+        services.applyHotkeys = [this](const SettingsState &s) {
+            return m_hotkeys->applyHotkeys(s.pastePreviousHotkey, s.pasteSequentialHotkey,
+                                           s.showHotkeyMain);
+        };
+        services.updateEdgeTrigger = [this](const SettingsState &s) {
+            return m_edgeTrigger->updateEdgeTrigger(s.edgeTrigger, s.windowOnRight);
+        };
+        services.setAutoStart = [this](bool enabled) -> QCoro::Task<void> {
+            m_autoStart->setAutoStart(enabled);
+            co_return;
+        };
+        services.checkNotificationPermission = [this, root]() -> QCoro::Task<void> {
+            co_await m_notifications->checkNotificationPermission(&root->rootContext());
+        };
+        services.initNotifications = [this, container]() -> QCoro::Task<void> {
+            co_await m_notifications->initNotifications();
+            container->supply(entryAnnouncerProvider, static_cast<EntryAnnouncer *>(m_notifications.get()));
+        };
         services.registerSleepHandler = [sleepNotices](std::function<void(QString)> handler) {
             sleepNotices->registerHandler(std::move(handler));
         };

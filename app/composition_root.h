@@ -13,21 +13,27 @@ class QWindow;
 
 namespace ostrel {
 
+class AutoStartHelper;
 class ClipboardAccess;
 class ClipboardNotifier;
 class Container;
 class DesktopServices;
+class EdgeTriggerHelper;
 class EndRequests;
+class GlobalHotkeys;
 class HistoryEncryptionKeyStore;
 class HostChannel;
+class HotkeyHelper;
+class NotificationHelper;
 class PersistenceService;
 class QtControlTranslations;
 class RootApp;
 class ScreenContext;
 class SecureStorage;
-class SleepNotices;
-class WindowBackdrop;
 class SingleInstance;
+class SleepNotices;
+class ToastNotifications;
+class WindowBackdrop;
 class WorkInFlight;
 
 // Registers the native side of each platform facility, each in its own guard; a failure is
@@ -36,8 +42,10 @@ class WorkInFlight;
 void registerPlatformPlugins();
 
 // The one owner of every long-lived service of the program: the log printer's registration,
-// secure storage, the key store, the persistence service, the host channel, the clipboard
-// access, the state container (with the notifiers it creates) and the sleep notices. main()
+// the claim of the one instance, secure storage, the key store, the persistence service, the
+// host channel, the tray and docking, the clipboard access, the state container (with the
+// notifiers it creates), the hotkeys, the edge trigger, autostart, the sleep notices, the
+// notifications and the watch of end requests. main()
 // builds one after the application object and destroys it before that object; the services are
 // destroyed in reverse order of creation, so each outlives everything that was built on it.
 // GUI thread only.
@@ -102,15 +110,24 @@ private:
     std::unique_ptr<SecureStorage> m_secureStorage;
     std::unique_ptr<HistoryEncryptionKeyStore> m_keyStore;
     std::unique_ptr<PersistenceService> m_persistence;
-    bool m_showWindowAtStart = true;
     std::unique_ptr<HostChannel> m_host;
+    std::unique_ptr<DesktopServices> m_desktop;
+    bool m_showWindowAtStart = true;
     std::unique_ptr<ClipboardAccess> m_clipboard;
     // The captures started by clipboard changes, counted so that the end can let them finish.
     std::unique_ptr<WorkInFlight> m_captures;
-    std::unique_ptr<DesktopServices> m_desktop;
     std::unique_ptr<Container> m_container;
+    // The services that settings changes reach; supplied to the container before its settings
+    // notifier is first read.
+    std::unique_ptr<GlobalHotkeys> m_globalHotkeys;
+    std::unique_ptr<HotkeyHelper> m_hotkeys;
+    std::unique_ptr<EdgeTriggerHelper> m_edgeTrigger;
+    std::unique_ptr<AutoStartHelper> m_autoStart;
     std::unique_ptr<SleepNotices> m_sleepNotices;
     std::unique_ptr<RootApp> m_rootApp;  // reads the container
+    // The entry announcer of additions, over the desktop's toasts.
+    std::unique_ptr<ToastNotifications> m_toasts;
+    std::unique_ptr<NotificationHelper> m_notifications;
     std::unique_ptr<WindowBackdrop> m_windowBackdrop;  // of the root's window; goes first
     bool m_started = false;     // runRootApp has run
     bool m_endPending = false;  // an end was asked for during the start-up

@@ -19,6 +19,23 @@ QCoro::Task<void> DesktopServices::DockingEffect::dockWindow(bool animate)
         co_await placement->dockWindow(animate);
 }
 
+QCoro::Task<void> DesktopServices::WindowEffect::showWindow()
+{
+    if (tray)
+        co_await tray->showWindow();
+}
+
+QCoro::Task<void> DesktopServices::WindowEffect::toggleWindow()
+{
+    if (tray)
+        co_await tray->toggleWindow();
+}
+
+bool DesktopServices::WindowEffect::isWindowAnimating() const
+{
+    return tray && tray->isWindowAnimating();
+}
+
 DesktopServices::DesktopServices(HostChannel &host, PersistenceService &persistence,
                                  DockingSettings settings, std::function<void()> quit)
     : m_host(host),
@@ -37,6 +54,7 @@ DesktopServices::~DesktopServices()
     m_trayWatcher.reset();
     m_windowWatcher.reset();
     m_docking.placement = nullptr;
+    m_windowControl.tray = nullptr;
 }
 
 QCoro::Task<void> DesktopServices::initTray()
@@ -54,6 +72,7 @@ QCoro::Task<void> DesktopServices::attachWindow(QWindow &window,
     m_trayHelper = std::make_unique<TrayHelper>(*m_windowManager, *m_displays, m_host, m_settings);
     m_placement = std::make_unique<WindowPlacementHelper>(m_persistence.settings(), *m_trayHelper);
     m_docking.placement = m_placement.get();
+    m_windowControl.tray = m_trayHelper.get();
 
     // Start-up's own placement, before anything listens to the window.
     WindowPlacementHelper initial(m_persistence.settings(), *m_trayHelper);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports/settings_notifier_effects.h"
+#include "core/ports/window_control.h"
 #include "desktop/docking/tray_helper.h"
 
 #include <QCoro/QCoroTask>
@@ -45,6 +46,10 @@ public:
 
     // The settings' WindowDocking effect: docks once a window is attached, before that nothing.
     WindowDocking &windowDocking() { return m_docking; }
+    // The window as the hotkeys, the screen edge and a click on a toast bring it up: the tray
+    // click's docked show and hide with the slide once a window is attached, before that
+    // nothing (not animating).
+    WindowControl &windowControl() { return m_windowControl; }
     // None until a window is attached.
     TrayHelper *trayHelper() const { return m_trayHelper.get(); }
     WindowWatcher *windowWatcher() const { return m_windowWatcher.get(); }
@@ -57,11 +62,19 @@ private:
         QCoro::Task<void> dockWindow(bool animate) override;
         WindowPlacementHelper *placement = nullptr;
     };
+    class WindowEffect : public WindowControl {
+    public:
+        QCoro::Task<void> showWindow() override;
+        QCoro::Task<void> toggleWindow() override;
+        bool isWindowAnimating() const override;
+        TrayHelper *tray = nullptr;
+    };
 
     HostChannel &m_host;
     PersistenceService &m_persistence;
     DockingSettings m_settings;
     DockingEffect m_docking;
+    WindowEffect m_windowControl;
     std::unique_ptr<QtDisplayList> m_displays;
     std::unique_ptr<QtTrayFacility> m_trayFacility;
     std::unique_ptr<TrayIcon> m_trayIcon;

@@ -19,7 +19,7 @@ packages=(
   # libraries
   qcoro-qt6-dev libxxhash-dev libssl-dev libboost-dev zlib1g-dev libsecret-1-dev
   libxcb1-dev libx11-dev libx11-xcb-dev libxcb-xtest0-dev libxtst-dev libxcb-randr0-dev
-  libxcb-xfixes0-dev libxkbcommon-dev libxkbcommon-x11-dev
+  libxcb-xfixes0-dev libxcb-xkb-dev x11proto-dev libxkbcommon-dev libxkbcommon-x11-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev libleveldb-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

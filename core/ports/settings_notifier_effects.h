@@ -34,6 +34,14 @@ public:
                                            QString showMainJson) = 0;
 };
 
+// Starting the program at logon; the settings screen's switch calls it after saving.
+class AutoStartControl {
+public:
+    virtual ~AutoStartControl() = default;
+    // True when the system is in line with the setting, false after a failure (logged).
+    virtual bool setAutoStart(bool enabled) = 0;
+};
+
 struct SettingsEffects {
     EdgeTriggerControl *edgeTrigger = nullptr;
     WindowDocking *windowDocking = nullptr;

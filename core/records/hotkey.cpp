@@ -5,9 +5,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <QUuid>
 
 #include <algorithm>
+#include <utility>
 
 namespace ostrel {
 
@@ -52,6 +54,24 @@ std::optional<ModifierKey> modifierKeyFromName(const QString &name)
         if (modifierKeyName(modifier) == name)
             return modifier;
     return std::nullopt;
+}
+
+QString hotkeyText(const Hotkey &hotkey)
+{
+    static const std::pair<ModifierKey, const char *> shown[] = {
+        {ModifierKey::control, "Ctrl"}, {ModifierKey::alt, "Alt"},
+        {ModifierKey::shift, "Shift"},  {ModifierKey::meta, "Meta"},
+        {ModifierKey::capsLock, "CapsLock"}, {ModifierKey::fn, "Fn"}};
+    QStringList parts;
+    for (const auto &[modifier, text] : shown)
+        if (hotkey.modifiers.contains(modifier))
+            parts << QLatin1String(text);
+    QString key = keyboardKeyName(hotkey.key).value_or(QString::number(hotkey.key));
+    for (const QLatin1String prefix : {QLatin1String("Key"), QLatin1String("Digit")})
+        if (key.startsWith(prefix) && key.size() == prefix.size() + 1)
+            key = key.mid(prefix.size());
+    parts << key;
+    return parts.join(u'+');
 }
 
 bool sameHotkey(const Hotkey &a, const Hotkey &b)

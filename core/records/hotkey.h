@@ -45,6 +45,11 @@ Hotkey parseHotkey(const QString &text, const Hotkey &fallback);
 // modifier names in ascending order.
 QString hotkeyToJson(const Hotkey &hotkey);
 
+// The hotkey as a person reads it: the modifiers that are held (Ctrl, Alt, Shift, Meta, Caps
+// Lock, Fn, in that order, each once), then the key ("Ctrl+Shift+V", "Alt+F5"). A usage code
+// that names no keyboard key shows as its number.
+QString hotkeyText(const Hotkey &hotkey);
+
 // A copy with the same identifier, key and modifiers, system-wide.
 Hotkey withSystemScope(const Hotkey &hotkey);
 

@@ -22,6 +22,7 @@ class SettingsNotifier;
 class EdgeTriggerControl;
 class WindowDocking;
 class HotkeyRegistration;
+class AutoStartControl;
 
 // Supplied at start-up, in this order.
 inline const ValueProvider<PersistenceService *> persistenceProvider{"persistenceProvider"};
@@ -43,6 +44,9 @@ inline const ValueProvider<WindowDocking *> windowDockingProvider{
     "windowDockingProvider", std::optional<WindowDocking *>(nullptr)};
 inline const ValueProvider<HotkeyRegistration *> hotkeyRegistrationProvider{
     "hotkeyRegistrationProvider", std::optional<HotkeyRegistration *>(nullptr)};
+// The autostart entry, for the settings screen's switch (none: the switch only saves).
+inline const ValueProvider<AutoStartControl *> autoStartControlProvider{
+    "autoStartControlProvider", std::optional<AutoStartControl *>(nullptr)};
 
 // The current clipboard content; created on first read, which starts the initial read.
 extern const ObjectProvider<ClipboardNotifier> clipboardProvider;

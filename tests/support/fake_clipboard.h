@@ -39,6 +39,7 @@ public:
 
     int readerCalls() const { return m_readerCalls; }
     const QList<QList<ClipboardWriteItem>> &writes() const { return m_writes; }
+    void clearWrites() { m_writes.clear(); }
 
 private:
     QList<FakeClipboardItem> m_items;

@@ -1,0 +1,112 @@
+#include "hotkey_helper.h"
+
+#include "core/state/async.h"
+#include "core/support/logging.h"
+#include "desktop/platform/global_hotkeys.h"
+
+namespace ostrel {
+
+namespace {
+
+const Logger &log()
+{
+    return Logger::named(QStringLiteral("HotkeyHelper"));
+}
+
+void run(const std::function<QCoro::Task<void>()> &action, const char *what)
+{
+    if (action)
+        detach(action(), log(), QLatin1String(what));
+}
+
+}  // namespace
+
+HotkeyHelper::HotkeyHelper(GlobalHotkeys &facility, Actions actions)
+    : m_facility(facility), m_actions(std::move(actions))
+{
+}
+
+QCoro::Task<void> HotkeyHelper::unregisterAllHotkeysOnce()
+{
+    if (m_hotkeyResetDone)
+        co_return;
+    m_hotkeyResetDone = true;
+    try {
+        co_await m_facility.unregisterAll();
+    } catch (const std::exception &e) {
+        log().log(LogLevel::Warning, QStringLiteral("Failed to unregister hotkeys on init"),
+                  errorText(e));
+    }
+}
+
+QCoro::Task<void> HotkeyHelper::applyHotkeys(QString pastePreviousJson, QString pasteSequentialJson,
+                                             QString showMainJson)
+{
+    co_await unregisterAllHotkeysOnce();
+    const Hotkey show = parseHotkey(showMainJson, defaultShowHotkey());
+    const Hotkey prev = parseHotkey(pastePreviousJson, defaultPastePreviousHotkey());
+    const Hotkey seq = parseHotkey(pasteSequentialJson, defaultPasteSequentialHotkey());
+
+    co_await updateHotkeyRegistration(m_showMain, &HotkeyHelper::onShowMainHotkey, show);
+
+    std::optional<Hotkey> prevWanted;
+    if (!sameHotkey(show, prev))
+        prevWanted = prev;
+    co_await updateHotkeyRegistration(m_pastePrevious, &HotkeyHelper::onPastePreviousHotkey,
+                                      prevWanted);
+
+    // Against what paste previous wants, not whether its registration worked.
+    std::optional<Hotkey> seqWanted;
+    if (!sameHotkey(show, seq) && !(prevWanted && sameHotkey(prev, seq)))
+        seqWanted = seq;
+    co_await updateHotkeyRegistration(m_pasteSequential, &HotkeyHelper::onPasteSequentialHotkey,
+                                      seqWanted);
+}
+
+QCoro::Task<void> HotkeyHelper::updateHotkeyRegistration(std::optional<Hotkey> &current,
+                                                         void (HotkeyHelper::*handler)(),
+                                                         std::optional<Hotkey> wanted)
+{
+    if (current && (!wanted || !sameHotkey(*current, *wanted))) {
+        const Hotkey old = *current;
+        try {
+            auto unregistered = m_facility.unregisterHotkey(old);
+            co_await std::move(unregistered);
+        } catch (const std::exception &e) {
+            log().log(LogLevel::Warning,
+                      QStringLiteral("Failed to unregister hotkey: ") + hotkeyText(old),
+                      errorText(e));
+        }
+        current.reset();
+    }
+    if (wanted && (!current || !sameHotkey(*current, *wanted))) {
+        try {
+            GlobalHotkeys::KeyDownHandler onKeyDown = [this, handler] { (this->*handler)(); };
+            auto registered = m_facility.registerHotkey(*wanted, std::move(onKeyDown));
+            co_await std::move(registered);
+            current = *wanted;
+        } catch (const std::exception &e) {
+            log().log(LogLevel::Warning,
+                      QStringLiteral("Failed to register hotkey: ") + hotkeyText(*wanted),
+                      errorText(e));
+        }
+    }
+}
+
+void HotkeyHelper::onShowMainHotkey()
+{
+    // Also while the window slides: the toggle decides what a press during a slide means.
+    run(m_actions.toggleWindow, "Failed to toggle window: ");
+}
+
+void HotkeyHelper::onPastePreviousHotkey()
+{
+    run(m_actions.pastePrevious, "Failed to paste previous: ");
+}
+
+void HotkeyHelper::onPasteSequentialHotkey()
+{
+    run(m_actions.pasteSequentially, "Failed to paste sequentially: ");
+}
+
+}  // namespace ostrel

@@ -1,0 +1,115 @@
+#include "freedesktop_toasts.h"
+
+#include "freedesktop_services.h"
+
+#include <QCoro/QCoroDBusPendingCall>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QStringList>
+
+#include <stdexcept>
+
+namespace ostrel {
+
+namespace {
+
+const QString service = QStringLiteral("org.freedesktop.Notifications");
+const QString path = QStringLiteral("/org/freedesktop/Notifications");
+const QString interface = QStringLiteral("org.freedesktop.Notifications");
+
+[[noreturn]] void fail(const QString &what, const QDBusError &error)
+{
+    throw std::runtime_error((what + QStringLiteral(": ") + error.message()).toStdString());
+}
+
+}  // namespace
+
+std::unique_ptr<ToastNotifications> createToastNotifications()
+{
+    return std::make_unique<FreedesktopToasts>();
+}
+
+FreedesktopToasts::FreedesktopToasts(QDBusConnection bus, int timeoutMs, QObject *parent)
+    : ToastNotifications(parent), m_bus(std::move(bus)), m_timeoutMs(timeoutMs)
+{
+}
+
+QCoro::Task<bool> FreedesktopToasts::initialize(ToastIdentity identity)
+{
+    if (!m_bus.isConnected())
+        co_return false;
+    const bool answers = co_await notificationServiceAnswers(m_bus);
+    if (!answers)
+        co_return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface,
+                                                       QStringLiteral("GetCapabilities"));
+    const QDBusPendingCall pendingCapabilities = m_bus.asyncCall(call);
+    const QDBusPendingReply<QStringList> capabilities = co_await pendingCapabilities;
+    if (capabilities.isError())
+        co_return false;
+    m_serverShowsBody = capabilities.value().contains(QStringLiteral("body"));
+    // The server's signals reach every client; the ids tell ours apart.
+    m_bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
+                  SLOT(onActionInvoked(uint, QString)));
+    m_bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
+                  SLOT(onNotificationClosed(uint, uint)));
+    m_identity = std::move(identity);
+    co_return true;
+}
+
+QCoro::Task<void> FreedesktopToasts::show(Toast toast)
+{
+    if (!m_identity)
+        throw std::logic_error("Toasts are not initialised");
+    QVariantMap hints;
+    if (toast.silent)
+        hints.insert(QStringLiteral("suppress-sound"), true);
+    else
+        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    hints.insert(QStringLiteral("image-path"), m_identity->iconPath);
+    const QString summary = m_serverShowsBody ? QString() : m_identity->applicationName;
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
+    call << m_identity->applicationName << uint(0) << m_identity->iconPath << summary
+         << toast.body
+         << QStringList{QStringLiteral("default"), m_identity->applicationName} << hints
+         << m_timeoutMs;
+    const QDBusPendingCall pending = m_bus.asyncCall(call);
+    const QDBusPendingReply<uint> reply = co_await pending;
+    if (reply.isError())
+        fail(QStringLiteral("The notification could not be shown"), reply.error());
+    m_payloads.insert(reply.value(), toast.payload);
+    m_shown.insert(reply.value());
+}
+
+QCoro::Task<void> FreedesktopToasts::cancelAll()
+{
+    const QList<uint> ids = m_shown.values();
+    for (const uint id : ids) {
+        QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface,
+                                                           QStringLiteral("CloseNotification"));
+        call << id;
+        const QDBusPendingCall pending = m_bus.asyncCall(call);
+        const QDBusMessage reply = co_await pending;
+        if (reply.type() == QDBusMessage::ErrorMessage)
+            fail(QStringLiteral("The notification could not be closed"), QDBusError(reply));
+        m_shown.remove(id);
+    }
+}
+
+void FreedesktopToasts::onActionInvoked(uint id, const QString &actionKey)
+{
+    const auto found = m_payloads.constFind(id);
+    if (found == m_payloads.constEnd() || actionKey != u"default")
+        return;
+    emit activated(found.value());
+}
+
+void FreedesktopToasts::onNotificationClosed(uint id, uint)
+{
+    // The payload stays: a server may report the close before the action that caused it.
+    m_shown.remove(id);
+}
+
+}  // namespace ostrel

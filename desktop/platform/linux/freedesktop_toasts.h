@@ -1,0 +1,50 @@
+#pragma once
+
+#include "desktop/platform/toast_notifications.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QSet>
+
+#include <optional>
+
+namespace ostrel {
+
+// Toasts through the desktop's notification service (org.freedesktop.Notifications on the
+// session bus). Each toast has the default action, whose invocation is reported with the
+// toast's payload; the sound hint is given only for a toast that is not silent, and a silent
+// one asks the server to suppress its sound. A server without body text gets the product name
+// as the summary, which it shows instead.
+//
+// The ids the server returns are kept until the server reports the toast closed, so that
+// cancelAll closes exactly the program's toasts that are still shown. GUI thread only.
+class FreedesktopToasts : public ToastNotifications {
+    Q_OBJECT
+public:
+    // The short duration of a toast, in milliseconds.
+    static constexpr int shortDurationMs = 7000;
+
+    explicit FreedesktopToasts(QDBusConnection bus = QDBusConnection::sessionBus(),
+                               int timeoutMs = shortDurationMs, QObject *parent = nullptr);
+
+    QCoro::Task<bool> initialize(ToastIdentity identity) override;
+    QCoro::Task<void> show(Toast toast) override;
+    QCoro::Task<void> cancelAll() override;
+
+    // The toasts the server still shows, by id.
+    QList<uint> shownIds() const { return m_shown.values(); }
+
+private slots:
+    void onActionInvoked(uint id, const QString &actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    QDBusConnection m_bus;
+    int m_timeoutMs;
+    std::optional<ToastIdentity> m_identity;
+    bool m_serverShowsBody = true;
+    QHash<uint, QString> m_payloads;  // every toast of the run: a few bytes each
+    QSet<uint> m_shown;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The real program's desktop services under X with openbox and dunst: the autostart entry
+# written a second after start, a toast for each new entry, the paste-previous hotkey
+# pasting into another program's field, and the window hotkey showing and hiding the window.
+# Usage: program_desktop_test.sh <path to ostrel> <path to the peer window>
+set -u
+program=$1
+peer_window=$2
+if [ -z "${OSTREL_DESKTOP_INNER:-}" ]; then
+  OSTREL_DESKTOP_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
+fi
+work=$(mktemp -d)
+log=$work/ostrel.log
+cleanup() {
+  for p in ${pid:-} ${peer:-} ${dunst:-} ${wm:-} ${keyring:-}; do kill "$p" 2>/dev/null; done
+  pkill -P $$ xclip 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
+
+. "$(dirname "$0")/../support/program_test.sh"
+
+# Waits up to 20 s for a condition (shell code, evaluated anew each time) to hold.
+wait_for() {
+  for _ in $(seq 200); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+peer_text() { grep '^text ' "$work/peer.out" | tail -1 | cut -c6-; }
+
+openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+dunst >"$work/dunst.log" 2>&1 &
+dunst=$!
+wait_for 'dunstctl is-paused >/dev/null' || fail "dunst did not start"
+start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
+
+"$program" -v >"$log" 2>&1 &
+pid=$!
+
+# Autostart: created a second after start, with the quoted path and /startup.
+entry=$XDG_CONFIG_HOME/autostart/Ostrel.desktop
+wait_for '[ -f "$entry" ]' || fail "no autostart entry"
+grep -qxF "Exec=\"$(readlink -f "$program")\" /startup" "$entry" || {
+  cat "$entry"; fail "autostart Exec line"; }
+
+# A toast for each new entry, its body the entry's preview.
+printf 'older entry' | xclip -selection clipboard
+expect_count 1 "first copy"
+wait_for '[ "$(dunstctl count displayed)" -ge 1 ]' || fail "no toast for the first entry"
+printf 'newest entry' | xclip -selection clipboard
+expect_count 2 "second copy"
+wait_for '[ "$(dunstctl count displayed)" -ge 2 ]' || fail "no toast for the second entry"
+dunstctl history | grep -q '"newest entry"' && fail "shown toasts are not in the history yet"
+
+# Paste previous into another program's focused field.
+"$peer_window" >"$work/peer.out" &
+peer=$!
+wait_for 'grep -q "^window " "$work/peer.out"' || fail "the peer window did not start"
+window=$(grep '^window ' "$work/peer.out" | head -1 | cut -c8-)
+wait_for 'xdotool windowfocus --sync "$window" 2>/dev/null' || fail "the peer window took no focus"
+xdotool key ctrl+shift+v
+wait_for '[ "$(peer_text)" = "older%20entry" ]' || fail "paste previous: the field holds '$(peer_text)'"
+
+# The window hotkey toggles the docked window, which slides out and in again through the tray's
+# own show and hide.
+shown() { [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ]; }
+for press in 1 2; do
+  if shown; then want='! shown'; else want='shown'; fi
+  xdotool key ctrl+shift+c
+  wait_for "$want" || fail "the window hotkey (press $press) left the window as it was"
+  # The slide ends before the next press.
+  sleep 1
+done
+
+# The toasts' bodies are the entries' previews (dunst keeps them once closed).
+dunstctl close-all
+wait_for '[ "$(dunstctl count displayed)" -eq 0 ]' || fail "the toasts did not close"
+dunstctl history | grep -q '"older entry"' || fail "no toast body for the first entry"
+dunstctl history | grep -q '"newest entry"' || fail "no toast body for the second entry"
+
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+grep -E 'WARNING.*\[(HotkeyHelper|EdgeTriggerHelper|AutoStartHelper|Init)\]' "$log" \
+  && fail "a desktop service logged a warning"
+echo "PASS"
