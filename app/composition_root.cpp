@@ -211,20 +211,36 @@ void CompositionRoot::runRootApp()
     m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); });
     m_container->supply(rootContextProvider,
                         static_cast<ScreenContext *>(&m_rootApp->rootContext()));
+    // The notifier exists (and reads the clipboard once) from here on; the main window starts
+    // and stops listening to the clipboard's changes.
     ClipboardNotifier &notifier = m_container->read(clipboardProvider);
-    // Each change is read as its own task (as onClipboardChanged does), counted so that the
-    // end of the run can let the captures in flight finish.
-    QObject::connect(m_clipboard.get(), &ClipboardAccess::changed, &notifier, [this, &notifier] {
-        m_captures->start(notifier.dispatch(ReadClipboardAction{}),
-                          Logger::named(QStringLiteral("ClipboardInfo")),
-                          QStringLiteral("Failed to refresh clipboard: "));
-    });
     RootApp *root = m_rootApp.get();
     SleepNotices *sleepNotices = m_sleepNotices.get();
     Container *container = m_container.get();
     const bool showAtStart = m_showWindowAtStart;
     HostChannel *host = m_host.get();
-    root->start(showAtStart, [this, root, container, sleepNotices, host, &notifier, showAtStart] {
+    MainWindowPorts ports;
+    // Each change is read as its own task (as onClipboardChanged does), counted so that the end
+    // of the run can let the captures in flight finish.
+    auto listening = std::make_shared<QMetaObject::Connection>();
+    ports.startClipboardListener = [this, &notifier, listening] {
+        *listening = QObject::connect(
+            m_clipboard.get(), &ClipboardAccess::changed, &notifier, [this, &notifier] {
+                m_captures->start(notifier.dispatch(ReadClipboardAction{}),
+                                  Logger::named(QStringLiteral("ClipboardInfo")),
+                                  QStringLiteral("Failed to refresh clipboard: "));
+            });
+    };
+    ports.stopClipboardListener = [listening] { QObject::disconnect(*listening); };
+    ports.hideWindow = [this]() -> QCoro::Task<void> {
+        if (TrayHelper *tray = m_desktop->trayHelper())
+            co_await tray->hideWindow();
+    };
+    ports.initTray = [this] { return m_desktop->initTray(); };
+    ports.applyWindowTheme = [this, root, host] {
+        return applyWindowBrightness(root->darkTheme(), *m_windowBackdrop, *host);
+    };
+    ports.onFirstFrame = [this, root, container, sleepNotices, host, &notifier, showAtStart] {
         FirstFrameServices services;
         // The services of the desktop fill their slots as they are built; until then the
         // window only needs its look, to be shown and to report whether it still is.
@@ -244,7 +260,8 @@ void CompositionRoot::runRootApp()
         services.onSleepEvent = [&notifier](QString text) { onSleepEvent(std::move(text), notifier); };
         const SettingsState snapshot = container->read(settingsProvider).state();
         onFirstFrame(std::move(services), snapshot, showAtStart);
-    });
+    };
+    root->start(showAtStart, std::move(ports));
     // The window exists once start() returns; its first frame comes later.
     m_windowBackdrop = createWindowBackdrop(*root->window());
     dockRootWindow(*root->window());

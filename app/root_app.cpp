@@ -1,10 +1,14 @@
 #include "app/root_app.h"
 
+#include "core/clipboard/clipboard_notifier.h"
+#include "core/history/filter_notifier.h"
+#include "core/ports/clipboard_access.h"
 #include "core/settings/settings_notifier.h"
 #include "core/state/providers.h"
 #include "i18n/locale_settings.h"
 #include "ui/controllers/app_info.h"
 #include "ui/controllers/language_choice.h"
+#include "ui/controllers/history_filter.h"
 #include "ui/controllers/root_context.h"
 #include "ui/controllers/texts_controller.h"
 #include "ui/controllers/theme_controller.h"
@@ -46,8 +50,23 @@ bool RootApp::darkTheme() const
     return m_theme->dark();
 }
 
-void RootApp::start(bool showWindow, std::function<void()> onFirstFrame)
+void RootApp::start(bool showWindow, MainWindowPorts ports)
 {
+    if (!ports.startClipboardListener) {
+        ClipboardAccess *clipboard = m_container.read(clipboardAccessProvider);
+        ClipboardNotifier *notifier = &m_container.read(clipboardProvider);
+        auto listening = std::make_shared<QMetaObject::Connection>();
+        ports.startClipboardListener = [clipboard, notifier, listening] {
+            *listening = QObject::connect(clipboard, &ClipboardAccess::changed, notifier,
+                                          &ClipboardNotifier::onClipboardChanged);
+        };
+        ports.stopClipboardListener = [listening] { QObject::disconnect(*listening); };
+    }
+    m_filter = std::make_unique<HistoryFilterController>(m_container.read(filterProvider),
+                                                         m_container.read(filteredHistoryProvider),
+                                                         m_container.read(sourceAppsProvider));
+    m_mainWindowServices = std::make_unique<MainWindowServices>(
+        std::move(ports), &m_container.read(settingsProvider));
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     m_engine->setInitialProperties({
@@ -55,6 +74,8 @@ void RootApp::start(bool showWindow, std::function<void()> onFirstFrame)
         {QStringLiteral("texts"), QVariant::fromValue(m_texts.get())},
         {QStringLiteral("appInfo"), QVariant::fromValue(m_appInfo.get())},
         {QStringLiteral("languages"), QVariant::fromValue(m_languages.get())},
+        {QStringLiteral("services"), QVariant::fromValue(m_mainWindowServices.get())},
+        {QStringLiteral("filter"), QVariant::fromValue(m_filter.get())},
     });
     m_engine->load(QUrl(QStringLiteral("qrc:/Ostrel/qml/Main.qml")));
     const QList<QObject *> roots = m_engine->rootObjects();
@@ -62,14 +83,6 @@ void RootApp::start(bool showWindow, std::function<void()> onFirstFrame)
     if (!m_window)
         throw std::runtime_error("the interface could not be built");
     m_rootContext->setRoot(m_window->findChild<QQuickItem *>(QStringLiteral("appRoot")));
-
-    auto once = std::make_shared<QMetaObject::Connection>();
-    *once = connect(m_window, &QQuickWindow::frameSwapped, this,
-                    [once, onFirstFrame = std::move(onFirstFrame)] {
-                        QObject::disconnect(*once);
-                        if (onFirstFrame)
-                            onFirstFrame();
-                    }, Qt::QueuedConnection);
     if (showWindow)
         m_window->show();
 }

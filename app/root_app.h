@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QQuickWindow>
 
+#include "ui/controllers/main_window_services.h"
+
 #include <functional>
 #include <memory>
 
@@ -16,6 +18,7 @@ namespace ostrel {
 class AppInfo;
 class Container;
 class LanguageChoice;
+class HistoryFilterController;
 class RootScreenContext;
 class TextsController;
 class ThemeController;
@@ -33,10 +36,12 @@ public:
     RootApp(const RootApp &) = delete;
     RootApp &operator=(const RootApp &) = delete;
 
-    // Loads the root; the window shows unless `showWindow` is false. `onFirstFrame` runs once,
-    // after the window's first frame (a hidden window has none until it is shown).
+    // Loads the root; the window shows unless `showWindow` is false. The main window works
+    // through the ports: its `onFirstFrame` runs once, after the main window's first frame (a
+    // hidden window has none until it is shown); an empty clipboard-listener slot is filled
+    // with the container's clipboard notifier listening to the clipboard access.
     // Fails when the root cannot be built.
-    void start(bool showWindow, std::function<void()> onFirstFrame);
+    void start(bool showWindow, MainWindowPorts ports);
 
     QQuickWindow *window() const { return m_window; }
     // Whether the theme in force is the dark one.
@@ -50,6 +55,8 @@ private:
     std::unique_ptr<AppInfo> m_appInfo;
     std::unique_ptr<LanguageChoice> m_languages;
     std::unique_ptr<RootScreenContext> m_rootContext;
+    std::unique_ptr<HistoryFilterController> m_filter;
+    std::unique_ptr<MainWindowServices> m_mainWindowServices;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
 };

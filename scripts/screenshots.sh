@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Writes PNGs of the real program's shell and About page: light, dark, and in Arabic (right to
-# left). Each look runs the program under its own X server and session bus with scratch home
+# Writes PNGs of the real program's main window (with entries copied by another program, and
+# with the search open) and its About page: light, dark, in Arabic (right to left) and Japanese. Each look runs the program under its own X server and session bus with scratch home
 # folders, its settings file written before the start ("theme_mode", "locale", stored under the
 # settings file's "ostrel." prefix).
 # Usage: scripts/screenshots.sh [output folder, default docs/screenshots]
@@ -47,7 +47,24 @@ if [ "${1:-}" = "--look" ]; then
     sleep 0.2
   done
   sleep 1.5
-  "$grab" "$window" "$out/shell-$name.png" >/dev/null
+  # Entries copied by another program, newest last.
+  for text in 'https://corvane.example/ostrel/download' \
+              'Meeting notes: ship the search panel on Friday, review the list on Monday' \
+              'sudo apt-get install xclip xdotool' \
+              'The quick brown fox jumps over the lazy dog'; do
+    printf '%s' "$text" | xclip -selection clipboard
+    sleep 0.6
+  done
+  sleep 1.5
+  "$grab" "$window" "$out/main-$name.png" >/dev/null
+  # The search, opened by typing into the list.
+  xdotool windowfocus "$window" 2>/dev/null || true
+  sleep 0.3
+  xdotool key o
+  sleep 1.5
+  "$grab" "$window" "$out/search-$name.png" >/dev/null
+  xdotool key Escape
+  sleep 1
   # The About page through the app bar's menu, its first item.
   # Grabs into $2 until the window looks different from $1 (up to 20 s), then lets it settle.
   grab_changed() {
@@ -59,15 +76,17 @@ if [ "${1:-}" = "--look" ]; then
     fail "the window did not change after a click"
   }
   # The menu button sits at the start of the app bar: the right end in a right-to-left language.
-  x=24; [ "$name" = ar ] && x=$(( $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') - 24 ))
+  x=28; [ "$name" = ar ] && x=$(( $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') - 28 ))
+  "$grab" "$window" "$work/before-menu.png" >/dev/null
   xdotool mousemove --window "$window" "$x" 28 click 1
-  grab_changed "$out/shell-$name.png" "$work/menu.png"
-  # The About page through the menu's first item, 40 below the button.
-  xdotool mousemove --window "$window" "$x" 80 click 1
+  grab_changed "$work/before-menu.png" "$work/menu.png"
+  "$grab" "$window" "$out/menu-$name.png" >/dev/null
+  # The About page through the menu's third item (items 48 high below 8 of padding).
+  xdotool mousemove --window "$window" "$x" 176 click 1
   grab_changed "$work/menu.png" "$work/about.png"
   sleep 1
   "$grab" "$window" "$out/about-$name.png" >/dev/null
-  echo "wrote $out/shell-$name.png $out/about-$name.png"
+  echo "wrote $out/main-$name.png $out/search-$name.png $out/menu-$name.png $out/about-$name.png"
   exit 0
 fi
 
@@ -77,3 +96,4 @@ run_look() { "$root/tests/with-display.sh" "$root/scripts/screenshots.sh" --look
 run_look light '{"ostrel.theme_mode": "light"}'
 run_look dark '{"ostrel.theme_mode": "dark"}'
 run_look ar '{"ostrel.theme_mode": "light", "ostrel.locale": "ar"}'
+run_look ja '{"ostrel.theme_mode": "dark", "ostrel.locale": "ja"}'

@@ -1,13 +1,18 @@
 // Writes a PNG of one X window as the X server shows it and prints how many distinct colours
 // it holds (up to 1000): the screenshots of the real program, and the check that its window
-// draws more than a plain background.
-// Usage: window_grab <window id, decimal or 0x hex> <out.png>
+// draws more than a plain background. Given a rectangle of the window, it prints the colours of
+// that rectangle only, then its ink: how many of its pixels differ from its most common colour
+// (how much is drawn on the background there).
+// Usage: window_grab <window id, decimal or 0x hex> <out.png> [x y width height]
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRect>
 #include <QScreen>
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 int main(int argc, char *argv[])
@@ -15,8 +20,8 @@ int main(int argc, char *argv[])
     // Another program's window is reached through the X server, whatever the caller's platform.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: window_grab <window id> <out.png>\n");
+    if (argc != 3 && argc != 7) {
+        std::fprintf(stderr, "usage: window_grab <window id> <out.png> [x y width height]\n");
         return 2;
     }
     bool ok = false;
@@ -30,7 +35,23 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "could not grab window %s into %s\n", argv[1], argv[2]);
         return 1;
     }
-    const QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    QImage image = shot.toImage().convertToFormat(QImage::Format_RGB32);
+    if (argc == 7) {
+        const QRect area(QString::fromLocal8Bit(argv[3]).toInt(), QString::fromLocal8Bit(argv[4]).toInt(),
+                         QString::fromLocal8Bit(argv[5]).toInt(), QString::fromLocal8Bit(argv[6]).toInt());
+        image = image.copy(area.intersected(image.rect()));
+        std::map<QRgb, long> counts;
+        for (int y = 0; y < image.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                ++counts[line[x]];
+        }
+        long most = 0;
+        for (const auto &[colour, count] : counts)
+            most = std::max(most, count);
+        std::printf("%zu %ld\n", counts.size(), long(image.width()) * image.height() - most);
+        return 0;
+    }
     std::set<QRgb> colours;
     for (int y = 0; y < image.height() && colours.size() < 1000; ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));

@@ -11,8 +11,18 @@ Window {
     required property AppInfo appInfo
     // The language dialog's choice (LanguageChoice); absent in component tests.
     property var languages: null
-    // The home page; the shell's until the main window exists.
-    property Component home: Component { ShellHome {} }
+    required property MainWindowServices services
+    required property HistoryFilter filter
+    // The home page: the main window, with autofocus on.
+    // qmllint disable unqualified
+    property Component home: Component {
+        MainWindow {
+            services: window.services
+            filter: window.filter
+            autofocus: true
+        }
+    }
+    // qmllint enable unqualified
     // A translucent window where a compositing manager draws what is behind it.
     property color backdrop: scope.colors.surface
 

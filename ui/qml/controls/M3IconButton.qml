@@ -11,6 +11,8 @@ T.AbstractButton {
     property string iconText: ""
     property bool mirrorIcon: false
     property bool selected: false
+    // Draws only the glyph's outline (an "off" look for glyphs the font has filled only).
+    property bool iconOutlined: false
     property int iconSize: 24
     property string toolTip: ""
     // Draws the glyph in this colour instead of the theme's (on a coloured bar).
@@ -43,6 +45,8 @@ T.AbstractButton {
         text: button.iconText
         size: button.iconSize
         mirror: button.mirrorIcon
-        color: button.contentColor
+        color: button.iconOutlined ? "transparent" : button.contentColor
+        style: button.iconOutlined ? Text.Outline : Text.Normal
+        styleColor: button.contentColor
     }
 }

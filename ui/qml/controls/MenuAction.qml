@@ -7,6 +7,8 @@ T.MenuItem {
     id: item
     required property AppScope scope
     property string iconText: ""
+    // Draws the icon and the label in this colour instead of the theme's (a destructive entry).
+    property color foreground: "transparent"
     implicitWidth: 200
     implicitHeight: 48
     hoverEnabled: true
@@ -25,13 +27,13 @@ T.MenuItem {
         MaterialIcon {
             visible: item.iconText !== ""
             text: item.iconText
-            color: item.scope.colors.onSurfaceVariant
+            color: item.foreground.a > 0 ? item.foreground : item.scope.colors.onSurfaceVariant
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {
             text: item.text
             font: item.scope.type.labelLarge
-            color: item.scope.colors.onSurface
+            color: item.foreground.a > 0 ? item.foreground : item.scope.colors.onSurface
             anchors.verticalCenter: parent.verticalCenter
         }
     }

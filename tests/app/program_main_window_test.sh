@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The real program's main window under X: text that another program copies (xclip) shows up in
+# the list; a letter typed into the window opens the search and narrows the list to the entries
+# that hold it; Escape closes the search, and a second Escape hides the window.
+# Usage: program_main_window_test.sh <path to ostrel> <path to window_grab>
+set -u
+program=$1
+grab=$2
+if [ -z "${OSTREL_MAINWIN_INNER:-}" ]; then
+  OSTREL_MAINWIN_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
+fi
+work=$(mktemp -d)
+log=$work/ostrel.log
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
+  pkill -P $$ xclip 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_DATA_HOME=$work/data
+
+. "$(dirname "$0")/../support/program_test.sh"
+start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
+
+"$program" -v >"$log" 2>&1 &
+pid=$!
+window=
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window"
+width=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+height=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
+# The list area: below the app bar, above where the search panel docks.
+list_area() { "$grab" "$window" "$work/shot.png" 0 56 "$width" $((height - 56 - 200)); }
+# How much the list area draws on its background.
+ink() { list_area | cut -d' ' -f2; }
+# Waits (up to 10 s) until the list area's ink satisfies the test "$1" (e.g. "-gt 500").
+wait_ink() {
+  local test=$1 what=$2 now
+  for _ in $(seq 100); do
+    now=$(ink)
+    [ "$now" $test ] && return 0
+    sleep 0.1
+  done
+  fail "$what (ink $now)"
+}
+wait_ink "-gt 0" "the window draws no list"
+sleep 1
+
+# Two copies: the sample tips give way to the two entries.
+printf 'zebra crossing' | xclip -selection clipboard
+expect_count 1 "first copy"
+printf 'apple pie' | xclip -selection clipboard
+expect_count 2 "second copy"
+sleep 1
+two=$(ink)
+[ "$two" -gt 0 ] || fail "the list shows nothing after two copies"
+
+# The window takes the keys (typed through the X server's test extension, as a keyboard would):
+# a letter opens the search with it and the list keeps one entry.
+xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+sleep 0.5
+xdotool key z
+wait_ink "-lt $two" "typing z did not narrow the list"
+one=$(ink)
+[ "$one" -gt 0 ] || fail "typing z left no entry"
+
+# Escape closes the search (both entries again), a second one hides the window.
+xdotool key Escape
+wait_ink "-gt $one" "Escape did not close the search"
+xdotool key Escape
+for _ in $(seq 100); do
+  [ -z "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ] && break
+  sleep 0.1
+done
+[ -z "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ] || fail "Escape did not hide the window"
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+if warnings | grep -q .; then fail "warnings"; fi
+echo "1 passed, 0 failed"
