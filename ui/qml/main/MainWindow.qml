@@ -239,7 +239,7 @@ AppPage {
         mainWindow.services.initMainWindow(mainWindow);
         // Once the navigator holds the page, so that the focus reaches it through its scopes.
         if (mainWindow.autofocus)
-            Qt.callLater(mainWindow.takeFocus);
+            mainWindow.services.runAfterFrame(() => mainWindow.takeFocus());
     }
     // The list (or the open search's field) takes the focus whenever the page is on top again.
     StackView.onActivated: mainWindow.takeFocus()
