@@ -241,8 +241,8 @@ void CompositionRoot::runRootApp()
     m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); });
     m_container->supply(rootContextProvider,
                         static_cast<ScreenContext *>(&m_rootApp->rootContext()));
-    // The main window listens to the clipboard's changes itself; its notifier exists (and
-    // reads the clipboard once) from here on.
+    // The notifier exists (and reads the clipboard once) from here on; the main window starts
+    // and stops listening to the clipboard's changes.
     ClipboardNotifier &notifier = m_container->read(clipboardProvider);
     RootApp *root = m_rootApp.get();
     SleepNotices *sleepNotices = m_sleepNotices.get();
@@ -257,17 +257,16 @@ void CompositionRoot::runRootApp()
         // The history list's scroll and the notifications-disabled dialog come with their screens.
         {}, nullptr, {}});
     MainWindowPorts ports;
-    // The main window starts and stops the clipboard-change listener. Each change is read as
-    // its own task (as onClipboardChanged does), counted so that the end of the run can let the
-    // captures in flight finish.
+    // Each change is read as its own task (as onClipboardChanged does), counted so that the end
+    // of the run can let the captures in flight finish.
     auto listening = std::make_shared<QMetaObject::Connection>();
     ports.startClipboardListener = [this, &notifier, listening] {
-        *listening = QObject::connect(m_clipboard.get(), &ClipboardAccess::changed, &notifier,
-                                      [this, &notifier] {
-            m_captures->start(notifier.dispatch(ReadClipboardAction{}),
-                              Logger::named(QStringLiteral("ClipboardInfo")),
-                              QStringLiteral("Failed to refresh clipboard: "));
-        });
+        *listening = QObject::connect(
+            m_clipboard.get(), &ClipboardAccess::changed, &notifier, [this, &notifier] {
+                m_captures->start(notifier.dispatch(ReadClipboardAction{}),
+                                  Logger::named(QStringLiteral("ClipboardInfo")),
+                                  QStringLiteral("Failed to refresh clipboard: "));
+            });
     };
     ports.stopClipboardListener = [listening] { QObject::disconnect(*listening); };
     ports.hideWindow = [this]() -> QCoro::Task<void> {

@@ -26,9 +26,11 @@ T.AbstractButton {
     implicitHeight: 40
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    ToolTip.visible: button.toolTip !== "" && button.hovered
-    ToolTip.text: button.toolTip
-    ToolTip.delay: 600
+    M3ToolTip {
+        scope: button.scope
+        text: button.toolTip
+        visible: button.toolTip !== "" && button.hovered
+    }
 
     background: Rectangle {
         radius: width / 2

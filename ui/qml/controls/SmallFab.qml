@@ -17,9 +17,11 @@ T.AbstractButton {
     implicitHeight: 40
     hoverEnabled: true
     focusPolicy: Qt.StrongFocus
-    ToolTip.visible: fab.toolTip !== "" && fab.hovered
-    ToolTip.text: fab.toolTip
-    ToolTip.delay: 600
+    M3ToolTip {
+        scope: fab.scope
+        text: fab.toolTip
+        visible: fab.toolTip !== "" && fab.hovered
+    }
 
     background: Rectangle {
         radius: 12

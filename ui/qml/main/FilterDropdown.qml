@@ -40,14 +40,16 @@ ToggleIconButton {
         // The label: at least 24 and at most maxLabelWidth wide; the control gives it that.
         implicitWidth: leftPadding + Math.min(Math.max(implicitContentWidth, 24), dropdown.maxLabelWidth)
                        + rightPadding
-        leftPadding: 12
-        // Room for the arrow at the end.
-        rightPadding: 4 + 24 + 4
+        // Room for the arrow at the end (the left in a right-to-left language).
+        leftPadding: button.mirrored ? 4 + 24 + 4 : 12
+        rightPadding: button.mirrored ? 12 : 4 + 24 + 4
         hoverEnabled: true
         focusPolicy: Qt.StrongFocus
-        ToolTip.visible: dropdown.tooltip !== "" && button.hovered && !menu.visible
-        ToolTip.text: dropdown.tooltip
-        ToolTip.delay: 600
+        M3ToolTip {
+            scope: dropdown.scope
+            text: dropdown.tooltip
+            visible: dropdown.tooltip !== "" && button.hovered && !menu.visible
+        }
         onClicked: menu.open()
 
         background: Rectangle {

@@ -48,6 +48,7 @@ Rectangle {
             height: 48
             Item {
                 id: iconSlot
+                anchors.left: parent.left
                 width: 56
                 height: parent.height
                 MaterialIcon {
