@@ -11,6 +11,7 @@ Window {
     required property AppInfo appInfo
     // The language dialog's choice (LanguageChoice); absent in component tests.
     property var languages: null
+    property SettingsController settings: null
     // The home page; the shell's until the main window exists.
     property Component home: Component { ShellHome {} }
     // A translucent window where a compositing manager draws what is behind it.
@@ -28,6 +29,7 @@ Window {
         texts: window.texts
         appInfo: window.appInfo
         languages: window.languages
+        settings: window.settings
         root: appRoot
         devicePixelRatio: Screen.devicePixelRatio
     }
