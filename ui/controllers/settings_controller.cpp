@@ -27,8 +27,7 @@ namespace {
 
 const Logger &log()
 {
-    static const Logger logger = Logger::named(QStringLiteral("Settings"));
-    return logger;
+    return Logger::named(QStringLiteral("Settings"));
 }
 
 Hotkey hotkeyFromMap(const QVariantMap &map)
@@ -64,7 +63,7 @@ QString modifierCap(ModifierKey modifier)
 QString keyCap(qint64 usageCode)
 {
     const QString name = keyboardKeyName(usageCode).value_or(QStringLiteral("?"));
-    for (const QString prefix : {QStringLiteral("Key"), QStringLiteral("Digit")})
+    for (const QString &prefix : {QStringLiteral("Key"), QStringLiteral("Digit")})
         if (name.startsWith(prefix) && name.size() == prefix.size() + 1)
             return name.mid(prefix.size());
     static const QHash<QString, QString> arrows{
