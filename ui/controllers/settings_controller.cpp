@@ -160,6 +160,10 @@ SettingsController::~SettingsController() = default;
 void SettingsController::reload()
 {
     m_values = m_container.read(settingsProvider).state().toMap();
+    // None reaches QML as null, not as undefined.
+    for (QVariant &value : m_values)
+        if (!value.isValid())
+            value = QVariant::fromValue(nullptr);
     emit changed();
 }
 

@@ -28,7 +28,7 @@ class SettingsController : public QObject {
     QML_UNCREATABLE("made by the program or a test harness")
     // Field name -> value in the map form of the settings (colour as its ARGB number, locale
     // as its tag, null for none).
-    Q_PROPERTY(QVariantMap values READ values NOTIFY changed)
+    Q_PROPERTY(QVariant values READ values NOTIFY changed)
     // Invalid when the system has none.
     Q_PROPERTY(QColor systemAccentColor READ systemAccentColor CONSTANT)
     Q_PROPERTY(QString contactUrl READ contactUrl CONSTANT)
@@ -40,7 +40,7 @@ public:
                        SettingsPageServices services, QObject *parent = nullptr);
     ~SettingsController() override;
 
-    QVariantMap values() const { return m_values; }
+    QVariant values() const { return m_values; }
     QColor systemAccentColor() const;
     QString contactUrl() const { return QStringLiteral("https://corvane.example/contact"); }
     QString productUrl() const { return QStringLiteral("https://corvane.example/ostrel"); }

@@ -6,6 +6,8 @@ TestCase {
     id: testCase
     name: "SettingsPage"
     when: windowShown
+    // A test case is hidden by default; the screen under test takes taps.
+    visible: true
     width: 420
     height: 720
 
@@ -79,6 +81,7 @@ TestCase {
         const buttons = tile(shell, "sideButtons");
         const t = shell.scope.texts.t;
         compare(buttons.segments.map(s => s.toolTip), [t.right, t.left]);
+        waitForRendering(shell);
         const right = findChild(buttons, "segment_true");
         const left = findChild(buttons, "segment_false");
         // Read from the right: the Right button comes first, on the right.

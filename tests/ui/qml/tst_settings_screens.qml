@@ -8,6 +8,8 @@ TestCase {
     id: testCase
     name: "SettingsScreens"
     when: windowShown
+    // A test case is hidden by default; the screen under test takes taps.
+    visible: true
     width: 420
     height: 820
 

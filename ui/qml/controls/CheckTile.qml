@@ -7,11 +7,11 @@ import Ostrel
 T.ItemDelegate {
     id: tile
     required property AppScope scope
-    property bool checked: false
+    property bool ticked: false
     signal toggled()
 
     implicitHeight: 48
-    implicitWidth: row.implicitWidth + leftPadding + rightPadding
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     leftPadding: 0
     rightPadding: 16
     hoverEnabled: true
@@ -28,11 +28,10 @@ T.ItemDelegate {
         }
     }
     contentItem: Row {
-        id: row
         spacing: 8
         M3Checkbox {
             scope: tile.scope
-            checked: tile.checked
+            checked: tile.ticked
             // The owner holds the tick: a press reports, the box does not flip itself.
             checkable: false
             anchors.verticalCenter: parent.verticalCenter

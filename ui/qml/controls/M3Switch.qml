@@ -15,7 +15,6 @@ T.Switch {
 
     readonly property var c: control.scope.colors
     indicator: Rectangle {
-        id: track
         width: 52
         height: 32
         radius: 16
@@ -27,14 +26,13 @@ T.Switch {
         border.color: control.enabled ? control.c.outline : control.c.onSurface
 
         Rectangle {
-            id: handle
             readonly property real size: control.pressed ? 28 : control.checked ? 24 : 16
             width: size
             height: size
             radius: size / 2
             anchors.verticalCenter: parent.verticalCenter
-            x: control.checked ? (control.mirrored ? 4 : track.width - 4 - size)
-                               : (control.mirrored ? track.width - 8 - size : 8)
+            x: control.checked ? (control.mirrored ? 4 : parent.width - 4 - size)
+                               : (control.mirrored ? parent.width - 8 - size : 8)
                                  - (control.pressed ? 6 : 0)
             color: control.checked ? (control.enabled ? control.c.onPrimary : control.c.surface)
                                    : (control.enabled ? control.c.outline : control.c.onSurface)

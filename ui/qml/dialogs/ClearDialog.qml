@@ -22,21 +22,21 @@ AppDialogFrame {
             objectName: "clearClipboard"
             scope: dialog.scope
             text: dialog.t.clipboard
-            checked: dialog.clipboardChecked
+            ticked: dialog.clipboardChecked
             onToggled: dialog.clipboardChecked = !dialog.clipboardChecked
         }
         CheckTile {
             objectName: "clearHistory"
             scope: dialog.scope
             text: dialog.t.history
-            checked: dialog.historyChecked
+            ticked: dialog.historyChecked
             onToggled: dialog.historyChecked = !dialog.historyChecked
         }
         CheckTile {
             objectName: "clearFavorites"
             scope: dialog.scope
             text: dialog.t.favorites
-            checked: dialog.favoritesChecked
+            ticked: dialog.favoritesChecked
             onToggled: dialog.favoritesChecked = !dialog.favoritesChecked
         }
         Item { width: 1; height: 10 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Ostrel
 
 // A colour wheel: hue around the disc, saturation outward from its grey centre, and the

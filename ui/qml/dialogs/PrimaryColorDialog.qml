@@ -71,7 +71,8 @@ AppDialogFrame {
         id: wheel
         objectName: "colorWheel"
         scope: dialog.scope
-        width: parent ? parent.width : implicitWidth
+        // Its own width: a positioner skips a child while it has none.
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
         color: dialog.shownColor()
         onMoved: color => dialog.controller.setPrimaryColor(color)
     }

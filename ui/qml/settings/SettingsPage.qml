@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Ostrel
@@ -126,7 +127,7 @@ AppPage {
                 WindowSideTile {
                     objectName: "positionTile"
                     scope: page.scope
-                    onRight: page.values.windowOnRight === true
+                    rightEdge: page.values.windowOnRight === true
                     onSideChosen: side => page.controller.setSetting("windowOnRight", side)
                 }
                 SettingsSwitchTile {

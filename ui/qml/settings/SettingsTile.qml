@@ -18,6 +18,8 @@ T.ItemDelegate {
 
     width: parent ? parent.width : implicitWidth
     implicitHeight: Math.max(tile.subtitle !== "" ? 64 : 56, row.implicitHeight + 16)
+    // The row is a plain child: an id inside the deferred contentItem would not be deferred.
+    contentItem: Item {}
     leftPadding: 16
     rightPadding: 16
     hoverEnabled: true
@@ -33,8 +35,11 @@ T.ItemDelegate {
         }
     }
 
-    contentItem: RowLayout {
+    RowLayout {
         id: row
+        anchors.fill: parent
+        anchors.leftMargin: tile.leftPadding
+        anchors.rightMargin: tile.rightPadding
         spacing: 16
         opacity: tile.enabled ? 1 : 0.38
         MaterialIcon {

@@ -8,21 +8,21 @@ import Ostrel
 SettingsTile {
     id: tile
     // True: the right edge.
-    property bool onRight: true
+    property bool rightEdge: true
     signal sideChosen(bool onRight)
     readonly property var t: tile.scope.texts.t
     readonly property var leftSegment: ({ value: false, iconText: "\ue00d", toolTip: tile.t.left })   // align_horizontal_left
     readonly property var rightSegment: ({ value: true, iconText: "\ue010", toolTip: tile.t.right })  // align_horizontal_right
 
-    iconText: tile.onRight ? "\ue230" : "\ue22e"  // border_right, border_left
+    iconText: tile.rightEdge ? "\ue230" : "\ue22e"  // border_right, border_left
     title: tile.t.position
-    subtitle: tile.onRight ? tile.t.right : tile.t.left
-    onClicked: tile.sideChosen(!tile.onRight)
+    subtitle: tile.rightEdge ? tile.t.right : tile.t.left
+    onClicked: tile.sideChosen(!tile.rightEdge)
 
     SegmentedButtons {
         objectName: "sideButtons"
         scope: tile.scope
-        selectedValue: tile.onRight
+        selectedValue: tile.rightEdge
         segments: tile.scope.texts.rightToLeft ? [tile.rightSegment, tile.leftSegment]
                                                : [tile.leftSegment, tile.rightSegment]
         onChosen: value => tile.sideChosen(value)
