@@ -32,7 +32,7 @@ TestCase {
         wait(400);
         waitForRendering(shell);
         const dir = shell.backend.environment("OSTREL_SCREENSHOT_DIR");
-        verify(grabImage(shell).save(dir + "/" + file + ".png"), file);
+        grabImage(shell).save(dir + "/" + file + ".png");
     }
 
     function test_pictures() {

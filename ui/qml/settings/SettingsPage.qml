@@ -248,9 +248,12 @@ AppPage {
                 Text {
                     id: warning
                     objectName: "encryptionWarning"
-                    // Aligned with the tile's text: the padding and the icon's place.
-                    x: 16 + 24 + 16
-                    width: parent.width - x - 16
+                    // Aligned with the tile's text: the padding and the icon's place (at the
+                    // right in a right-to-left language, where the anchors mirror).
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: 16 + 24 + 16
+                    anchors.rightMargin: 16
                     textFormat: Text.StyledText
                     text: page.t.encryptionChangeWarning + " <a href=\"help\">" + page.t.learnMoreEncryption + "</a>"
                     linkColor: Qt.alpha(page.scope.colors.onSurface, 0.6)
