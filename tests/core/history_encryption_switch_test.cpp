@@ -1,14 +1,7 @@
 #include "core/settings/history_encryption_switch.h"
 
-#include "core/storage/history_box_store.h"
-#include "core/storage/history_encryption_key_store.h"
-#include "core/storage/support_folder.h"
 #include "store/box.h"
-#include "store/debug_service.h"
-#include "store/file_layer.h"
-#include "store/quarn_engine.h"
 #include "tests/core/history_fixture.h"
-#include "tests/support/fake_secure_storage.h"
 #include "tests/support/log_capture.h"
 
 namespace ostrel {
@@ -16,20 +9,14 @@ namespace {
 
 using test::runTask;
 
-// A real history store in a support folder of its own, a container over it with a fake
-// clipboard, host and screen, and a record of the switch's steps as they become visible: each
-// change of the history, the settings and the clipboard state, with the box in use at that
-// moment.
-class HistoryEncryptionSwitchTest : public ::testing::Test {
+// The history over a real box (the shared fixture), and a record of the switch's steps as they
+// become visible: each change of the history, the settings and the clipboard state, with the
+// box in use at that moment.
+class HistoryEncryptionSwitchTest : public test::BoxHistoryFixture {
 protected:
-    HistoryEncryptionSwitchTest()
+    void SetUp() override
     {
-        setSupportFolderOverride(folder.path());
-        persistence = runTask(initPersistence(engine, keys));
-        container.supply(persistenceProvider, persistence.get());
-        container.supply(clipboardAccessProvider, &clipboard);
-        container.supply(hostChannelProvider, &host);
-        container.supply(rootContextProvider, &root);
+        BoxHistoryFixture::SetUp();
         QObject::connect(&history(), &NotifierBase::stateChanged, [this] {
             steps << QStringLiteral("history %1 in %2").arg(history().state().size()).arg(boxName());
         });
@@ -41,16 +28,9 @@ protected:
             steps << QStringLiteral("clipboard read in %1").arg(boxName());
         });
     }
-    ~HistoryEncryptionSwitchTest() override
-    {
-        if (persistence->historyBox())
-            runTask(persistence->historyBox()->box().close());
-        setSupportFolderOverride(std::nullopt);
-    }
 
-    HistoryNotifier &history() { return container.read(historyProvider); }
-    SettingsNotifier &settings() { return container.read(settingsProvider); }
-    ClipboardNotifier &clipboardState() { return container.read(clipboardProvider); }
+    SettingsNotifier &settings() { return container->read(settingsProvider); }
+    ClipboardNotifier &clipboardState() { return container->read(clipboardProvider); }
     QString boxName() const
     {
         return persistence->historyBox() ? persistence->historyBox()->box().name()
@@ -91,18 +71,8 @@ protected:
         runTask(switchHistoryEncryption(root, std::move(services), value));
     }
 
-    QTemporaryDir folder;
     test::LogCapture logs;
-    test::FakeSecureStorage storage;
-    quarn::DebugService debug;
-    quarn::Quarn engine{quarn::FileLayer::platform(), debug};
-    HistoryEncryptionKeyStore keys{storage};
-    std::unique_ptr<PersistenceService> persistence;
-    test::FakeClipboard clipboard;
-    test::FakeHostChannel host;
-    test::FakeScreen root;
     QStringList steps;
-    Container container;  // last: destroyed first
 };
 
 TEST_F(HistoryEncryptionSwitchTest, OkRunsTheStepsInOrderAndLeavesOnlyTheReReadEntryInTheNewBox)
