@@ -238,7 +238,14 @@ bool CompositionRoot::isSecondInstance() const
 void CompositionRoot::runRootApp()
 {
     m_sleepNotices = createSleepNotices();
-    m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); });
+    // The settings screen's desktop services; the window's look is the one built so far.
+    SettingsPageServices settingsServices;
+    settingsServices.applyWindowTheme = [this]() -> QCoro::Task<void> {
+        if (m_rootApp && m_windowBackdrop)
+            co_await applyWindowBrightness(m_rootApp->darkTheme(), *m_windowBackdrop, *m_host);
+    };
+    m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); },
+                                          std::move(settingsServices));
     m_container->supply(rootContextProvider,
                         static_cast<ScreenContext *>(&m_rootApp->rootContext()));
     // The notifier exists (and reads the clipboard once) from here on; the main window starts

@@ -10,6 +10,7 @@
 #include "ui/controllers/language_choice.h"
 #include "ui/controllers/history_filter.h"
 #include "ui/controllers/root_context.h"
+#include "ui/controllers/settings_controller.h"
 #include "ui/controllers/texts_controller.h"
 #include "ui/controllers/theme_controller.h"
 
@@ -22,7 +23,7 @@
 namespace ostrel {
 
 RootApp::RootApp(Container &container, std::function<QCoro::Task<void>()> initTray,
-                 QObject *parent)
+                 SettingsPageServices settingsServices, QObject *parent)
     : QObject(parent),
       m_container(container),
       m_theme(std::make_unique<ThemeController>()),
@@ -30,7 +31,9 @@ RootApp::RootApp(Container &container, std::function<QCoro::Task<void>()> initTr
       m_appInfo(std::make_unique<AppInfo>()),
       m_languages(std::make_unique<LanguageChoice>(container.read(settingsProvider),
                                                    LocaleSettings::shared(), std::move(initTray))),
-      m_rootContext(std::make_unique<RootScreenContext>())
+      m_rootContext(std::make_unique<RootScreenContext>()),
+      m_settings(std::make_unique<SettingsController>(container, *m_rootContext,
+                                                      std::move(settingsServices)))
 {
     m_theme->setSystemAccent(container.read(systemAccentColorProvider));
     SettingsNotifier &settings = container.read(settingsProvider);
@@ -76,6 +79,7 @@ void RootApp::start(bool showWindow, MainWindowPorts ports)
         {QStringLiteral("languages"), QVariant::fromValue(m_languages.get())},
         {QStringLiteral("services"), QVariant::fromValue(m_mainWindowServices.get())},
         {QStringLiteral("filter"), QVariant::fromValue(m_filter.get())},
+        {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())},
     });
     m_engine->load(QUrl(QStringLiteral("qrc:/Ostrel/qml/Main.qml")));
     const QList<QObject *> roots = m_engine->rootObjects();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/controllers/settings_page_services.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -20,6 +22,7 @@ class Container;
 class LanguageChoice;
 class HistoryFilterController;
 class RootScreenContext;
+class SettingsController;
 class TextsController;
 class ThemeController;
 
@@ -29,9 +32,10 @@ class ThemeController;
 class RootApp : public QObject {
     Q_OBJECT
 public:
-    // `initTray` rebuilds the tray menu after a change of language.
+    // `initTray` rebuilds the tray menu after a change of language; `settingsServices` are the
+    // desktop services the settings screen reaches.
     RootApp(Container &container, std::function<QCoro::Task<void>()> initTray,
-            QObject *parent = nullptr);
+            SettingsPageServices settingsServices = {}, QObject *parent = nullptr);
     ~RootApp() override;
     RootApp(const RootApp &) = delete;
     RootApp &operator=(const RootApp &) = delete;
@@ -57,6 +61,7 @@ private:
     std::unique_ptr<RootScreenContext> m_rootContext;
     std::unique_ptr<HistoryFilterController> m_filter;
     std::unique_ptr<MainWindowServices> m_mainWindowServices;
+    std::unique_ptr<SettingsController> m_settings;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
 };

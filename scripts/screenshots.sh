@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Writes PNGs of the real program's main window (with entries copied by another program, and
-# with the search open) and its About page: light, dark, in Arabic (right to left) and Japanese. Each look runs the program under its own X server and session bus with scratch home
+# with the search open) and its About page: light, dark, in Arabic (right to left) and Japanese;
+# then the settings screen and its dialogs in English, Arabic and Japanese, light and dark,
+# drawn by the interface's Qt Quick Tests over their settings backend (settings-*, dialog-*).
+# Each look runs the program under its own X server and session bus with scratch home
 # folders, its settings file written before the start ("theme_mode", "locale", stored under the
 # settings file's "ostrel." prefix).
 # Usage: scripts/screenshots.sh [output folder, default docs/screenshots]
@@ -97,3 +100,10 @@ run_look light '{"ostrel.theme_mode": "light"}'
 run_look dark '{"ostrel.theme_mode": "dark"}'
 run_look ar '{"ostrel.theme_mode": "light", "ostrel.locale": "ar"}'
 run_look ja '{"ostrel.theme_mode": "dark", "ostrel.locale": "ja"}'
+
+# The settings screen and its dialogs.
+qmltest=$(find "$build" -name ui_qml_test -type f -perm -u+x | head -n 1)
+[ -n "$qmltest" ] || { echo "no ui_qml_test in $build: build with the tests" >&2; exit 1; }
+OSTREL_SCREENSHOT_DIR=$out QT_QUICK_CONTROLS_STYLE=Basic \
+  "$root/tests/with-display.sh" "$qmltest" -input "$root/tests/ui/qml/tst_settings_screens.qml"
+echo "wrote $out/settings-*.png $out/dialog-*.png"

@@ -325,8 +325,11 @@ QCoro::Task<void> PersistenceService::resetHistoryStore(bool encrypted)
             *m_engine, *m_keys, encrypted, QStringLiteral("using unencrypted history box."));
         m_historyBox = std::make_unique<HistoryBoxStore>(std::move(box));
         co_await flushMemoryEntries();
+        m_lastResetFailure.reset();
     } catch (...) {
-        log().warning(QStringLiteral("Failed to reset Quarn history store: ") + currentExceptionText());
+        m_lastResetFailure =
+            QStringLiteral("Failed to reset Quarn history store: ") + currentExceptionText();
+        log().warning(*m_lastResetFailure);
         m_historyBox.reset();
     }
 }

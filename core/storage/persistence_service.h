@@ -81,6 +81,8 @@ public:
     // Deletes both history boxes and opens the one for `encrypted` afresh; a failure leaves
     // memory mode and is logged.
     QCoro::Task<void> resetHistoryStore(bool encrypted);
+    // The logged text of the last reset's failure; none after a reset that opened its box.
+    const std::optional<QString> &lastResetFailure() const { return m_lastResetFailure; }
     // Compacts the box; a failure is logged, never thrown.
     QCoro::Task<void> compactHistory();
     // Deletes the copies of damaged or unreadable history that the store kept beside the boxes
@@ -105,6 +107,7 @@ private:
     QList<ClipboardEntry> m_memoryEntries;
     qint64 m_memoryLastId = 0;
     quarn::Quarn *m_engine;
+    std::optional<QString> m_lastResetFailure;
     HistoryEncryptionKeyStore *m_keys;
     std::deque<std::shared_ptr<PendingSave>> m_pendingSaves;  // gathered, not yet being written
     bool m_saving = false;                       // writePendingSaves is running

@@ -16,15 +16,15 @@ bool RootScreenContext::isMounted() const
 void RootScreenContext::showErrorMessage(const QString &text)
 {
     if (m_root)
-        QMetaObject::invokeMethod(m_root, "showErrorMessage", Q_ARG(QVariant, text));
+        QMetaObject::invokeMethod(m_root, "showErrorMessage", Q_ARG(QString, text));
 }
 
 void RootScreenContext::showMessageBar(const QString &text, const QColor &background,
                                        const QColor &foreground)
 {
     if (m_root)
-        QMetaObject::invokeMethod(m_root, "showMessageBar", Q_ARG(QVariant, text),
-                                  Q_ARG(QVariant, background), Q_ARG(QVariant, foreground));
+        QMetaObject::invokeMethod(m_root, "showMessageBar", Q_ARG(QString, text),
+                                  Q_ARG(QColor, background), Q_ARG(QColor, foreground));
 }
 
 }  // namespace ostrel

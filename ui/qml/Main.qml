@@ -12,6 +12,7 @@ Window {
     // The language dialog's choice (LanguageChoice); absent in component tests.
     property var languages: null
     required property MainWindowServices services
+    property SettingsController settings: null
     required property HistoryFilter filter
     // The home page: the main window, with autofocus on.
     // qmllint disable unqualified
@@ -38,6 +39,7 @@ Window {
         texts: window.texts
         appInfo: window.appInfo
         languages: window.languages
+        settings: window.settings
         root: appRoot
         devicePixelRatio: Screen.devicePixelRatio
     }

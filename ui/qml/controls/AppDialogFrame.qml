@@ -32,6 +32,8 @@ T.Dialog {
                              + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
                              + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
     padding: 24
+    // The title's own padding keeps it 16 above the body.
+    topPadding: dialog.titleText !== "" ? 0 : 24
     focus: true
     onClosed: dialog.finished(dialog.answered ? dialog.answerValue : null)
 

@@ -10,6 +10,8 @@ QtObject {
     required property AppInfo appInfo
     // The language choice of the program (LanguageChoice); null in component tests.
     property var languages: null
+    // The settings and their actions; null in component tests that show no settings.
+    property SettingsController settings: null
     // The AppRoot; null only in component tests that need no navigation.
     property var root: null
     // The screen's device pixel ratio; tests set it.
