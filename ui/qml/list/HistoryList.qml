@@ -1,0 +1,61 @@
+import QtQuick
+import Ostrel
+
+// The history list: one card per listed entry, newest first, virtualised. Entries that come
+// grow in from nothing (content at the bottom of the growing space), entries that go shrink
+// away (content centred), 500 ms each; the rest follow as the sizes change.
+ListView {
+    id: list
+    objectName: "historyList"
+    required property AppScope scope
+    required property HistoryListState listState
+    // Changes every tick of the main window's clock; the ages read it.
+    property var clockTick: 0
+    // The width the file tiles are measured against (the window's).
+    property real windowWidth: width
+
+    readonly property bool listAnimating: list.listState.listAnimating
+    // Four lines of body text.
+    readonly property real previewHeight: list.listState.previewHeightFor(list.scope.type.bodyMedium.pixelSize, 1)
+    readonly property int filesPerRow: list.listState.filesPerRowFor(list.windowWidth, list.previewHeight)
+    readonly property int favoriteCount: list.listState.model.favoriteCount
+    readonly property color sampleColor: Qt.alpha(list.scope.colors.onSurface, 0.6)
+    readonly property int sizeDuration: 500
+
+    model: list.listState.model
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    reuseItems: false
+    cacheBuffer: 400
+
+    EntryImages {}
+
+    delegate: HistoryItem {
+        width: ListView.view.width
+        scope: list.scope
+        listState: list.listState
+        clockTick: list.clockTick
+        listAnimating: list.listAnimating
+        previewHeight: list.previewHeight
+        filesPerRow: list.filesPerRow
+        sampleColor: list.sampleColor
+        sizeDuration: list.sizeDuration
+    }
+
+    // Animates to the start when laid out; otherwise nothing.
+    function scrollToTop() {
+        if (list.count === 0 || list.height <= 0)
+            return;
+        toTop.from = list.contentY;
+        toTop.to = list.originY;
+        toTop.restart();
+    }
+    NumberAnimation {
+        id: toTop
+        target: list
+        property: "contentY"
+        duration: 250
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.25, 0.1, 0.25, 1.0, 1, 1]
+    }
+}
