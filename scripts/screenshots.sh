@@ -77,3 +77,12 @@ run_look() { "$root/tests/with-display.sh" "$root/scripts/screenshots.sh" --look
 run_look light '{"ostrel.theme_mode": "light"}'
 run_look dark '{"ostrel.theme_mode": "dark"}'
 run_look ar '{"ostrel.theme_mode": "light", "ostrel.locale": "ar"}'
+# The history list on its own: text, HTML, image and file entries with the current card, and
+# one entry followed by the sample tips; light and dark.
+host=$(find "$build" -name list_screenshot_host -type f -perm -u+x | head -n 1)
+[ -n "$host" ] || { echo "no list_screenshot_host in $build: build with the tests" >&2; exit 1; }
+for look in light dark; do
+  for scene in entries tips; do
+    "$root/tests/with-display.sh" "$host" "$out/list-$scene-$look.png" "$look" "$scene"
+  done
+done

@@ -4,6 +4,7 @@
 #include "core/history/filter_notifier.h"
 #include "core/history/history_notifier.h"
 #include "core/state/providers.h"
+#include "core/storage/history_box_store.h"
 #include "core/storage/persistence_service.h"
 #include "core/storage/settings_store.h"
 #include "ui/models/history_list_model.h"

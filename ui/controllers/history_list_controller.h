@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/controllers/texts_controller.h"
 #include "ui/models/history_list_model.h"
 #include "ui/models/list_change_state.h"
 
@@ -14,7 +15,6 @@ namespace ostrel {
 
 class Container;
 class ScreenContext;
-class TextsController;
 
 // The history list's state and the operations behind its cards. Attached to a state container,
 // it lists the filtered history (with the sample tips while the filtered history asks for them)

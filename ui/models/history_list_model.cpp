@@ -100,7 +100,7 @@ void HistoryListModel::setListed(QList<ClipboardEntry> listed)
             beginRemoveRows({}, int(edit.from), int(edit.from + edit.count - 1));
             for (qsizetype k = 0; k < edit.count; ++k)
                 m_descriptions.remove(m_entries[edit.from + k].id);
-            m_entries.remove(edit.from, edit.count);
+            eraseRun(m_entries, edit.from, edit.count);
             endRemoveRows();
             break;
         case ListEdit::Kind::move: {
@@ -149,6 +149,22 @@ void HistoryListModel::setListed(QList<ClipboardEntry> listed)
         for (qsizetype row = 0; row < m_entries.size(); ++row)
             m_rowOfId.insert(m_entries[row].id, row);
     }
+    if (count() != before)
+        emit countChanged();
+    updateFavoriteCount();
+    emit listedChanged(count(), m_entries.isEmpty() ? QVariant() : QVariant(m_entries.first().id));
+}
+
+void HistoryListModel::replaceAll(QList<ClipboardEntry> listed)
+{
+    const int before = count();
+    beginResetModel();
+    m_entries = std::move(listed);
+    m_descriptions.clear();
+    m_rowOfId.clear();
+    for (qsizetype row = 0; row < m_entries.size(); ++row)
+        m_rowOfId.insert(m_entries[row].id, row);
+    endResetModel();
     if (count() != before)
         emit countChanged();
     updateFavoriteCount();

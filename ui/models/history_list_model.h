@@ -56,6 +56,9 @@ public:
 
     // Applies the new listed entries as a difference from the current ones.
     void setListed(QList<ClipboardEntry> listed);
+    // A model reset to these entries: every view rebuilds all its rows. Not for ordinary changes
+    // (setListed keeps what stayed); the benchmarks compare the two.
+    void replaceAll(QList<ClipboardEntry> listed);
     // For component tests and the screenshot host: entries from maps with the fields of
     // ClipboardEntry (files as [{path, isDirectory}], timestamp as a date).
     Q_INVOKABLE void setEntries(const QVariantList &entries);

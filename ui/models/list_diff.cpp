@@ -121,7 +121,7 @@ QList<qint64> applyEdits(QList<qint64> ids, const QList<ListEdit> &edits,
     for (const ListEdit &e : edits) {
         switch (e.kind) {
         case ListEdit::Kind::remove:
-            ids.remove(e.from, e.count);
+            eraseRun(ids, e.from, e.count);
             break;
         case ListEdit::Kind::move:
             ids.move(e.from, e.to);

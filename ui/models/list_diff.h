@@ -23,6 +23,17 @@ struct ListEdit {
 // list. Pure: applying the steps to oldIds gives exactly newIds.
 QList<ListEdit> diffIds(const QList<qint64> &oldIds, const QList<qint64> &newIds);
 
+// QList::remove, but a run that reaches the end is cut off instead (Qt 6.4 moves the empty
+// tail from a null pointer there, which the sanitizer rightly reports).
+template <typename T>
+void eraseRun(QList<T> &list, qsizetype from, qsizetype count)
+{
+    if (from + count >= list.size())
+        list.resize(from);
+    else
+        list.remove(from, count);
+}
+
 // The steps applied to a list of ids; a test and benchmark helper.
 QList<qint64> applyEdits(QList<qint64> ids, const QList<ListEdit> &edits,
                          const QList<qint64> &newIds);
