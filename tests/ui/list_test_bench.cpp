@@ -31,10 +31,12 @@ void ListTestBench::start(const QVariantList &entries)
     HistoryListModel reader;
     reader.setEntries(entries);
     m_persistence->setMemoryEntries(reader.listed());
+    m_clipboard = std::make_unique<FakeClipboard>();
+    m_host = std::make_unique<FakeHostChannel>();
     m_container = std::make_unique<Container>();
     m_container->supply(persistenceProvider, m_persistence.get());
-    m_container->supply(clipboardAccessProvider, &m_clipboard);
-    m_container->supply(hostChannelProvider, &m_host);
+    m_container->supply(clipboardAccessProvider, m_clipboard.get());
+    m_container->supply(hostChannelProvider, m_host.get());
     m_list = std::make_unique<HistoryListController>(*m_container, nullptr);
     emit started();
 }
@@ -55,12 +57,12 @@ QVariantList ListTestBench::historyIds() const
 
 int ListTestBench::clipboardWrites() const
 {
-    return int(m_clipboard.writes().size());
+    return int(m_clipboard->writes().size());
 }
 
 bool ListTestBench::lastWriteEmptied() const
 {
-    return !m_clipboard.writes().isEmpty() && m_clipboard.writes().last().isEmpty();
+    return !m_clipboard->writes().isEmpty() && m_clipboard->writes().last().isEmpty();
 }
 
 void ListTestBench::setAppFilter(const QVariant &name)

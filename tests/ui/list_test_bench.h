@@ -52,8 +52,8 @@ private:
     QTemporaryDir m_scratch;
     std::shared_ptr<SettingsStore> m_settings;
     std::unique_ptr<PersistenceService> m_persistence;
-    FakeClipboard m_clipboard;
-    FakeHostChannel m_host;
+    std::unique_ptr<FakeClipboard> m_clipboard;
+    std::unique_ptr<FakeHostChannel> m_host;
     std::unique_ptr<Container> m_container;
     std::unique_ptr<HistoryListController> m_list;
 };

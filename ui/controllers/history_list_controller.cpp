@@ -186,7 +186,8 @@ void HistoryListController::toggleTypeFilterOf(qint64 id)
     emit showSearchRequested(QVariant(), type);
 }
 
-QString HistoryListController::ageText(const QDateTime &timestamp, const QVariant &) const
+QString HistoryListController::ageText(const QDateTime &timestamp, const QVariant &,
+                                       const QVariant &) const
 {
     return relativeTimeText(ClipboardEntry{.timestamp = timestamp});
 }

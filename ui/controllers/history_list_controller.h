@@ -65,8 +65,10 @@ public:
     bool appFilterActive() const;
     bool typeFilterActive() const;
 
-    // The entry's age in the current language; `tick` only makes a binding read the clock.
-    Q_INVOKABLE QString ageText(const QDateTime &timestamp, const QVariant &tick = {}) const;
+    // The entry's age in the current language; `tick` and `revision` (the clock's and the
+    // texts') only make a binding read them.
+    Q_INVOKABLE QString ageText(const QDateTime &timestamp, const QVariant &tick = {},
+                                const QVariant &revision = {}) const;
     // "folder", "image", "video", "pdf", "text" or "other" (asks the disk for folders).
     Q_INVOKABLE static QString fileTypeName(const QString &path);
     // The upper-cased extension a file tile shows; empty when the tile shows "File".

@@ -147,14 +147,6 @@ void EntryImages::classBegin()
                              new EntryImageProvider(cache));
 }
 
-QString EntryImages::sourceOf(const QString &path)
-{
-    if (path.isEmpty())
-        return {};
-    return QStringLiteral("image://entries/") +
-           QString::fromLatin1(QUrl::toPercentEncoding(path));
-}
-
 }  // namespace ostrel
 
 #include "entry_image_provider.moc"

@@ -52,7 +52,7 @@ private:
 };
 
 // Put anywhere in a QML tree, it gives that tree's engine the entry image provider (once per
-// engine).
+// engine). Sources are "image://entries/" + encodeURIComponent(path).
 class EntryImages : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -61,9 +61,6 @@ public:
     using QObject::QObject;
     void classBegin() override;
     void componentComplete() override {}
-
-    // The source URL of an image file for the provider.
-    Q_INVOKABLE static QString sourceOf(const QString &path);
 };
 
 }  // namespace ostrel

@@ -50,7 +50,13 @@ Item {
             list = createTemporaryObject(listComponent, host);
             verify(list);
             waitForRendering(list);
+            settle();
             return list;
+        }
+        // Past the animating period a change started: the cards take the pointer again.
+        function settle() {
+            wait(20);  // the period starts one turn of the event loop after the change
+            tryVerify(() => !list.listAnimating, 5000);
         }
         function ids() {
             const model = bench.listState.model;
@@ -125,7 +131,7 @@ Item {
             hoverCard(1);
             compare(part(1, "deleteOrClearAction").toolTip, "Delete");
             mouseClick(part(1, "deleteOrClearAction"));
-            tryCompare(bench, "historyIds", [3, 1], 5000);
+            tryVerify(() => JSON.stringify(bench.historyIds()) === "[3,1]", 5000);
             tryVerify(() => ids().length === 2 && ids()[1] === 1, 5000);
         }
 
@@ -150,6 +156,7 @@ Item {
             startList([text(2, "b"), text(1, "a")]);
             bench.setAppFilter("Editor");
             bench.setTypeFilter(data.type);
+            settle();
             spy.clear();
             spy.target = bench.listState;
             spy.signalName = "hideSearchRequested";
@@ -159,17 +166,25 @@ Item {
             compare(bench.appFilter(), data.appAfter);
         }
 
-        function test_app_button_on_another_app_shows_the_search() {
+        function test_app_button_without_an_app_filter_shows_the_search() {
             startList([text(2, "b", { appName: "Mail" }), text(1, "a")]);
-            bench.setAppFilter("Editor");
-            bench.setSearch("a");
             spy.clear();
             spy.target = bench.listState;
             spy.signalName = "showSearchRequested";
-            bench.setAppFilter(null);
             mouseClick(part(0, "appButton"));
             compare(spy.count, 1);
             compare(spy.signalArguments[0][0], "Mail");
+            compare(spy.signalArguments[0][1], undefined);
+        }
+
+        function test_type_button_filters_by_type() {
+            startList([{ id: 2, hash: 3, appName: "Files", files: files(["a.txt"]) }, text(1, "a")]);
+            spy.clear();
+            spy.target = bench.listState;
+            spy.signalName = "showSearchRequested";
+            mouseClick(part(0, "typeButton"));
+            compare(spy.count, 1);
+            compare(spy.signalArguments[0][1], 2);
         }
 
         function test_truncated_text_shows_the_mark() {
@@ -268,12 +283,22 @@ Item {
 
         function test_a_capture_animates_and_makes_cards_inert() {
             startList([text(1, "a")]);
+            // A long period, so that the checks below run inside it on a loaded machine.
+            bench.listState.changes.settleMilliseconds = 60000;
             bench.listState.model.setEntries([text(2, "b"), text(1, "a")]);
             tryVerify(() => list.listAnimating);
+            mouseMove(card(1), card(1).width / 2, card(1).height / 2);
+            mouseClick(card(1), 40, 60);
+            verify(!card(1).hovered);
+            compare(bench.clipboardWrites(), 0);
+            compare(findChild(card(1), "card").layer.enabled, true);
             verify(!card(0).hovered);
             verify(!part(0, "itemActions").visible);
             compare(part(0, "typeButton").toolTip, "");
+            bench.listState.changes.settleMilliseconds = 100;
+            bench.listState.changes.markListChanged();
             tryVerify(() => !list.listAnimating, 5000);
+            compare(findChild(card(1), "card").layer.enabled, false);
         }
     }
 }

@@ -60,7 +60,7 @@ Item {
             fillMode: Image.PreserveAspectFit
             sourceSize.height: Math.round((tile.side - 12) * tile.scope.devicePixelRatio)
             sourceSize.width: Math.round((tile.side - 12) * tile.scope.devicePixelRatio)
-            source: tile.kind === "image" ? EntryImages.sourceOf(tile.path) : ""
+            source: tile.kind === "image" ? "image://entries/" + encodeURIComponent(tile.path) : ""
             opacity: status === Image.Ready ? 1 : 0
             Behavior on opacity { NumberAnimation { duration: 350 } }
         }

@@ -6,7 +6,7 @@ import Ostrel
 // are inert. While the list animates the card is flat, drawn from a snapshot and takes no
 // pointer.
 Item {
-    id: item
+    id: historyItem
     objectName: "historyItem"
     required property int index
     required property var entryId
@@ -31,64 +31,64 @@ Item {
     property color sampleColor: "gray"
     property int sizeDuration: 500
 
-    readonly property var t: item.scope.texts.t
-    readonly property bool hovered: hover.hovered && !item.listAnimating
-    readonly property bool showDescription: !item.listAnimating
-    readonly property color cardColor: item.isCurrent ? item.scope.colors.primaryContainer
-                                                      : item.scope.colors.surfaceContainerLow
-    readonly property real cardHeight: item.previewHeight + 2 * 38
+    readonly property var t: historyItem.scope.texts.t
+    readonly property bool hovered: hover.hovered && !historyItem.listAnimating
+    readonly property bool showDescription: !historyItem.listAnimating
+    readonly property color cardColor: historyItem.isCurrent ? historyItem.scope.colors.primaryContainer
+                                                      : historyItem.scope.colors.surfaceContainerLow
+    readonly property real cardHeight: historyItem.previewHeight + 2 * 38
 
     // How much of the card shows while it grows in or shrinks away (1: all of it).
     property real reveal: 1
     // Where the card sits in the space while it changes size: 1 at the bottom, 0.5 centred.
     property real revealAlign: 1
-    readonly property real fullHeight: item.cardHeight + 8
-    height: Math.round(item.fullHeight * item.reveal)
-    clip: item.reveal < 1
+    readonly property real fullHeight: historyItem.cardHeight + 8
+    height: Math.round(historyItem.fullHeight * historyItem.reveal)
+    clip: historyItem.reveal < 1
 
     ListView.onAdd: growIn.restart()
     ListView.onRemove: shrinkAway.restart()
     SequentialAnimation {
         id: growIn
-        PropertyAction { target: item; property: "revealAlign"; value: 1 }
-        PropertyAction { target: item; property: "reveal"; value: 0 }
-        NumberAnimation { target: item; property: "reveal"; to: 1; duration: item.sizeDuration; easing.type: Easing.InOutCubic }
+        PropertyAction { target: historyItem; property: "revealAlign"; value: 1 }
+        PropertyAction { target: historyItem; property: "reveal"; value: 0 }
+        NumberAnimation { target: historyItem; property: "reveal"; to: 1; duration: historyItem.sizeDuration; easing.type: Easing.InOutCubic }
     }
     SequentialAnimation {
         id: shrinkAway
-        PropertyAction { target: item; property: "ListView.delayRemove"; value: true }
-        PropertyAction { target: item; property: "revealAlign"; value: 0.5 }
-        NumberAnimation { target: item; property: "reveal"; to: 0; duration: item.sizeDuration; easing.type: Easing.InOutCubic }
-        PropertyAction { target: item; property: "ListView.delayRemove"; value: false }
+        PropertyAction { target: historyItem; property: "ListView.delayRemove"; value: true }
+        PropertyAction { target: historyItem; property: "revealAlign"; value: 0.5 }
+        NumberAnimation { target: historyItem; property: "reveal"; to: 0; duration: historyItem.sizeDuration; easing.type: Easing.InOutCubic }
+        PropertyAction { target: historyItem; property: "ListView.delayRemove"; value: false }
     }
 
     function copy() {
-        if (!item.isSample)
-            item.listState.copyEntry(item.entryId);
+        if (!historyItem.isSample)
+            historyItem.listState.copyEntry(historyItem.entryId);
     }
 
     Item {
         id: frame
         x: 8
-        width: item.width - 16
-        height: item.cardHeight
-        y: (item.height - 8 - item.cardHeight) * item.revealAlign
+        width: historyItem.width - 16
+        height: historyItem.cardHeight
+        y: (historyItem.height - 8 - historyItem.cardHeight) * historyItem.revealAlign
 
         // Elevation 2: two soft layers below the card, gone while the list animates.
         Rectangle {
-            visible: !item.listAnimating
+            visible: !historyItem.listAnimating
             anchors.fill: card
             anchors.topMargin: 1
             anchors.bottomMargin: -2
             radius: card.radius
-            color: Qt.rgba(0, 0, 0, item.scope.theme.dark ? 0.38 : 0.16)
+            color: Qt.rgba(0, 0, 0, historyItem.scope.theme.dark ? 0.38 : 0.16)
         }
         Rectangle {
-            visible: !item.listAnimating
+            visible: !historyItem.listAnimating
             anchors.fill: card
             anchors.bottomMargin: -1
             radius: card.radius
-            color: Qt.rgba(0, 0, 0, item.scope.theme.dark ? 0.30 : 0.10)
+            color: Qt.rgba(0, 0, 0, historyItem.scope.theme.dark ? 0.30 : 0.10)
         }
 
         Rectangle {
@@ -96,31 +96,42 @@ Item {
             objectName: "card"
             anchors.fill: parent
             radius: 12
-            color: item.cardColor
-            border.width: item.isCurrent ? 2 : 1
-            border.color: item.isCurrent ? item.scope.colors.primary
-                          : item.isSample ? item.sampleColor
-                          : Qt.alpha(item.scope.colors.primary, 0.5)
-            antialiasing: !item.listAnimating
+            color: historyItem.cardColor
+            border.width: historyItem.isCurrent ? 2 : 1
+            border.color: historyItem.isCurrent ? historyItem.scope.colors.primary
+                          : historyItem.isSample ? historyItem.sampleColor
+                          : Qt.alpha(historyItem.scope.colors.primary, 0.5)
+            antialiasing: !historyItem.listAnimating
             // The snapshot while the list animates.
-            layer.enabled: item.listAnimating
+            layer.enabled: historyItem.listAnimating
             layer.smooth: true
 
             HoverHandler {
                 id: hover
-                enabled: !item.listAnimating
+                enabled: !historyItem.listAnimating
             }
             TapHandler {
                 objectName: "cardTap"
-                enabled: !item.listAnimating && !item.isSample
-                onTapped: item.copy()
+                enabled: !historyItem.listAnimating && !historyItem.isSample
+                onTapped: historyItem.copy()
             }
             StateLayer {
                 radius: card.radius
-                tint: item.scope.colors.onSurface
-                hovered: item.hovered && !item.isSample
+                tint: historyItem.scope.colors.onSurface
+                hovered: historyItem.hovered && !historyItem.isSample
                 pressed: false
                 focused: false
+            }
+
+            // While the list animates the card takes no pointer at all; its buttons keep their
+            // look (a disabled look would flash through every card).
+            MouseArea {
+                objectName: "inertLayer"
+                anchors.fill: parent
+                z: 10
+                enabled: historyItem.listAnimating
+                hoverEnabled: true
+                acceptedButtons: Qt.AllButtons
             }
 
             Item {
@@ -130,25 +141,25 @@ Item {
                 anchors.leftMargin: 12
                 anchors.rightMargin: 12
                 y: 38
-                height: item.previewHeight
+                height: historyItem.previewHeight
                 clip: true
 
                 Loader {
                     anchors.fill: parent
-                    sourceComponent: item.files.length > 0 ? filesPreview
-                                     : item.imagePath !== "" ? imagePreview : textPreview
+                    sourceComponent: historyItem.files.length > 0 ? filesPreview
+                                     : historyItem.imagePath !== "" ? imagePreview : textPreview
                 }
             }
 
             HistoryItemHeader {
-                item: item
+                item: historyItem
                 anchors.top: parent.top
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.margins: 2
             }
             HistoryItemFooter {
-                item: item
+                item: historyItem
                 anchors.bottom: parent.bottom
                 anchors.left: parent.left
                 anchors.right: parent.right
@@ -160,30 +171,30 @@ Item {
     Component {
         id: textPreview
         TextPreview {
-            scope: item.scope
-            previewText: item.previewText
-            isSample: item.isSample
+            scope: historyItem.scope
+            previewText: historyItem.previewText
+            isSample: historyItem.isSample
         }
     }
     Component {
         id: imagePreview
         ImagePreview {
-            scope: item.scope
-            imagePath: item.imagePath
-            decodeHeight: Math.round(item.previewHeight * item.scope.devicePixelRatio)
-            listAnimating: item.listAnimating
+            scope: historyItem.scope
+            imagePath: historyItem.imagePath
+            decodeHeight: Math.round(historyItem.previewHeight * historyItem.scope.devicePixelRatio)
+            listAnimating: historyItem.listAnimating
         }
     }
     Component {
         id: filesPreview
         FileListPreview {
-            scope: item.scope
-            listState: item.listState
-            files: item.files
-            shown: Math.min(item.files.length, item.filesPerRow)
-            previewHeight: item.previewHeight
-            listAnimating: item.listAnimating
-            cardColor: item.cardColor
+            scope: historyItem.scope
+            listState: historyItem.listState
+            files: historyItem.files
+            shown: Math.min(historyItem.files.length, historyItem.filesPerRow)
+            previewHeight: historyItem.previewHeight
+            listAnimating: historyItem.listAnimating
+            cardColor: historyItem.cardColor
         }
     }
 }

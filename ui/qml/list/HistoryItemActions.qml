@@ -6,7 +6,7 @@ import Ostrel
 Row {
     id: actions
     objectName: "itemActions"
-    required property HistoryItem item
+    required property var item
     readonly property AppScope scope: actions.item.scope
     readonly property var t: actions.item.t
 

@@ -7,7 +7,7 @@ import Ostrel
 // the actions.
 Item {
     id: footer
-    required property HistoryItem item
+    required property var item
     readonly property AppScope scope: footer.item.scope
     readonly property var t: footer.item.t
     height: 36

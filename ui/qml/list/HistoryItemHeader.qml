@@ -6,7 +6,7 @@ import Ostrel
 // favourite button.
 Item {
     id: header
-    required property HistoryItem item
+    required property var item
     readonly property AppScope scope: header.item.scope
     readonly property var t: header.item.t
     height: 36

@@ -36,7 +36,7 @@ Item {
         cache: false  // the provider keeps its own, bounded cache
         fillMode: Image.PreserveAspectCrop
         sourceSize.height: preview.decodeHeight
-        source: EntryImages.sourceOf(preview.imagePath)
+        source: preview.imagePath !== "" ? "image://entries/" + encodeURIComponent(preview.imagePath) : ""
     }
     BrokenImageIcon {
         scope: preview.scope
