@@ -24,11 +24,11 @@ class ScreenContext;
 class HistoryListController : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(HistoryListState)
-    Q_PROPERTY(HistoryListModel *model READ model CONSTANT)
-    Q_PROPERTY(ListChangeState *changes READ changes CONSTANT)
+    Q_PROPERTY(ostrel::HistoryListModel *model READ model CONSTANT)
+    Q_PROPERTY(ostrel::ListChangeState *changes READ changes CONSTANT)
     Q_PROPERTY(bool listAnimating READ listAnimating NOTIFY listAnimatingChanged)
     // The texts the samples are made of; a change of language rebuilds them.
-    Q_PROPERTY(TextsController *texts READ texts WRITE setTexts NOTIFY textsChanged)
+    Q_PROPERTY(ostrel::TextsController *texts READ texts WRITE setTexts NOTIFY textsChanged)
     Q_PROPERTY(bool attached READ attached CONSTANT)
     // Whether the filter names an application, a type.
     Q_PROPERTY(bool appFilterActive READ appFilterActive NOTIFY filterChanged)

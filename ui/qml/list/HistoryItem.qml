@@ -37,6 +37,8 @@ Item {
     readonly property color cardColor: historyItem.isCurrent ? historyItem.scope.colors.primaryContainer
                                                       : historyItem.scope.colors.surfaceContainerLow
     readonly property real cardHeight: historyItem.previewHeight + 2 * 38
+    // The preview: 2 files, 1 the image, 0 the text.
+    readonly property int kind: historyItem.files.length > 0 ? 2 : historyItem.imagePath !== "" ? 1 : 0
 
     // How much of the card shows while it grows in or shrinks away (1: all of it).
     property real reveal: 1
@@ -144,10 +146,32 @@ Item {
                 height: historyItem.previewHeight
                 clip: true
 
-                Loader {
+                // Files first, then the image, then the text; the others stay empty.
+                FileListPreview {
                     anchors.fill: parent
-                    sourceComponent: historyItem.files.length > 0 ? filesPreview
-                                     : historyItem.imagePath !== "" ? imagePreview : textPreview
+                    visible: historyItem.kind === 2
+                    scope: historyItem.scope
+                    listState: historyItem.listState
+                    files: historyItem.kind === 2 ? historyItem.files : []
+                    shown: Math.min(files.length, historyItem.filesPerRow)
+                    previewHeight: historyItem.previewHeight
+                    listAnimating: historyItem.listAnimating
+                    cardColor: historyItem.cardColor
+                }
+                ImagePreview {
+                    anchors.fill: parent
+                    visible: historyItem.kind === 1
+                    scope: historyItem.scope
+                    imagePath: historyItem.kind === 1 ? historyItem.imagePath : ""
+                    decodeHeight: Math.round(historyItem.previewHeight * historyItem.scope.devicePixelRatio)
+                    listAnimating: historyItem.listAnimating
+                }
+                TextPreview {
+                    anchors.fill: parent
+                    visible: historyItem.kind === 0
+                    scope: historyItem.scope
+                    previewText: historyItem.previewText
+                    isSample: historyItem.isSample
                 }
             }
 
@@ -165,36 +189,6 @@ Item {
                 anchors.right: parent.right
                 anchors.margins: 2
             }
-        }
-    }
-
-    Component {
-        id: textPreview
-        TextPreview {
-            scope: historyItem.scope
-            previewText: historyItem.previewText
-            isSample: historyItem.isSample
-        }
-    }
-    Component {
-        id: imagePreview
-        ImagePreview {
-            scope: historyItem.scope
-            imagePath: historyItem.imagePath
-            decodeHeight: Math.round(historyItem.previewHeight * historyItem.scope.devicePixelRatio)
-            listAnimating: historyItem.listAnimating
-        }
-    }
-    Component {
-        id: filesPreview
-        FileListPreview {
-            scope: historyItem.scope
-            listState: historyItem.listState
-            files: historyItem.files
-            shown: Math.min(historyItem.files.length, historyItem.filesPerRow)
-            previewHeight: historyItem.previewHeight
-            listAnimating: historyItem.listAnimating
-            cardColor: historyItem.cardColor
         }
     }
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Templates as T
 import Ostrel
 
@@ -25,22 +24,7 @@ Item {
         readonly property string label: footer.item.appName !== "" ? footer.item.appName : footer.t.unknownLabel
         onClicked: footer.item.listState.toggleAppFilterOf(footer.item.entryId)
 
-        contentItem: Item {
-            implicitWidth: appLabel.implicitWidth + 32
-            Text {
-                id: appLabel
-                objectName: "appLabel"
-                x: 16
-                width: Math.min(implicitWidth, appButton.width - 32)
-                anchors.verticalCenter: parent.verticalCenter
-                text: appButton.label
-                font: footer.scope.type.labelSmall
-                color: footer.item.isSample ? footer.item.sampleColor : footer.scope.colors.primary
-                elide: Text.ElideRight
-                maximumLineCount: 1
-            }
-        }
-        background: Rectangle {
+        Rectangle {
             objectName: "appFilterBorder"
             width: Math.min(appButton.width, appLabel.width + 32)
             height: appButton.height
@@ -55,6 +39,18 @@ Item {
                 pressed: appButton.pressed
                 focused: appButton.visualFocus
             }
+        }
+        Text {
+            id: appLabel
+            objectName: "appLabel"
+            x: 16
+            width: Math.min(implicitWidth, appButton.width - 32)
+            anchors.verticalCenter: parent.verticalCenter
+            text: appButton.label
+            font: footer.scope.type.labelSmall
+            color: footer.item.isSample ? footer.item.sampleColor : footer.scope.colors.primary
+            elide: Text.ElideRight
+            maximumLineCount: 1
         }
     }
 

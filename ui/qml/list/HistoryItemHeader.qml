@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Ostrel
 
 // The card's top row: the type button (filters by the entry's type), the age and the
