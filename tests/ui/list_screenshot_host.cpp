@@ -12,6 +12,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     QQmlComponent component(&engine);
-    component.setData(R"(
+    component.setData(QByteArray(R"(
         import QtQuick
         import Ostrel
         Window {
@@ -68,7 +69,7 @@ int main(int argc, char **argv)
             property alias listState: state
             property alias theme: theme
             color: scope.colors.surface
-            readonly property AppScope scope: AppScope { theme: Theme { id: theme } texts: Texts {} appInfo: AppInfo {} }
+            readonly property AppScope scope: AppScope { theme: Theme { id: theme; mode: MODE } texts: Texts {} appInfo: AppInfo {} }
             HistoryListState { id: state }
             HistoryList {
                 anchors.fill: parent
@@ -76,14 +77,13 @@ int main(int argc, char **argv)
                 listState: state
                 scope: w.scope
             }
-        })", QUrl());
+        })").replace("MODE", dark ? "2" : "1"), QUrl());
     std::unique_ptr<QObject> root(component.create());
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     if (!window) {
         std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
         return 1;
     }
-    root->property("theme").value<QObject *>()->setProperty("mode", dark ? 2 : 1);
     auto *state = root->property("listState").value<ostrel::HistoryListController *>();
     ostrel::HistoryListModel &model = *state->model();
     model.setImagesDirectory(images);
@@ -101,6 +101,8 @@ int main(int argc, char **argv)
         QVariantMap{{"id", -2}, {"text", "Start typing to search your clipboard history. Filter by type (Text, Image, Files) or source app. Add most-used items to Favorites for quick access."}, {"appName", "Tips"}},
         QVariantMap{{"id", -3}, {"text", "Drop files onto this window to copy them. Turn on \"Keep on top\" to keep Ostrel visible while dragging. You can also drag items from Ostrel into other apps."}, {"appName", "Tips"}},
     };
+    // Once the event loop runs: animations started before it never advance here.
+    QTimer::singleShot(0, &app, [&] {
     if (tips)
         model.setEntries(QVariantList{QVariantMap{{"id", 6}, {"text", "Meeting moved to 3 pm — room 4.12."},
                                                   {"appName", "Mail"}, {"timestamp", at(0)}}} + samples);
@@ -116,10 +118,26 @@ int main(int argc, char **argv)
                     {"appName", ""}, {"timestamp", at(60 * 24 * 9)}},
     });
     model.setCurrentId(6);
+    });
 
     // Past the list's animating period and the image decoding.
-    QTimer::singleShot(2500, &app, [&] {
+    QTimer::singleShot(4500, &app, [&] {
         const QImage shot = window->grabWindow();
+        if (qEnvironmentVariableIsSet("OSTREL_HOST_DEBUG"))
+        {
+            std::printf("rows %d children %d exposed %d visible %d\n", model.rowCount(), int(window->contentItem()->childItems().size()), window->isExposed(), window->isVisible());
+            for (QQuickItem *i : window->contentItem()->childItems())
+                std::printf("child %s %s %.0fx%.0f\n", i->metaObject()->className(), qPrintable(i->objectName()), i->width(), i->height());
+            QList<QQuickItem *> all, todo{window->contentItem()};
+            while (!todo.isEmpty()) {
+                QQuickItem *x = todo.takeFirst();
+                all << x;
+                todo << x->childItems();
+            }
+            for (QQuickItem *i : all)
+                if (i->objectName() == QLatin1String("historyList") || i->objectName() == QLatin1String("historyItem"))
+                    std::printf("%s %.0f,%.0f %.0fx%.0f reveal %.2f full %.1f\n", qPrintable(i->objectName()), i->x(), i->y(), i->width(), i->height(), i->property("reveal").toDouble(), i->property("fullHeight").toDouble());
+        }
         if (!shot.save(out)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
             app.exit(1);

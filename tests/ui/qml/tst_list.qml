@@ -287,6 +287,9 @@ Item {
             bench.listState.changes.settleMilliseconds = 60000;
             bench.listState.model.setEntries([text(2, "b"), text(1, "a")]);
             tryVerify(() => list.listAnimating);
+            // The new card grows in from nothing.
+            tryVerify(() => card(0).reveal > 0 && card(0).reveal < 1, 5000);
+            tryVerify(() => card(0).reveal === 1, 5000);
             mouseMove(card(1), card(1).width / 2, card(1).height / 2);
             mouseClick(card(1), 40, 60);
             verify(!card(1).hovered);

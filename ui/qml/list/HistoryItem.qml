@@ -29,7 +29,6 @@ Item {
     property real previewHeight: 56
     property int filesPerRow: 1
     property color sampleColor: "gray"
-    property int sizeDuration: 500
 
     readonly property var t: historyItem.scope.texts.t
     readonly property bool hovered: hover.hovered && !historyItem.listAnimating
@@ -40,29 +39,13 @@ Item {
     // The preview: 2 files, 1 the image, 0 the text.
     readonly property int kind: historyItem.files.length > 0 ? 2 : historyItem.imagePath !== "" ? 1 : 0
 
-    // How much of the card shows while it grows in or shrinks away (1: all of it).
+    // How much of the card shows while it grows in or shrinks away (1: all of it), and where
+    // the card sits in the space shown (1: at its bottom, 0.5: centred). The list's add and
+    // remove transitions animate them; the slot itself keeps its height, so the cards around
+    // it follow through the list's displaced transition.
     property real reveal: 1
-    // Where the card sits in the space while it changes size: 1 at the bottom, 0.5 centred.
     property real revealAlign: 1
-    readonly property real fullHeight: historyItem.cardHeight + 8
-    height: Math.round(historyItem.fullHeight * historyItem.reveal)
-    clip: historyItem.reveal < 1
-
-    ListView.onAdd: growIn.restart()
-    ListView.onRemove: shrinkAway.restart()
-    SequentialAnimation {
-        id: growIn
-        PropertyAction { target: historyItem; property: "revealAlign"; value: 1 }
-        PropertyAction { target: historyItem; property: "reveal"; value: 0 }
-        NumberAnimation { target: historyItem; property: "reveal"; to: 1; duration: historyItem.sizeDuration; easing.type: Easing.InOutCubic }
-    }
-    SequentialAnimation {
-        id: shrinkAway
-        PropertyAction { target: historyItem; property: "ListView.delayRemove"; value: true }
-        PropertyAction { target: historyItem; property: "revealAlign"; value: 0.5 }
-        NumberAnimation { target: historyItem; property: "reveal"; to: 0; duration: historyItem.sizeDuration; easing.type: Easing.InOutCubic }
-        PropertyAction { target: historyItem; property: "ListView.delayRemove"; value: false }
-    }
+    height: historyItem.cardHeight + 8
 
     function copy() {
         if (!historyItem.isSample)
@@ -70,11 +53,17 @@ Item {
     }
 
     Item {
+        id: revealBox
+        width: historyItem.width
+        height: Math.round(historyItem.height * historyItem.reveal)
+        clip: historyItem.reveal < 1
+
+    Item {
         id: frame
         x: 8
         width: historyItem.width - 16
         height: historyItem.cardHeight
-        y: (historyItem.height - 8 - historyItem.cardHeight) * historyItem.revealAlign
+        y: (revealBox.height - historyItem.height) * historyItem.revealAlign
 
         // Elevation 2: two soft layers below the card, gone while the list animates.
         Rectangle {
@@ -119,7 +108,7 @@ Item {
             }
             StateLayer {
                 radius: card.radius
-                tint: historyItem.scope.colors.onSurface
+                tint: historyItem.scope.colors.blend("onSurface")
                 hovered: historyItem.hovered && !historyItem.isSample
                 pressed: false
                 focused: false
@@ -190,5 +179,6 @@ Item {
                 anchors.margins: 2
             }
         }
+    }
     }
 }

@@ -31,7 +31,9 @@ Item {
                       : header.item.entryType === 1 ? "\ue3f4"        // image
                       : header.item.entryType === 2 ? "\ue2c8"        // folder_open: files
                       : "\ue262"                                      // text_fields
-            foreground: header.item.isTruncated && !header.item.isSample ? header.scope.colors.error : "transparent"
+            // The sample's icon in the sample colour rather than the disabled look.
+            foreground: header.item.isSample ? header.item.sampleColor
+                        : header.item.isTruncated ? header.scope.colors.error : "transparent"
             toolTip: header.item.showDescription ? header.item.description : ""
             onHoveredChanged: {
                 if (hovered && header.item.showDescription && !header.item.isSample)

@@ -20,7 +20,9 @@ ListView {
     readonly property real previewHeight: list.listState.previewHeightFor(list.scope.type.bodyMedium.pixelSize, 1)
     readonly property int filesPerRow: list.listState.filesPerRowFor(list.windowWidth, list.previewHeight)
     readonly property int favoriteCount: list.listState.model.favoriteCount
-    readonly property color sampleColor: Qt.alpha(list.scope.colors.onSurface, 0.6)
+    // The on-surface role through blend(): the colours object's onSurface property reads black
+    // (QML takes on<Role> after an existing role for a handler name), so the list reads blend().
+    readonly property color sampleColor: Qt.alpha(list.scope.colors.blend("onSurface"), 0.6)
     readonly property int sizeDuration: 500
 
     model: list.listState.model
@@ -40,7 +42,36 @@ ListView {
         previewHeight: list.previewHeight
         filesPerRow: list.filesPerRow
         sampleColor: list.sampleColor
-        sizeDuration: list.sizeDuration
+    }
+
+    // Size transitions: an entry that comes grows in with its content at the bottom of the
+    // growing space, one that goes shrinks away with its content centred; the others move.
+    // Only once the window animates its frames: a transition started before that never
+    // advances.
+    property bool framesShown: false
+    Connections {
+        target: list.Window.window
+        enabled: !list.framesShown
+        function onAfterAnimating() { list.framesShown = true; }
+    }
+    add: list.framesShown ? addTransition : null
+    remove: list.framesShown ? removeTransition : null
+    displaced: list.framesShown ? displacedTransition : null
+    Transition {
+        id: addTransition
+        PropertyAction { property: "revealAlign"; value: 1 }
+        NumberAnimation { property: "reveal"; from: 0; to: 1; duration: list.sizeDuration; easing.type: Easing.InOutCubic }
+    }
+    Transition {
+        id: removeTransition
+        PropertyAction { property: "revealAlign"; value: 0.5 }
+        NumberAnimation { property: "reveal"; to: 0; duration: list.sizeDuration; easing.type: Easing.InOutCubic }
+    }
+    Transition {
+        id: displacedTransition
+        NumberAnimation { property: "y"; duration: list.sizeDuration; easing.type: Easing.InOutCubic }
+        // An interrupted add leaves nothing half shown.
+        NumberAnimation { property: "reveal"; to: 1; duration: list.sizeDuration }
     }
 
     // Animates to the start when laid out; otherwise nothing.

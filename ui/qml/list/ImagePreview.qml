@@ -35,7 +35,9 @@ Item {
         asynchronous: true
         cache: false  // the provider keeps its own, bounded cache
         fillMode: Image.PreserveAspectCrop
+        // The box's size in device pixels: the decoded image just covers it.
         sourceSize.height: preview.decodeHeight
+        sourceSize.width: Math.round(preview.width * preview.decodeHeight / Math.max(1, preview.height))
         source: preview.imagePath !== "" ? "image://entries/" + encodeURIComponent(preview.imagePath) : ""
     }
     BrokenImageIcon {
