@@ -74,6 +74,12 @@ ListView {
         NumberAnimation { property: "reveal"; to: 1; duration: list.sizeDuration }
     }
 
+    // A card copied back: the list goes to its top, where the entry arrives.
+    Connections {
+        target: list.listState
+        function onCopied() { list.scrollToTop(); }
+    }
+
     // Animates to the start when laid out; otherwise nothing.
     function scrollToTop() {
         if (list.count === 0 || list.height <= 0)
