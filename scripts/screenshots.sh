@@ -107,3 +107,13 @@ qmltest=$(find "$build" -name ui_qml_test -type f -perm -u+x | head -n 1)
 OSTREL_SCREENSHOT_DIR=$out QT_QUICK_CONTROLS_STYLE=Basic \
   "$root/tests/with-display.sh" "$qmltest" -input "$root/tests/ui/qml/tst_settings_screens.qml"
 echo "wrote $out/settings-*.png $out/dialog-*.png"
+
+# The history list on its own: text, HTML, image and file entries with the current card, and
+# one entry followed by the sample tips; light and dark.
+host=$(find "$build" -name list_screenshot_host -type f -perm -u+x | head -n 1)
+[ -n "$host" ] || { echo "no list_screenshot_host in $build: build with the tests" >&2; exit 1; }
+for look in light dark; do
+  for scene in entries tips; do
+    "$root/tests/with-display.sh" "$host" "$out/list-$scene-$look.png" "$look" "$scene"
+  done
+done

@@ -1,0 +1,149 @@
+#include "core/records/filter_state.h"
+#include "ui/models/history_list_model.h"
+#include "ui/models/listed_entries.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+ClipboardEntry entry(qint64 id, bool favorite = false)
+{
+    return ClipboardEntry{.id = id, .text = QStringLiteral("text %1").arg(id), .hash = id * 7,
+                          .isFavorite = favorite,
+                          .timestamp = QDateTime(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC)};
+}
+
+QList<ClipboardEntry> entries(const QList<qint64> &ids, const QList<qint64> &favorites = {})
+{
+    QList<ClipboardEntry> list;
+    for (qint64 id : ids)
+        list << entry(id, favorites.contains(id));
+    return list;
+}
+
+QList<qint64> rowsOf(const HistoryListModel &model)
+{
+    QList<qint64> ids;
+    for (int row = 0; row < model.rowCount(); ++row)
+        ids << model.data(model.index(row), HistoryListModel::EntryIdRole).toLongLong();
+    return ids;
+}
+
+struct ModelCase {
+    const char *name;
+    QList<qint64> oldIds;
+    QList<qint64> newIds;
+    QList<qint64> newFavorites;  // of the new list
+    int inserted, removed, moved, changed;  // rows, by signal
+};
+
+class ModelDiff : public ::testing::TestWithParam<ModelCase> {};
+
+TEST_P(ModelDiff, AppliesTheChangeRowByRowWithoutAReset)
+{
+    const ModelCase &c = GetParam();
+    HistoryListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setListed(entries(c.oldIds));
+
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removes(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setListed(entries(c.newIds, c.newFavorites));
+
+    const auto rows = [](const QSignalSpy &spy, int first, int last) {
+        int n = 0;
+        for (const QList<QVariant> &args : spy)
+            n += args.at(last).toInt() - args.at(first).toInt() + 1;
+        return n;
+    };
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(rows(inserts, 1, 2), c.inserted);
+    EXPECT_EQ(rows(removes, 1, 2), c.removed);
+    EXPECT_EQ(rows(moves, 1, 2), c.moved);
+    int changedRows = 0;
+    for (const QList<QVariant> &args : changes)
+        changedRows += args.at(1).toModelIndex().row() - args.at(0).toModelIndex().row() + 1;
+    EXPECT_EQ(changedRows, c.changed);
+    EXPECT_EQ(rowsOf(model), c.newIds);
+    EXPECT_EQ(model.favoriteCount(), c.newFavorites.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ModelDiff,
+    ::testing::Values(
+        ModelCase{"insertAtTop", {2, 1}, {3, 2, 1}, {}, 1, 0, 0, 0},
+        ModelCase{"dedupMove", {4, 3, 2, 1}, {5, 4, 3, 1}, {}, 1, 1, 0, 0},
+        ModelCase{"trimAtEnd", {4, 3, 2, 1}, {5, 4, 3, 2}, {}, 1, 1, 0, 0},
+        ModelCase{"favoriteToggle", {3, 2, 1}, {3, 2, 1}, {2}, 0, 0, 0, 1},
+        ModelCase{"removeSeveral", {6, 5, 4, 3, 2, 1}, {6, 3, 1}, {}, 0, 3, 0, 0},
+        ModelCase{"clear", {3, 2, 1}, {}, {}, 0, 3, 0, 0},
+        ModelCase{"samplesAppear", {1}, {1, -1, -2, -3}, {}, 3, 0, 0, 0},
+        ModelCase{"samplesGo", {1, -1, -2, -3}, {2, 1}, {}, 1, 3, 0, 0},
+        ModelCase{"reorder", {1, 2, 3}, {3, 1, 2}, {}, 0, 0, 1, 0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(HistoryListModel, CurrentEntryChangesOnlyItsRows)
+{
+    HistoryListModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    model.setListed(entries({3, 2, 1}));
+    model.setCurrentId(3);
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    model.setCurrentId(1);
+    ASSERT_EQ(changes.count(), 2);
+    EXPECT_EQ(changes.at(0).at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(changes.at(1).at(0).toModelIndex().row(), 2);
+    EXPECT_FALSE(model.data(model.index(0), HistoryListModel::IsCurrentRole).toBool());
+    EXPECT_TRUE(model.data(model.index(2), HistoryListModel::IsCurrentRole).toBool());
+}
+
+TEST(HistoryListModel, ReportsCountAndFirstIdOfEveryList)
+{
+    HistoryListModel model;
+    QSignalSpy listed(&model, &HistoryListModel::listedChanged);
+    model.setListed(entries({2, 1}));
+    model.setListed({});
+    ASSERT_EQ(listed.count(), 2);
+    EXPECT_EQ(listed.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(listed.at(0).at(1).toLongLong(), 2);
+    EXPECT_EQ(listed.at(1).at(0).toInt(), 0);
+    EXPECT_FALSE(listed.at(1).at(1).isValid());
+}
+
+TEST(HistoryListModel, WhiteSpaceOnlyTextHasNoPreviewText)
+{
+    HistoryListModel model;
+    QList<ClipboardEntry> list{entry(1)};
+    list[0].text = QStringLiteral(" \n\t ");
+    model.setListed(list);
+    EXPECT_EQ(model.data(model.index(0), HistoryListModel::PreviewTextRole).toString(), QString());
+}
+
+TEST(ListedEntries, SamplesFollowOnlyWhenAskedFor)
+{
+    const QList<ClipboardEntry> samples =
+        sampleEntries({"a", "b", "c", "Tips"}, QDateTime::currentDateTimeUtc());
+    ASSERT_EQ(samples.size(), 3);
+    EXPECT_EQ(samples[0].id, -1);
+    EXPECT_EQ(samples[2].id, -3);
+    EXPECT_EQ(samples[1].appName, QStringLiteral("Tips"));
+    EXPECT_FALSE(samples[0].isFavorite);
+
+    FilteredHistory filtered{.entries = entries({1}), .showSampleEntries = true};
+    QList<qint64> ids;
+    for (const ClipboardEntry &e : listedEntries(filtered, samples))
+        ids << e.id;
+    EXPECT_EQ(ids, (QList<qint64>{1, -1, -2, -3}));
+    filtered.showSampleEntries = false;
+    EXPECT_EQ(listedEntries(filtered, samples).size(), 1);
+}
+
+}  // namespace
+}  // namespace ostrel

@@ -1,0 +1,121 @@
+#include "ui/models/entry_image_provider.h"
+#include "ui/models/file_type.h"
+#include "ui/models/list_change_state.h"
+#include "ui/models/list_measures.h"
+
+#include <QCoreApplication>
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ostrel {
+namespace {
+
+TEST(FilesPerRow, FitsTilesAndNeverGoesBelowOne)
+{
+    struct Case { double width, previewHeight; int expected; };
+    for (const Case &c : {Case{400, 80, 4}, Case{40, 80, 1}, Case{0, 80, 1}, Case{1000, 0, 120},
+                          Case{127, 80, 1}, Case{216, 80, 2}})
+        EXPECT_EQ(filesPerRowFor(c.width, c.previewHeight), c.expected) << c.width << " " << c.previewHeight;
+}
+
+TEST(PreviewHeight, IsFourLinesOfBodyText)
+{
+    EXPECT_EQ(previewHeightFor(14, 1), 56);
+    EXPECT_EQ(previewHeightFor(0, 0), 80);  // the defaults: 20 and 1
+    EXPECT_EQ(previewHeightFor(10, 1.5), 60);
+}
+
+TEST(FileTypeOf, ClassifiesByFolderThenExtension)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("photos.png"));
+    QDir().mkpath(folder);
+    struct Case { QString path; FileType type; QString label; };
+    for (const Case &c : {Case{folder, FileType::folder, "PNG"},
+                          Case{"/a/photo.PNG", FileType::image, "PNG"},
+                          Case{"/a/movie.mp4", FileType::video, "MP4"},
+                          Case{"/a/b.JPeG", FileType::image, "JPEG"},
+                          Case{"/a/doc.pdf", FileType::pdf, "PDF"},
+                          Case{"/a/readme.txt", FileType::text, "TXT"},
+                          Case{"/a/notes.backup", FileType::other, ""},
+                          Case{"/a/Makefile", FileType::other, ""}}) {
+        EXPECT_EQ(fileTypeOf(c.path), c.type) << c.path.toStdString();
+        EXPECT_EQ(fileTileLabel(c.path), c.label) << c.path.toStdString();
+    }
+    EXPECT_EQ(toString(FileType::video), QStringLiteral("FileType.video"));
+}
+
+TEST(DecodeImageFile, DecodesAtTheRequestedHeightAndFailsOnDamage)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.png"));
+    QImage big(800, 400, QImage::Format_RGB32);
+    big.fill(Qt::blue);
+    ASSERT_TRUE(big.save(path));
+    EXPECT_EQ(decodeImageFile(path, QSize(0, 100)).size(), QSize(200, 100));
+    EXPECT_EQ(decodeImageFile(path, QSize(50, 50)).size(), QSize(100, 50));  // covers the box
+    EXPECT_EQ(decodeImageFile(path, QSize()).size(), QSize(800, 400));
+
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    QFile f(broken);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("\x89PNG\r\n\x1a\n not really");
+    f.close();
+    EXPECT_TRUE(decodeImageFile(broken, QSize(0, 100)).isNull());
+    EXPECT_TRUE(decodeImageFile(dir.filePath(QStringLiteral("missing.png")), QSize(0, 100)).isNull());
+}
+
+TEST(DecodedImageCache, KeepsItsBytesWithinTheBound)
+{
+    DecodedImageCache cache(1000);  // bytes
+    QImage tile(10, 10, QImage::Format_ARGB32);  // 400 bytes
+    tile.fill(Qt::red);
+    cache.insert("a", tile);
+    cache.insert("b", tile);
+    cache.insert("c", tile);
+    EXPECT_LE(cache.totalBytes(), 1000);
+    EXPECT_TRUE(cache.find("c").has_value());
+    EXPECT_FALSE(cache.find("a").has_value());
+    EXPECT_EQ(DecodedImageCache::defaultMaxBytes, 200 * 1024 * 1024);
+}
+
+}  // namespace
+}  // namespace ostrel
+
+namespace ostrel {
+namespace {
+
+TEST(ListChangeState, OnlyACountOrFirstIdChangeAfterTheFirstBuildStartsThePeriod)
+{
+    ListChangeState state;
+    const auto settle = [] { QCoreApplication::processEvents(); };
+    state.observe(2, 5);  // the first build
+    settle();
+    EXPECT_FALSE(state.listAnimating());
+    state.observe(2, 5);  // a favourite toggled further down
+    settle();
+    EXPECT_FALSE(state.listAnimating());
+    state.observe(2, 6);  // a capture into a full history: same count, new first id
+    EXPECT_FALSE(state.listAnimating());  // not within the build itself
+    settle();
+    EXPECT_TRUE(state.listAnimating());
+    EXPECT_EQ(state.lastEntryCount(), 2);
+    EXPECT_EQ(state.lastFirstId(), 6);
+    EXPECT_GT(state.remainingMilliseconds(), 0);
+}
+
+TEST(ListChangeState, EmptyingTheListCounts)
+{
+    ListChangeState state;
+    state.observe(1, 3);
+    state.observe(0, std::nullopt);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state.listAnimating());
+}
+
+}  // namespace
+}  // namespace ostrel

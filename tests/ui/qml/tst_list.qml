@@ -1,0 +1,307 @@
+import QtQuick
+import QtTest
+import Ostrel
+import OstrelTest
+
+// The history list and its cards over a real state container with a fake clipboard.
+Item {
+    id: host
+    width: 400
+    height: 700
+
+    readonly property AppScope scope: AppScope {
+        theme: Theme {}
+        texts: Texts {}
+        appInfo: AppInfo {}
+    }
+
+    ListTestBench { id: bench }
+
+    Component {
+        id: listComponent
+        HistoryList {
+            anchors.fill: parent
+            scope: host.scope
+            listState: bench.listState
+        }
+    }
+    Component {
+        id: changeComponent
+        ListChangeState {}
+    }
+
+    SignalSpy { id: spy }
+
+    TestCase {
+        name: "HistoryList"
+        when: windowShown
+
+        property var list: null
+
+        function text(id, value, extra) {
+            const e = { id: id, text: value, hash: id * 11, appName: "Editor" };
+            for (const k in extra ?? {})
+                e[k] = extra[k];
+            return e;
+        }
+        function startList(entries) {
+            bench.start(entries);
+            bench.listState.texts = host.scope.texts;
+            list = createTemporaryObject(listComponent, host);
+            verify(list);
+            waitForRendering(list);
+            settle();
+            return list;
+        }
+        // Past the animating period a change started: the cards take the pointer again.
+        function settle() {
+            wait(20);  // the period starts one turn of the event loop after the change
+            tryVerify(() => !list.listAnimating, 5000);
+        }
+        function ids() {
+            const model = bench.listState.model;
+            const out = [];
+            for (let i = 0; i < model.count; ++i)
+                out.push(model.idAt(i));
+            return out;
+        }
+        function card(row) {
+            tryVerify(() => list.itemAtIndex(row) !== null);
+            return list.itemAtIndex(row);
+        }
+        function part(row, name) {
+            const found = findChild(card(row), name);
+            verify(found, name);
+            return found;
+        }
+        function countNamed(item, name) {
+            let n = item.objectName === name ? 1 : 0;
+            for (let i = 0; i < item.children.length; ++i)
+                n += countNamed(item.children[i], name);
+            return n;
+        }
+        function hoverCard(row) {
+            const c = card(row);
+            mouseMove(c, c.width / 2, c.height / 2);
+            tryVerify(() => c.hovered);
+        }
+
+        function test_tips_data() {
+            return [
+                { tag: "empty history", entries: [], ids: [-1, -2, -3] },
+                { tag: "one entry", entries: [text(1, "a")], ids: [1, -1, -2, -3] },
+                { tag: "two entries", entries: [text(2, "b"), text(1, "a")], ids: [2, 1] },
+            ];
+        }
+        function test_tips(data) {
+            startList(data.entries);
+            compare(ids(), data.ids);
+        }
+
+        function test_sample_card_is_inert() {
+            startList([]);
+            compare(part(0, "ageText").text, "Welcome to Ostrel");
+            compare(part(0, "appLabel").text, "Tips");
+            verify(!part(0, "typeButton").enabled);
+            verify(!part(0, "appButton").enabled);
+            hoverCard(0);
+            verify(!part(0, "itemActions").visible);
+            verify(!part(0, "favoriteButton").visible);
+            mouseClick(card(0));
+            compare(bench.clipboardWrites(), 0);
+        }
+
+        function test_current_card_clears_the_clipboard() {
+            startList([text(2, "b"), text(1, "a")]);
+            bench.setCurrent(2);
+            compare(part(0, "ageText").text, "now");
+            verify(part(1, "ageText").text !== "now");
+            compare(findChild(card(0), "card").border.width, 2);
+            hoverCard(0);
+            const clear = part(0, "deleteOrClearAction");
+            verify(clear.visible);
+            compare(clear.toolTip, "Clear");
+            mouseClick(clear);
+            verify(bench.lastWriteEmptied());
+            compare(bench.historyIds(), [2, 1]);
+        }
+
+        function test_delete_removes_the_entry() {
+            startList([text(3, "c"), text(2, "b"), text(1, "a")]);
+            hoverCard(1);
+            compare(part(1, "deleteOrClearAction").toolTip, "Delete");
+            mouseClick(part(1, "deleteOrClearAction"));
+            tryVerify(() => JSON.stringify(bench.historyIds()) === "[3,1]", 5000);
+            tryVerify(() => ids().length === 2 && ids()[1] === 1, 5000);
+        }
+
+        function test_tap_copies_the_entry() {
+            startList([text(2, "b"), text(1, "a")]);
+            mouseClick(card(1), 40, 60);
+            tryVerify(() => bench.clipboardWrites() === 1, 5000);
+        }
+
+        function test_unknown_app_name() {
+            startList([text(1, "a", { appName: "" })]);
+            compare(part(0, "appLabel").text, "Unknown");
+        }
+
+        function test_app_button_on_the_filtered_app_data() {
+            return [
+                { tag: "no other filter: closes the search", type: null, hides: 1, appAfter: "Editor" },
+                { tag: "with a type filter: clears the app filter", type: 0, hides: 0, appAfter: undefined },
+            ];
+        }
+        function test_app_button_on_the_filtered_app(data) {
+            startList([text(2, "b"), text(1, "a")]);
+            bench.setAppFilter("Editor");
+            bench.setTypeFilter(data.type);
+            settle();
+            spy.clear();
+            spy.target = bench.listState;
+            spy.signalName = "hideSearchRequested";
+            verify(bench.listState.appFilterActive);
+            mouseClick(part(0, "appButton"));
+            compare(spy.count, data.hides);
+            compare(bench.appFilter(), data.appAfter);
+        }
+
+        function test_app_button_without_an_app_filter_shows_the_search() {
+            startList([text(2, "b", { appName: "Mail" }), text(1, "a")]);
+            spy.clear();
+            spy.target = bench.listState;
+            spy.signalName = "showSearchRequested";
+            mouseClick(part(0, "appButton"));
+            compare(spy.count, 1);
+            compare(spy.signalArguments[0][0], "Mail");
+            compare(spy.signalArguments[0][1], undefined);
+        }
+
+        function test_type_button_filters_by_type() {
+            startList([{ id: 2, hash: 3, appName: "Files", files: files(["a.txt"]) }, text(1, "a")]);
+            spy.clear();
+            spy.target = bench.listState;
+            spy.signalName = "showSearchRequested";
+            mouseClick(part(0, "typeButton"));
+            compare(spy.count, 1);
+            compare(spy.signalArguments[0][1], 2);
+        }
+
+        function test_truncated_text_shows_the_mark() {
+            startList([text(2, "x".repeat(1048576)), text(1, "x".repeat(1048575))]);
+            compare(part(0, "typeButton").iconText, "\ue25f");
+            compare(part(0, "typeButton").foreground, host.scope.colors.error);
+            verify(part(1, "typeButton").iconText !== "\ue25f");
+        }
+
+        function test_white_space_text_shows_a_dash() {
+            startList([text(1, "  \n ")]);
+            compare(part(0, "previewText").text, "-");
+            compare(part(0, "previewText").color, host.scope.colors.error);
+        }
+
+        function files(names) {
+            return names.map(n => ({ path: "/nowhere/" + n, isDirectory: false }));
+        }
+
+        function test_seven_files_four_per_row() {
+            startList([{ id: 1, hash: 5, appName: "Files", files: files(["a.txt", "b.txt", "c.txt", "d.txt", "e.txt", "f.txt", "g.txt"]) }]);
+            list.windowWidth = 40 + 4 * (list.previewHeight + 8);
+            compare(list.filesPerRow, 4);
+            tryVerify(() => findChild(card(0), "overflowText") !== null);
+            compare(part(0, "overflowText").text, "+3");
+            compare(countNamed(card(0), "fileTile"), 4);
+        }
+
+        function test_file_tiles_data() {
+            return [
+                { tag: "six-letter extension", name: "notes.backup", label: "File", image: false },
+                { tag: "no extension", name: "Makefile", label: "File", image: false },
+                { tag: "video", name: "movie.mp4", label: "MP4", image: false },
+                { tag: "image", name: "photo.PNG", label: "", image: true },
+            ];
+        }
+        function test_file_tiles(data) {
+            startList([{ id: 1, hash: 5, appName: "Files", files: files([data.name]) }]);
+            const tile = part(0, "fileTile");
+            compare(tile.kind === "image", data.image);
+            if (!data.image) {
+                compare(findChild(tile, "extensionText").text, data.label);
+                verify(findChild(tile, "extensionText").visible);
+            } else {
+                verify(findChild(tile, "tileImage").source.toString().startsWith("image://entries/"));
+                verify(!findChild(tile, "extensionText").visible);
+            }
+        }
+
+        function test_files_per_row() {
+            startList([]);
+            compare(list.listState.filesPerRowFor(400, 80), 4);
+            compare(list.listState.filesPerRowFor(10, 80), 1);
+            list.windowWidth = 0;
+            compare(list.filesPerRow, 1);
+        }
+
+        function test_undecodable_image_shows_the_broken_icon() {
+            startList([{ id: 1, hash: 5, appName: "Paint", imageFile: "missing.png" }]);
+            const broken = part(0, "brokenImage");
+            tryVerify(() => broken.visible, 5000);
+            compare(broken.size, 80);
+            compare(broken.color, host.scope.colors.error);
+        }
+
+        function test_two_changes_keep_the_list_animating() {
+            const state = createTemporaryObject(changeComponent, host);
+            spy.clear();
+            spy.target = state;
+            spy.signalName = "listAnimatingChanged";
+            state.markListChanged();
+            tryVerify(() => state.listAnimating);
+            wait(300);
+            state.markListChanged();
+            // The second change restarted the whole period; it settles once, at its end.
+            tryVerify(() => state.remainingMilliseconds > 300);
+            verify(state.listAnimating);
+            tryVerify(() => !state.listAnimating, 5000);
+            compare(spy.count, 2);
+        }
+
+        function test_favorite_toggle_starts_no_period() {
+            startList([text(2, "b"), text(1, "a")]);
+            spy.clear();
+            spy.target = bench.listState;
+            spy.signalName = "listAnimatingChanged";
+            hoverCard(1);
+            mouseClick(part(1, "favoriteButton"));
+            tryVerify(() => bench.favorite(1), 5000);
+            tryVerify(() => card(1).isFavorite, 5000);
+            compare(list.favoriteCount, 1);
+            wait(50);
+            compare(spy.count, 0);
+            verify(!list.listAnimating);
+        }
+
+        function test_a_capture_animates_and_makes_cards_inert() {
+            startList([text(1, "a")]);
+            // A long period, so that the checks below run inside it on a loaded machine.
+            bench.listState.changes.settleMilliseconds = 60000;
+            bench.listState.model.setEntries([text(2, "b"), text(1, "a")]);
+            tryVerify(() => list.listAnimating);
+            // The new card grows in from nothing.
+            tryVerify(() => card(0).reveal > 0 && card(0).reveal < 1, 5000);
+            tryVerify(() => card(0).reveal === 1, 5000);
+            mouseMove(card(1), card(1).width / 2, card(1).height / 2);
+            mouseClick(card(1), 40, 60);
+            verify(!card(1).hovered);
+            compare(bench.clipboardWrites(), 0);
+            compare(findChild(card(1), "card").layer.enabled, true);
+            verify(!card(0).hovered);
+            verify(!part(0, "itemActions").visible);
+            compare(part(0, "typeButton").toolTip, "");
+            bench.listState.changes.settleMilliseconds = 100;
+            bench.listState.changes.markListChanged();
+            tryVerify(() => !list.listAnimating, 5000);
+            compare(findChild(card(1), "card").layer.enabled, false);
+        }
+    }
+}

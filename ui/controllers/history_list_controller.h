@@ -1,0 +1,109 @@
+#pragma once
+
+#include "ui/controllers/texts_controller.h"
+#include "ui/models/history_list_model.h"
+#include "ui/models/list_change_state.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace ostrel {
+
+class Container;
+class ScreenContext;
+
+// The history list's state and the operations behind its cards. Attached to a state container,
+// it lists the filtered history (with the sample tips while the filtered history asks for them)
+// and follows the current clipboard entry; unattached, its model is filled directly (component
+// tests, the screenshot host) and the operations do nothing. What belongs to the main window
+// (showing and hiding the search, scrolling) is asked for by signal. GUI thread only.
+class HistoryListController : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(HistoryListState)
+    Q_PROPERTY(ostrel::HistoryListModel *model READ model CONSTANT)
+    Q_PROPERTY(ostrel::ListChangeState *changes READ changes CONSTANT)
+    Q_PROPERTY(bool listAnimating READ listAnimating NOTIFY listAnimatingChanged)
+    // The texts the samples are made of; a change of language rebuilds them.
+    Q_PROPERTY(ostrel::TextsController *texts READ texts WRITE setTexts NOTIFY textsChanged)
+    Q_PROPERTY(bool attached READ attached CONSTANT)
+    // Whether the filter names an application, a type.
+    Q_PROPERTY(bool appFilterActive READ appFilterActive NOTIFY filterChanged)
+    Q_PROPERTY(bool typeFilterActive READ typeFilterActive NOTIFY filterChanged)
+
+public:
+    explicit HistoryListController(QObject *parent = nullptr);
+    // The container's notifiers and services must outlive the controller; errors of the
+    // operations go to the context, which may be none.
+    HistoryListController(Container &container, ScreenContext *context, QObject *parent = nullptr);
+    ~HistoryListController() override;
+
+    HistoryListModel *model() { return &m_model; }
+    ListChangeState *changes() { return &m_changes; }
+    bool listAnimating() const { return m_changes.listAnimating(); }
+    TextsController *texts() const { return m_texts; }
+    void setTexts(TextsController *texts);
+    bool attached() const { return m_container != nullptr; }
+
+    // Waited for by the Copy action before it copies; none: copy at once.
+    void setHideWindow(std::function<QCoro::Task<void>()> hideWindow)
+    {
+        m_hideWindow = std::move(hideWindow);
+    }
+
+    // The card operations, by entry id; a sample or an unknown id does nothing.
+    Q_INVOKABLE void copyEntry(qint64 id);
+    Q_INVOKABLE void copyAndHide(qint64 id);
+    Q_INVOKABLE void deleteOrClearEntry(qint64 id);
+    Q_INVOKABLE void toggleFavorite(qint64 id);
+    Q_INVOKABLE void toggleAppFilterOf(qint64 id);
+    Q_INVOKABLE void toggleTypeFilterOf(qint64 id);
+
+    bool appFilterActive() const;
+    bool typeFilterActive() const;
+
+    // The entry's age in the current language; `tick` and `revision` (the clock's and the
+    // texts') only make a binding read them.
+    Q_INVOKABLE QString ageText(const QDateTime &timestamp, const QVariant &tick = {},
+                                const QVariant &revision = {}) const;
+    // "folder", "image", "video", "pdf", "text" or "other" (asks the disk for folders).
+    Q_INVOKABLE static QString fileTypeName(const QString &path);
+    // The upper-cased extension a file tile shows; empty when the tile shows "File".
+    Q_INVOKABLE static QString fileLabel(const QString &path);
+    Q_INVOKABLE static QString baseName(const QString &path);
+    Q_INVOKABLE static double previewHeightFor(double scaledFontSize, double lineHeightFactor);
+    Q_INVOKABLE static int filesPerRowFor(double windowWidth, double previewHeight);
+
+signals:
+    void listAnimatingChanged();
+    void textsChanged();
+    // After a card's entry was written back: the list goes to its top.
+    void copied();
+    // The main window shows its search with this application or type filter (null: leave).
+    void showSearchRequested(const QVariant &appName, const QVariant &typeIndex);
+    void hideSearchRequested();
+    void scrollToTopAfterFrameRequested();
+    // Before an entry is deleted: open tooltips would point at a card that goes.
+    void closeToolTipsRequested();
+    // The filter changed (the cards' filter buttons show it).
+    void filterChanged();
+
+private:
+    void rebuild();
+    QCoro::Task<void> writeBack(ClipboardEntry entry, bool hideFirst);
+    std::optional<ClipboardEntry> listedEntry(qint64 id) const;
+
+    Container *m_container = nullptr;
+    ScreenContext *m_context = nullptr;
+    QPointer<TextsController> m_texts;
+    QMetaObject::Connection m_textsConnection;
+    HistoryListModel m_model;
+    ListChangeState m_changes;
+    QList<ClipboardEntry> m_samples;
+    std::function<QCoro::Task<void>()> m_hideWindow;
+};
+
+}  // namespace ostrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace ostrel {
+
+// What a file tile shows for a path.
+enum class FileType { folder, image, video, pdf, text, other };
+
+// "FileType.folder" …
+QString toString(FileType type);
+
+// A folder when the path names a directory on disk (asked each time); else by the extension,
+// compared without regard to case.
+FileType fileTypeOf(const QString &path);
+
+// The tile's label for a file that is not an image: the upper-cased extension, or the empty
+// text when there is none or it is longer than 5 characters (the tile then shows "File").
+QString fileTileLabel(const QString &path);
+
+}  // namespace ostrel

@@ -1,0 +1,184 @@
+import QtQuick
+import Ostrel
+
+// One card of the history list: the header (type, age, favourite), the preview and the footer
+// (source app, actions under the pointer). A tap copies the entry back. Samples (negative ids)
+// are inert. While the list animates the card is flat, drawn from a snapshot and takes no
+// pointer.
+Item {
+    id: historyItem
+    objectName: "historyItem"
+    required property int index
+    required property var entryId
+    required property string previewText
+    required property string imagePath
+    required property var files
+    required property string appName
+    required property bool isFavorite
+    required property var timestamp
+    required property bool isSample
+    required property bool isCurrent
+    required property bool isTruncated
+    required property int entryType
+    required property string description
+
+    property AppScope scope
+    property HistoryListState listState
+    property var clockTick: 0
+    property bool listAnimating: false
+    property real previewHeight: 56
+    property int filesPerRow: 1
+    property color sampleColor: "gray"
+
+    readonly property var t: historyItem.scope.texts.t
+    readonly property bool hovered: hover.hovered && !historyItem.listAnimating
+    readonly property bool showDescription: !historyItem.listAnimating
+    readonly property color cardColor: historyItem.isCurrent ? historyItem.scope.colors.primaryContainer
+                                                      : historyItem.scope.colors.surfaceContainerLow
+    readonly property real cardHeight: historyItem.previewHeight + 2 * 38
+    // The preview: 2 files, 1 the image, 0 the text.
+    readonly property int kind: historyItem.files.length > 0 ? 2 : historyItem.imagePath !== "" ? 1 : 0
+
+    // How much of the card shows while it grows in or shrinks away (1: all of it), and where
+    // the card sits in the space shown (1: at its bottom, 0.5: centred). The list's add and
+    // remove transitions animate them; the slot itself keeps its height, so the cards around
+    // it follow through the list's displaced transition.
+    property real reveal: 1
+    property real revealAlign: 1
+    height: historyItem.cardHeight + 8
+
+    function copy() {
+        if (!historyItem.isSample)
+            historyItem.listState.copyEntry(historyItem.entryId);
+    }
+
+    Item {
+        id: revealBox
+        width: historyItem.width
+        height: Math.round(historyItem.height * historyItem.reveal)
+        clip: historyItem.reveal < 1
+
+    Item {
+        id: frame
+        x: 8
+        width: historyItem.width - 16
+        height: historyItem.cardHeight
+        y: (revealBox.height - historyItem.height) * historyItem.revealAlign
+
+        // Elevation 2: two soft layers below the card, gone while the list animates.
+        Rectangle {
+            visible: !historyItem.listAnimating
+            anchors.fill: card
+            anchors.topMargin: 1
+            anchors.bottomMargin: -2
+            radius: card.radius
+            color: Qt.rgba(0, 0, 0, historyItem.scope.theme.dark ? 0.38 : 0.16)
+        }
+        Rectangle {
+            visible: !historyItem.listAnimating
+            anchors.fill: card
+            anchors.bottomMargin: -1
+            radius: card.radius
+            color: Qt.rgba(0, 0, 0, historyItem.scope.theme.dark ? 0.30 : 0.10)
+        }
+
+        Rectangle {
+            id: card
+            objectName: "card"
+            anchors.fill: parent
+            radius: 12
+            color: historyItem.cardColor
+            border.width: historyItem.isCurrent ? 2 : 1
+            border.color: historyItem.isCurrent ? historyItem.scope.colors.primary
+                          : historyItem.isSample ? historyItem.sampleColor
+                          : Qt.alpha(historyItem.scope.colors.primary, 0.5)
+            antialiasing: !historyItem.listAnimating
+            // The snapshot while the list animates.
+            layer.enabled: historyItem.listAnimating
+            layer.smooth: true
+
+            HoverHandler {
+                id: hover
+                enabled: !historyItem.listAnimating
+            }
+            TapHandler {
+                objectName: "cardTap"
+                enabled: !historyItem.listAnimating && !historyItem.isSample
+                onTapped: historyItem.copy()
+            }
+            StateLayer {
+                radius: card.radius
+                tint: historyItem.scope.colors.blend("onSurface")
+                hovered: historyItem.hovered && !historyItem.isSample
+                pressed: false
+                focused: false
+            }
+
+            // While the list animates the card takes no pointer at all; its buttons keep their
+            // look (a disabled look would flash through every card).
+            MouseArea {
+                objectName: "inertLayer"
+                anchors.fill: parent
+                z: 10
+                enabled: historyItem.listAnimating
+                hoverEnabled: true
+                acceptedButtons: Qt.AllButtons
+            }
+
+            Item {
+                id: previewBox
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                y: 38
+                height: historyItem.previewHeight
+                clip: true
+
+                // Files first, then the image, then the text; the others stay empty.
+                FileListPreview {
+                    anchors.fill: parent
+                    visible: historyItem.kind === 2
+                    scope: historyItem.scope
+                    listState: historyItem.listState
+                    files: historyItem.kind === 2 ? historyItem.files : []
+                    shown: Math.min(files.length, historyItem.filesPerRow)
+                    previewHeight: historyItem.previewHeight
+                    listAnimating: historyItem.listAnimating
+                    cardColor: historyItem.cardColor
+                }
+                ImagePreview {
+                    anchors.fill: parent
+                    visible: historyItem.kind === 1
+                    scope: historyItem.scope
+                    imagePath: historyItem.kind === 1 ? historyItem.imagePath : ""
+                    decodeHeight: Math.round(historyItem.previewHeight * historyItem.scope.devicePixelRatio)
+                    listAnimating: historyItem.listAnimating
+                }
+                TextPreview {
+                    anchors.fill: parent
+                    visible: historyItem.kind === 0
+                    scope: historyItem.scope
+                    previewText: historyItem.previewText
+                    isSample: historyItem.isSample
+                }
+            }
+
+            HistoryItemHeader {
+                item: historyItem
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 2
+            }
+            HistoryItemFooter {
+                item: historyItem
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.margins: 2
+            }
+        }
+    }
+    }
+}

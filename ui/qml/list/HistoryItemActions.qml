@@ -1,0 +1,33 @@
+import QtQuick
+import Ostrel
+
+// The card's actions under the pointer: copy and hide, and delete (or clear, for the entry
+// that holds the clipboard's content).
+Row {
+    id: actions
+    objectName: "itemActions"
+    required property var item
+    readonly property AppScope scope: actions.item.scope
+    readonly property var t: actions.item.t
+
+    M3IconButton {
+        objectName: "copyAction"
+        scope: actions.scope
+        implicitWidth: 32
+        implicitHeight: 32
+        iconSize: 16
+        iconText: "\ue14d"  // content_copy
+        toolTip: actions.t.copy
+        onClicked: actions.item.listState.copyAndHide(actions.item.entryId)
+    }
+    M3IconButton {
+        objectName: "deleteOrClearAction"
+        scope: actions.scope
+        implicitWidth: 32
+        implicitHeight: 32
+        iconSize: 16
+        iconText: actions.item.isCurrent ? "\ue0b8" : "\ue872"  // clear_all / delete
+        toolTip: actions.item.isCurrent ? actions.t.clear : actions.t.deleteItem
+        onClicked: actions.item.listState.deleteOrClearEntry(actions.item.entryId)
+    }
+}

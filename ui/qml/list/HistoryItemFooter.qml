@@ -1,0 +1,70 @@
+import QtQuick
+import QtQuick.Templates as T
+import Ostrel
+
+// The card's bottom row: the source-app button (filters by the app) and, under the pointer,
+// the actions.
+Item {
+    id: footer
+    required property var item
+    readonly property AppScope scope: footer.item.scope
+    readonly property var t: footer.item.t
+    height: 36
+
+    T.AbstractButton {
+        id: appButton
+        objectName: "appButton"
+        anchors.left: parent.left
+        anchors.right: actionsBox.left
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        height: 28
+        enabled: !footer.item.isSample
+        hoverEnabled: !footer.item.listAnimating
+        readonly property string label: footer.item.appName !== "" ? footer.item.appName : footer.t.unknownLabel
+        onClicked: footer.item.listState.toggleAppFilterOf(footer.item.entryId)
+
+        Rectangle {
+            objectName: "appFilterBorder"
+            width: Math.min(appButton.width, appLabel.width + 32)
+            height: appButton.height
+            radius: height / 2
+            color: "transparent"
+            border.width: footer.item.listState.appFilterActive ? 1 : 0
+            border.color: Qt.alpha(footer.scope.colors.blend("onSurface"), 0.12)
+            StateLayer {
+                radius: parent.radius
+                tint: footer.scope.colors.primary
+                hovered: appButton.hovered
+                pressed: appButton.pressed
+                focused: appButton.visualFocus
+            }
+        }
+        Text {
+            id: appLabel
+            objectName: "appLabel"
+            x: 16
+            width: Math.min(implicitWidth, appButton.width - 32)
+            anchors.verticalCenter: parent.verticalCenter
+            text: appButton.label
+            font: footer.scope.type.labelSmall
+            color: footer.item.isSample ? footer.item.sampleColor : footer.scope.colors.primary
+            elide: Text.ElideRight
+            maximumLineCount: 1
+        }
+    }
+
+    Item {
+        id: actionsBox
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        width: actions.implicitWidth
+        height: 32
+        HistoryItemActions {
+            id: actions
+            item: footer.item
+            anchors.fill: parent
+            visible: !footer.item.listAnimating && footer.item.hovered && !footer.item.isSample
+        }
+    }
+}
