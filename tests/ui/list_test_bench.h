@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -22,6 +23,7 @@ namespace ostrel::test {
 // store in a scratch folder, a fake clipboard and host. For the list's Qt Quick Tests.
 class ListTestBench : public QObject {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(ostrel::HistoryListController *listState READ listState NOTIFY started)
 public:
     explicit ListTestBench(QObject *parent = nullptr);

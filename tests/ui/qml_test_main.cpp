@@ -1,6 +1,4 @@
 // The Qt Quick Tests of the interface module, linked with the module itself.
-#include "tests/ui/list_test_bench.h"
-
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtPlugin>
@@ -16,8 +14,6 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        // The list's state over a real container with fakes; only the tests have it.
-        qmlRegisterType<ostrel::test::ListTestBench>("OstrelTest", 1, 0, "ListTestBench");
     }
 };
 
