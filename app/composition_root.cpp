@@ -9,6 +9,7 @@
 #include "app/work_in_flight.h"
 #include "core/clipboard/clipboard_notifier.h"
 #include "core/clipboard/paste_hotkeys.h"
+#include "core/history/clear_history.h"
 #include "core/history/history_notifier.h"
 #include "core/ports/window_control.h"
 #include "core/ports/screen_context.h"
@@ -42,6 +43,7 @@
 #include "i18n/qt_control_translations.h"
 #include "store/box.h"
 #include "store/quarn_engine.h"
+#include "ui/controllers/qml_clear_dialog.h"
 #include "ui/controllers/root_context.h"
 #include "ui/theme/system_accent.h"
 
@@ -244,6 +246,32 @@ void CompositionRoot::runRootApp()
         if (m_rootApp && m_windowBackdrop)
             co_await applyWindowBrightness(m_rootApp->darkTheme(), *m_windowBackdrop, *m_host);
     };
+    settingsServices.setAutoStart = [this](bool enabled) -> QCoro::Task<bool> {
+        co_return m_autoStart && m_autoStart->setAutoStart(enabled);
+    };
+    settingsServices.checkNotificationPermission = [this]() -> QCoro::Task<void> {
+        if (m_notifications && m_rootApp)
+            co_await m_notifications->checkNotificationPermission(&m_rootApp->rootContext());
+    };
+    settingsServices.cancelNotificationsIfReady = [this]() -> QCoro::Task<void> {
+        if (m_notifications)
+            co_await m_notifications->cancelNotificationsIfReady();
+    };
+    // While a hotkey is recorded none of ours may take its keys: all three let go, then come
+    // back as the settings hold them (the recorded one included, once stored).
+    settingsServices.suspendHotkeys = [this] {
+        if (m_hotkeys)
+            detach(m_hotkeys->applyHotkeys({}, {}, {}), Logger::named(QStringLiteral("HotkeyHelper")),
+                   QStringLiteral("Failed to suspend the hotkeys: "));
+    };
+    settingsServices.resumeHotkeys = [this] {
+        if (!m_hotkeys)
+            return;
+        const SettingsState s = m_container->read(settingsProvider).state();
+        detach(m_hotkeys->applyHotkeys(s.pastePreviousHotkey, s.pasteSequentialHotkey, s.showHotkeyMain),
+               Logger::named(QStringLiteral("HotkeyHelper")),
+               QStringLiteral("Failed to register the hotkeys again: "));
+    };
     m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); },
                                           std::move(settingsServices));
     m_container->supply(rootContextProvider,
@@ -281,6 +309,15 @@ void CompositionRoot::runRootApp()
             co_await tray->hideWindow();
     };
     ports.initTray = [this] { return m_desktop->initTray(); };
+    // The menu's Clear: the clear dialog asks which parts go.
+    ports.clearHistory = [this]() -> QCoro::Task<void> {
+        QmlClearDialog dialog(m_rootApp->rootContext());
+        const std::optional<qint64> keepId = m_container->read(clipboardProvider).state().historyId;
+        co_await clearHistory(m_rootApp->rootContext(),
+                              ClearHistoryServices{m_container->read(historyProvider), *m_persistence,
+                                                   *m_clipboard},
+                              keepId, dialog);
+    };
     ports.applyWindowTheme = [this, root, host] {
         return applyWindowBrightness(root->darkTheme(), *m_windowBackdrop, *host);
     };
