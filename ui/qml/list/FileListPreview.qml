@@ -30,7 +30,7 @@ Item {
                     width: preview.previewHeight
                     height: preview.previewHeight
                     radius: 8
-                    color: Qt.alpha(preview.scope.colors.blend("onSurface"), 0.08)
+                    color: Qt.alpha(preview.scope.colors.onSurface, 0.08)
                     FileTile {
                         anchors.fill: parent
                         scope: preview.scope

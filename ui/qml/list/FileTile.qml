@@ -81,7 +81,7 @@ Item {
         font.family: tile.scope.type.family
         font.pixelSize: tile.scope.type.labelSmall.pixelSize
         font.weight: Font.Normal
-        color: tile.scope.colors.blend("onSurface")
+        color: tile.scope.colors.onSurface
         horizontalAlignment: Text.AlignHCenter
         elide: Text.ElideMiddle
         maximumLineCount: 1

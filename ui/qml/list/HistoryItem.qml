@@ -108,7 +108,7 @@ Item {
             }
             StateLayer {
                 radius: card.radius
-                tint: historyItem.scope.colors.blend("onSurface")
+                tint: historyItem.scope.colors.onSurface
                 hovered: historyItem.hovered && !historyItem.isSample
                 pressed: false
                 focused: false

@@ -31,7 +31,7 @@ Item {
             radius: height / 2
             color: "transparent"
             border.width: footer.item.listState.appFilterActive ? 1 : 0
-            border.color: Qt.alpha(footer.scope.colors.blend("onSurface"), 0.12)
+            border.color: Qt.alpha(footer.scope.colors.onSurface, 0.12)
             StateLayer {
                 radius: parent.radius
                 tint: footer.scope.colors.primary

@@ -20,9 +20,8 @@ ListView {
     readonly property real previewHeight: list.listState.previewHeightFor(list.scope.type.bodyMedium.pixelSize, 1)
     readonly property int filesPerRow: list.listState.filesPerRowFor(list.windowWidth, list.previewHeight)
     readonly property int favoriteCount: list.listState.model.favoriteCount
-    // The on-surface role through blend(): the colours object's onSurface property reads black
-    // (QML takes on<Role> after an existing role for a handler name), so the list reads blend().
-    readonly property color sampleColor: Qt.alpha(list.scope.colors.blend("onSurface"), 0.6)
+    // The sample colour: on-surface at 60 %.
+    readonly property color sampleColor: Qt.alpha(list.scope.colors.onSurface, 0.6)
     readonly property int sizeDuration: 500
 
     model: list.listState.model

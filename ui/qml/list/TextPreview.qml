@@ -19,7 +19,7 @@ Item {
         font: preview.scope.type.bodyMedium
         color: preview.previewText === "" ? preview.scope.colors.error
                : preview.isSample ? preview.scope.colors.onSurfaceVariant
-               : preview.scope.colors.blend("onSurface")
+               : preview.scope.colors.onSurface
         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         maximumLineCount: 4
         elide: Text.ElideRight
