@@ -7,6 +7,7 @@
 #include "core/state/providers.h"
 #include "i18n/locale_settings.h"
 #include "ui/controllers/app_info.h"
+#include "ui/controllers/history_list_controller.h"
 #include "ui/controllers/language_choice.h"
 #include "ui/controllers/history_filter.h"
 #include "ui/controllers/root_context.h"
@@ -68,6 +69,10 @@ void RootApp::start(bool showWindow, MainWindowPorts ports)
     m_filter = std::make_unique<HistoryFilterController>(m_container.read(filterProvider),
                                                          m_container.read(filteredHistoryProvider),
                                                          m_container.read(sourceAppsProvider));
+    // The card's "copy and hide" waits for the window to slide out first.
+    m_historyList = std::make_unique<HistoryListController>(m_container, m_rootContext.get());
+    m_historyList->setTexts(m_texts.get());
+    m_historyList->setHideWindow(ports.hideWindow);
     m_mainWindowServices = std::make_unique<MainWindowServices>(
         std::move(ports), &m_container.read(settingsProvider));
     m_engine = std::make_unique<QQmlApplicationEngine>();
@@ -79,6 +84,7 @@ void RootApp::start(bool showWindow, MainWindowPorts ports)
         {QStringLiteral("languages"), QVariant::fromValue(m_languages.get())},
         {QStringLiteral("services"), QVariant::fromValue(m_mainWindowServices.get())},
         {QStringLiteral("filter"), QVariant::fromValue(m_filter.get())},
+        {QStringLiteral("listState"), QVariant::fromValue(m_historyList.get())},
         {QStringLiteral("settings"), QVariant::fromValue(m_settings.get())},
     });
     m_engine->load(QUrl(QStringLiteral("qrc:/Ostrel/qml/Main.qml")));

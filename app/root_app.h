@@ -21,6 +21,7 @@ class AppInfo;
 class Container;
 class LanguageChoice;
 class HistoryFilterController;
+class HistoryListController;
 class RootScreenContext;
 class SettingsController;
 class TextsController;
@@ -61,6 +62,7 @@ private:
     std::unique_ptr<RootScreenContext> m_rootContext;
     std::unique_ptr<HistoryFilterController> m_filter;
     std::unique_ptr<MainWindowServices> m_mainWindowServices;
+    std::unique_ptr<HistoryListController> m_historyList;
     std::unique_ptr<SettingsController> m_settings;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;

@@ -14,12 +14,14 @@ Window {
     required property MainWindowServices services
     property SettingsController settings: null
     required property HistoryFilter filter
+    required property HistoryListState listState
     // The home page: the main window, with autofocus on.
     // qmllint disable unqualified
     property Component home: Component {
         MainWindow {
             services: window.services
             filter: window.filter
+            listState: window.listState
             autofocus: true
         }
     }

@@ -26,6 +26,8 @@ Item {
         onFirstFrameShown: shell.firstFrames++
     }
     HistoryFilter { id: historyFilter }
+    // The window's own filter drives these tests; the list's model stays empty.
+    HistoryListState { id: historyListState }
 
     AppRoot {
         id: appRoot
@@ -35,6 +37,7 @@ Item {
             MainWindow {
                 services: mainServices
                 filter: historyFilter
+                listState: historyListState
             }
         }
     }

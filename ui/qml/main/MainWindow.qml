@@ -12,6 +12,9 @@ AppPage {
     showTitleBar: false
     required property MainWindowServices services
     required property HistoryFilter filter
+    // The history list's model and card operations (the program's one; an empty one in tests
+    // that drive the window through its filter alone).
+    required property HistoryListState listState
     property bool autofocus: true
     readonly property var t: mainWindow.scope.texts.t
 
@@ -257,6 +260,16 @@ AppPage {
         mainWindow.services.disposeMainWindow();
     }
 
+    // The cards' filter buttons and copies reach the screen's own operations.
+    Connections {
+        target: mainWindow.listState
+        function onShowSearchRequested(appName: var, typeIndex: var) {
+            mainWindow.showSearch({ appName: appName, typeIndex: typeIndex });
+        }
+        function onHideSearchRequested() { mainWindow.hideSearch({}); }
+        function onScrollToTopAfterFrameRequested() { mainWindow.scrollToTopAfterFrame(); }
+    }
+
     Timer {
         id: clockTimer
         interval: 30000
@@ -288,23 +301,15 @@ AppPage {
         Keys.onPressed: event => mainWindow.handleKeyPressed(event)
         Keys.onReleased: event => mainWindow.handleKeyReleased(event)
 
-        ListView {
+        HistoryList {
             id: list
-            objectName: "historyList"
             anchors.fill: parent
             focus: true
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            model: mainWindow.listedEntries
+            scope: mainWindow.scope
+            listState: mainWindow.listState
+            clockTick: mainWindow.clock
             // Room for the app bar, which stays in place above the list while it scrolls under.
             header: Item { height: 56 }
-            // The delegate reaches the screen from inside its component.
-            // qmllint disable unqualified
-            delegate: EntryLine {
-                width: list.width
-                scope: mainWindow.scope
-            }
-            // qmllint enable unqualified
             // Room to scroll the last entries out from under the search panel.
             bottomMargin: mainWindow.searchVisible ? 126 : 0
             ScrollBar.vertical: ScrollBar {}
