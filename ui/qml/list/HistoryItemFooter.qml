@@ -24,8 +24,10 @@ Item {
         readonly property string label: footer.item.appName !== "" ? footer.item.appName : footer.t.unknownLabel
         onClicked: footer.item.listState.toggleAppFilterOf(footer.item.entryId)
 
+        // Explicit x is not mirrored with the layout: the pill stands at the start of the row.
         Rectangle {
             objectName: "appFilterBorder"
+            x: appButton.mirrored ? appButton.width - width : 0
             width: Math.min(appButton.width, appLabel.width + 32)
             height: appButton.height
             radius: height / 2
@@ -43,7 +45,7 @@ Item {
         Text {
             id: appLabel
             objectName: "appLabel"
-            x: 16
+            x: appButton.mirrored ? appButton.width - 16 - width : 16
             width: Math.min(implicitWidth, appButton.width - 32)
             anchors.verticalCenter: parent.verticalCenter
             text: appButton.label
