@@ -7,11 +7,23 @@
 #include "core/ports/screen_context.h"
 #include "core/ports/secure_storage.h"
 #include "core/records/clipboard_entry.h"
+#include "core/settings/settings_notifier.h"
+#include "core/state/container.h"
+#include "core/state/providers.h"
+#include "core/storage/history_box_store.h"
+#include "core/storage/history_encryption_key_store.h"
+#include "core/storage/persistence_service.h"
+#include "core/storage/support_folder.h"
+#include "store/box.h"
+#include "store/debug_service.h"
+#include "store/file_layer.h"
+#include "store/quarn_engine.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QEventLoop>
 #include <QHash>
+#include <QTemporaryDir>
 
 #include <memory>
 #include <optional>
@@ -130,5 +142,53 @@ inline QList<ClipboardEntry> fullHistory(int depth)
                                    .timestamp = now});
     return full;
 }
+
+// One run over an encrypted history box in a scratch support folder, full at `depth` as a long
+// run would have left it, with the container over this fixture's clipboard, host and root and
+// the history depth set. `opened` is false when the box did not open. Closes the box at the end.
+class FullHistoryRun {
+public:
+    FullHistoryRun(quarn::FileLayer &files, int depth)
+        : engine(std::make_unique<quarn::Quarn>(files, debug))
+    {
+        setSupportFolderOverride(folder.path());
+        persistence = run(initPersistence(*engine, keys));
+        opened = persistence->historyBox() != nullptr;
+        if (!opened)
+            return;
+        const QList<ClipboardEntry> full = fullHistory(depth);
+        run(persistence->saveHistory(true, full, {.changed = full}));
+        run(persistence->historyBox()->setNextId(depth));
+        container = std::make_unique<Container>();
+        container->supply(persistenceProvider, persistence.get());
+        container->supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
+        container->supply(hostChannelProvider, static_cast<HostChannel *>(&host));
+        container->supply(rootContextProvider, static_cast<ScreenContext *>(&root));
+        run(container->read(settingsProvider).set<&SettingsState::historyDepth>(depth));
+    }
+    ~FullHistoryRun()
+    {
+        container.reset();
+        if (persistence && persistence->historyBox())
+            run(persistence->historyBox()->box().close());
+        persistence.reset();
+        engine.reset();
+        setSupportFolderOverride(std::nullopt);
+    }
+    FullHistoryRun(const FullHistoryRun &) = delete;
+    FullHistoryRun &operator=(const FullHistoryRun &) = delete;
+
+    QTemporaryDir folder;
+    quarn::DebugService debug;
+    std::unique_ptr<quarn::Quarn> engine;
+    MemorySecrets secrets;
+    HistoryEncryptionKeyStore keys{secrets};
+    std::unique_ptr<PersistenceService> persistence;
+    TextClipboard clipboard;
+    NamingHost host;
+    MountedRoot root;
+    std::unique_ptr<Container> container;
+    bool opened = false;
+};
 
 }  // namespace ostrel::bench

@@ -37,36 +37,17 @@ void BM_BurstCaptureToSaved(benchmark::State &state)
     constexpr int depth = 10000;
     const int copies = int(state.range(0));
     for (auto _ : state) {
-        QTemporaryDir folder;
-        setSupportFolderOverride(folder.path());
-        quarn::DebugService debug;
         quarn::FaultyFileLayer files;  // no faults: it counts the writes
-        auto engine = std::make_unique<quarn::Quarn>(files, debug);
-        MemorySecrets secrets;
-        HistoryEncryptionKeyStore keys(secrets);
-        std::unique_ptr<PersistenceService> persistence = run(initPersistence(*engine, keys));
-        if (!persistence->historyBox()) {
+        FullHistoryRun r(files, depth);
+        if (!r.opened) {
             state.SkipWithError("the history box did not open");
             return;
         }
-        const QList<ClipboardEntry> full = fullHistory(depth);
-        run(persistence->saveHistory(true, full, {.changed = full}));
-        run(persistence->historyBox()->setNextId(depth));
-
-        TextClipboard clipboard;
-        NamingHost host;
-        MountedRoot root;
         {
-            Container container;
-            container.supply(persistenceProvider, persistence.get());
-            container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
-            container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
-            container.supply(rootContextProvider, static_cast<ScreenContext *>(&root));
-            run(container.read(settingsProvider).set<&SettingsState::historyDepth>(depth));
-            ClipboardNotifier &notifier = container.read(clipboardProvider);
-            QObject::connect(&clipboard, &ClipboardAccess::changed, &notifier,
+            ClipboardNotifier &notifier = r.container->read(clipboardProvider);
+            QObject::connect(&r.clipboard, &ClipboardAccess::changed, &notifier,
                              &ClipboardNotifier::onClipboardChanged);
-            HistoryNotifier &history = container.read(historyProvider);
+            HistoryNotifier &history = r.container->read(historyProvider);
 
             // The moment of each copy, and the moment the list holding it was saved (the
             // history's state changes only after its save has been written).
@@ -93,7 +74,7 @@ void BM_BurstCaptureToSaved(benchmark::State &state)
             QObject::connect(&copier, &QTimer::timeout, [&] {
                 const QString text = QStringLiteral("Burst copy %1").arg(++n);
                 copiedAt.insert(text, clock.elapsed());
-                clipboard.copy(text);
+                r.clipboard.copy(text);
                 if (n == copies)
                     copier.stop();
             });
@@ -120,10 +101,6 @@ void BM_BurstCaptureToSaved(benchmark::State &state)
             state.counters["burst_ms"] = double(burstMs);
             state.counters["box_writes"] = double(writes);
         }
-        run(persistence->historyBox()->box().close());
-        persistence.reset();
-        engine.reset();
-        setSupportFolderOverride(std::nullopt);
     }
 }
 BENCHMARK(BM_BurstCaptureToSaved)->Arg(200)->Arg(500)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -29,49 +29,22 @@ using namespace ostrel::bench;
 void BM_CaptureToSaved(benchmark::State &state)
 {
     const int depth = int(state.range(0));
-    QTemporaryDir folder;
-    setSupportFolderOverride(folder.path());
-    quarn::DebugService debug;
-    auto engine = std::make_unique<quarn::Quarn>(quarn::FileLayer::platform(), debug);
-    MemorySecrets secrets;
-    HistoryEncryptionKeyStore keys(secrets);
-    std::unique_ptr<PersistenceService> persistence = run(initPersistence(*engine, keys));
-    if (!persistence->historyBox()) {
+    FullHistoryRun r(quarn::FileLayer::platform(), depth);
+    if (!r.opened) {
         state.SkipWithError("the history box did not open");
         return;
     }
+    ClipboardNotifier &notifier = r.container->read(clipboardProvider);
+    HistoryNotifier &history = r.container->read(historyProvider);
 
-    // A full history written in one save.
-    const QList<ClipboardEntry> full = fullHistory(depth);
-    run(persistence->saveHistory(true, full, {.changed = full}));
-    run(persistence->historyBox()->setNextId(depth));
-
-    TextClipboard clipboard;
-    NamingHost host;
-    MountedRoot root;
-    {
-        Container container;
-        container.supply(persistenceProvider, persistence.get());
-        container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
-        container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
-        container.supply(rootContextProvider, static_cast<ScreenContext *>(&root));
-        run(container.read(settingsProvider).set<&SettingsState::historyDepth>(depth));
-        ClipboardNotifier &notifier = container.read(clipboardProvider);
-        HistoryNotifier &history = container.read(historyProvider);
-
-        int n = 0;
-        for (auto _ : state) {
-            clipboard.text = QStringLiteral("A new line of copied text, capture %1").arg(++n);
-            run(notifier.dispatch(ReadClipboardAction{}));
-        }
-        if (history.state().size() != depth || !notifier.state().historyId)
-            state.SkipWithError("the captures were not all added");
-        state.counters["entries"] = double(history.state().size());
+    int n = 0;
+    for (auto _ : state) {
+        r.clipboard.text = QStringLiteral("A new line of copied text, capture %1").arg(++n);
+        run(notifier.dispatch(ReadClipboardAction{}));
     }
-    run(persistence->historyBox()->box().close());
-    persistence.reset();
-    engine.reset();
-    setSupportFolderOverride(std::nullopt);
+    if (history.state().size() != depth || !notifier.state().historyId)
+        state.SkipWithError("the captures were not all added");
+    state.counters["entries"] = double(history.state().size());
 }
 BENCHMARK(BM_CaptureToSaved)->Arg(10000)->Arg(200)->Unit(benchmark::kMillisecond);
 
