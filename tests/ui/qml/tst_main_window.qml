@@ -162,7 +162,7 @@ TestCase {
         tryCompare(w.emptyStates.noItems, "opacity", 1);
         w.showSearch({ searchText: "   " });
         verify(!shell.filter.hasActiveFilter);
-        compare(w.listedEntries.length, 0);
+        compare(w.listedCount, 0);
         tryCompare(w.emptyStates.noMatching, "opacity", 1);
         tryCompare(w.emptyStates.noItems, "opacity", 0);
     }
@@ -171,7 +171,7 @@ TestCase {
         const shell = makeShell(entries(3, 0));
         const w = shell.mainWindow;
         w.showSearch({ searchText: "nothing like this", typeIndex: 0 });
-        compare(w.listedEntries.length, 0);
+        compare(w.listedCount, 0);
         const button = findChild(w, "clearFiltersButton");
         tryCompare(w.emptyStates.noMatching, "opacity", 1);
         mouseClick(button);
@@ -179,7 +179,7 @@ TestCase {
         compare(w.searchField.text, "");
         compare(shell.filter.searchString, "");
         compare(shell.filter.typeIndex, null);
-        compare(w.listedEntries.length, 3);
+        compare(w.listedCount, 3);
         tryCompare(w.emptyStates.noMatching, "opacity", 0);
     }
 

@@ -40,24 +40,10 @@ AppPage {
     readonly property alias fab: fab
     readonly property alias emptyStates: emptyStates
 
-    // List-change state, kept for the history list (markListChanged below).
-    property bool listAnimating: false
-    property var lastEntryCount: null
-    property var lastFirstId: null
-    readonly property alias listChangedTimer: listChangedTimer
-
-    // The listed entries: the filtered ones, then the sample tips while the filter asks for them.
-    readonly property var sampleEntries: [
-        { id: -1, preview: mainWindow.t.copyPasteTip, favorite: false },
-        { id: -2, preview: mainWindow.t.searchTip, favorite: false },
-        { id: -3, preview: mainWindow.t.dropFilesHint, favorite: false },
-    ]
-    readonly property var listedEntries: {
-        const listed = Array.from(mainWindow.filter.entries);
-        if (mainWindow.filter.showSampleEntries)
-            listed.push(...mainWindow.sampleEntries);
-        return listed;
-    }
+    // How many rows the list shows: the filtered entries, then the three sample tips while the
+    // filter asks for them. The list's own state (HistoryListState) holds the rows themselves.
+    readonly property int listedCount: mainWindow.filter.entries.length
+                                       + (mainWindow.filter.showSampleEntries ? 3 : 0)
     readonly property int favoriteCount: mainWindow.filter.favoriteCount
     // Blanks count here, although they make no active filter.
     readonly property bool searchNarrows: mainWindow.searchVisible
@@ -214,31 +200,10 @@ AppPage {
         });
     }
 
-    // Starts the list-animating period: set after the current frame, cleared 580 ms after the
-    // last change.
-    function markListChanged() {
-        mainWindow.services.runAfterFrame(() => {
-            listChangedTimer.stop();
-            mainWindow.listAnimating = true;
-            listChangedTimer.start();
-        });
-    }
-    function noteListedEntries() {
-        const entries = mainWindow.listedEntries;
-        const count = entries.length;
-        const firstId = count > 0 ? entries[0].id : null;
-        if (mainWindow.lastEntryCount !== null
-                && (count !== mainWindow.lastEntryCount || firstId !== mainWindow.lastFirstId))
-            mainWindow.markListChanged();
-        mainWindow.lastEntryCount = count;
-        mainWindow.lastFirstId = firstId;
-    }
-    onListedEntriesChanged: mainWindow.noteListedEntries()
 
     // --- Life ---------------------------------------------------------------------------
 
     Component.onCompleted: {
-        mainWindow.noteListedEntries();
         mainWindow.services.initMainWindow(mainWindow);
         // Once the navigator holds the page, so that the focus reaches it through its scopes.
         if (mainWindow.autofocus)
@@ -254,7 +219,6 @@ AppPage {
     }
     Component.onDestruction: {
         searchDebounce.stop();
-        listChangedTimer.stop();
         mainWindow.filter.resetFilters();
         clockTimer.stop();
         mainWindow.services.disposeMainWindow();
@@ -284,11 +248,6 @@ AppPage {
             mainWindow.filter.setSearchString(mainWindow.pendingSearchText);
             mainWindow.scrollToTopAfterFrame();
         }
-    }
-    Timer {
-        id: listChangedTimer
-        interval: 580
-        onTriggered: mainWindow.listAnimating = false
     }
 
     // --- Layout -------------------------------------------------------------------------
@@ -341,7 +300,7 @@ AppPage {
             anchors.fill: parent
             anchors.topMargin: 56
             anchors.bottomMargin: mainWindow.searchVisible ? searchPanelFocus.height : 0
-            empty: mainWindow.listedEntries.length === 0
+            empty: mainWindow.listedCount === 0
             filtering: mainWindow.searchNarrows
             onClearFiltersPressed: mainWindow.onClearFiltersPressed()
         }
