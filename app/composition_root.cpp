@@ -75,6 +75,35 @@ void registerPlatformPlugins()
     }
 }
 
+namespace {
+
+// The desktop's preference for a dark look; none when it states none or cannot be asked.
+QCoro::Task<std::optional<bool>> desktopPrefersDark(SystemAppearance &appearance)
+{
+    try {
+        std::optional<bool> dark = co_await appearance.prefersDark();
+        co_return dark;
+    } catch (const std::exception &) {
+        co_return std::optional<bool>{};
+    }
+}
+
+// After a change of the desktop's colour scheme: the theme takes the new preference, then
+// the main window reacts. A desktop that no longer states a preference leaves the theme as is.
+QCoro::Task<void> followDesktopBrightness(SystemAppearance &appearance, RootApp &root,
+                                          std::function<void()> onBrightnessChanged)
+{
+    QPointer<RootApp> alive(&root);
+    const std::optional<bool> dark = co_await desktopPrefersDark(appearance);
+    if (!alive)
+        co_return;
+    if (dark)
+        root.setSystemDark(*dark);
+    onBrightnessChanged();
+}
+
+}  // namespace
+
 CompositionRoot::CompositionRoot() = default;
 
 CompositionRoot::~CompositionRoot()
@@ -94,6 +123,7 @@ CompositionRoot::~CompositionRoot()
     m_captures.reset();
     m_clipboard.reset();
     m_desktop.reset();
+    m_appearance.reset();
     m_host.reset();
     m_persistence.reset();
     m_keyStore.reset();
@@ -178,8 +208,9 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     m_container = std::make_unique<Container>();
     m_container->supply(persistenceProvider, m_persistence.get());
     m_container->supply(commandLineArgsProvider, arguments);
-    const std::unique_ptr<SystemAppearance> appearance = createSystemAppearance();
-    const std::optional<QColor> accent = co_await resolveSystemAccentColor(*appearance);
+    m_appearance = createSystemAppearance();
+    const std::optional<QColor> accent = co_await resolveSystemAccentColor(*m_appearance);
+    m_systemDarkAtStart = co_await desktopPrefersDark(*m_appearance);
     m_container->supply(systemAccentColorProvider, accent);
     m_container->supply(hostChannelProvider, m_host.get());
     m_container->supply(clipboardAccessProvider, m_clipboard.get());
@@ -276,6 +307,8 @@ void CompositionRoot::runRootApp()
                                           std::move(settingsServices));
     m_container->supply(rootContextProvider,
                         static_cast<ScreenContext *>(&m_rootApp->rootContext()));
+    if (m_systemDarkAtStart)
+        m_rootApp->setSystemDark(*m_systemDarkAtStart);
     // The notifier exists (and reads the clipboard once) from here on; the main window starts
     // and stops listening to the clipboard's changes.
     ClipboardNotifier &notifier = m_container->read(clipboardProvider);
@@ -318,6 +351,16 @@ void CompositionRoot::runRootApp()
                                                    *m_clipboard},
                               keepId, dialog);
     };
+    // The desktop's colour scheme: the theme's "System" mode follows it before the main window
+    // reacts (the tray icon and the window's look, a second later).
+    ports.watchBrightness = [this, root](std::function<void()> onBrightnessChanged) {
+        m_appearance->watchColorScheme([this, root, onBrightnessChanged] {
+            detach(followDesktopBrightness(*m_appearance, *root, onBrightnessChanged),
+                   Logger::named(QStringLiteral("Appearance")),
+                   QStringLiteral("Failed to follow the desktop's colour scheme: "));
+        });
+    };
+    ports.stopBrightnessWatch = [this] { m_appearance->stopWatching(); };
     ports.applyWindowTheme = [this, root, host] {
         return applyWindowBrightness(root->darkTheme(), *m_windowBackdrop, *host);
     };

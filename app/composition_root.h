@@ -32,6 +32,7 @@ class ScreenContext;
 class SecureStorage;
 class SingleInstance;
 class SleepNotices;
+class SystemAppearance;
 class ToastNotifications;
 class WindowBackdrop;
 class WorkInFlight;
@@ -111,8 +112,10 @@ private:
     std::unique_ptr<HistoryEncryptionKeyStore> m_keyStore;
     std::unique_ptr<PersistenceService> m_persistence;
     std::unique_ptr<HostChannel> m_host;
+    std::unique_ptr<SystemAppearance> m_appearance;  // the desktop's look, watched while shown
     std::unique_ptr<DesktopServices> m_desktop;
     bool m_showWindowAtStart = true;
+    std::optional<bool> m_systemDarkAtStart;  // the desktop's preference when the run began
     std::unique_ptr<ClipboardAccess> m_clipboard;
     // The captures started by clipboard changes, counted so that the end can let them finish.
     std::unique_ptr<WorkInFlight> m_captures;

@@ -54,6 +54,11 @@ bool RootApp::darkTheme() const
     return m_theme->dark();
 }
 
+void RootApp::setSystemDark(bool dark)
+{
+    m_theme->setSystemDark(dark);
+}
+
 void RootApp::start(bool showWindow, MainWindowPorts ports)
 {
     if (!ports.startClipboardListener) {

@@ -51,6 +51,8 @@ public:
     QQuickWindow *window() const { return m_window; }
     // Whether the theme in force is the dark one.
     bool darkTheme() const;
+    // Whether the desktop prefers a dark look: the theme's "System" mode follows it.
+    void setSystemDark(bool dark);
     RootScreenContext &rootContext() const { return *m_rootContext; }
 
 private:

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <optional>
 
 namespace ostrel {
@@ -21,6 +22,12 @@ public:
     virtual QCoro::Task<std::optional<QColor>> systemThemeAccentColor() = 0;
     // Whether the desktop prefers a dark look; none when it states no preference.
     virtual QCoro::Task<std::optional<bool>> prefersDark() = 0;
+
+    // Calls onChange whenever the desktop's colour scheme or contrast changes, until
+    // stopWatching (or another watch replaces this one). A desktop that announces nothing never
+    // calls.
+    virtual void watchColorScheme(std::function<void()> onChange) { (void)onChange; }
+    virtual void stopWatching() {}
 };
 
 }  // namespace ostrel

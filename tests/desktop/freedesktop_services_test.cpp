@@ -1,8 +1,12 @@
+#include "desktop/platform/linux/freedesktop_services.h"
+#include "desktop/platform/linux/portal_appearance.h"
 #include "desktop/platform/linux/x11_host_channel.h"
 #include "desktop_test_peers.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
+#include <QDBusMessage>
+#include <QCoro/QCoroTask>
 #include <QDBusVariant>
 
 #include <gtest/gtest.h>
@@ -41,7 +45,6 @@ protected:
 
     void publishPortal()
     {
-        QDBusConnection portalBus = bus.connect(QStringLiteral("portal"));
         ASSERT_TRUE(portalBus.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"),
                                              &portal, QDBusConnection::ExportAllSlots));
         ASSERT_TRUE(portalBus.registerService(portalService));
@@ -59,8 +62,19 @@ protected:
         return answer.toBool();
     }
 
+    // The portal announcing a new value, as it does when the user changes the desktop's look.
+    void announce(const QString &nameSpace, const QString &key, const QVariant &value)
+    {
+        QDBusMessage signal = QDBusMessage::createSignal(
+            QStringLiteral("/org/freedesktop/portal/desktop"),
+            QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"));
+        signal << nameSpace << key << QVariant::fromValue(QDBusVariant(value));
+        ASSERT_TRUE(portalBus.send(signal));
+    }
+
     PrivateBus bus;
     PortalSettings portal;
+    QDBusConnection portalBus = bus.connect(QStringLiteral("portal"));
     QDBusConnection channelBus = bus.connect(QStringLiteral("channel"));
     X11HostChannel channel{nullptr, channelBus};
 };
@@ -96,6 +110,57 @@ TEST_F(FreedesktopServices, AppearanceFollowsThePortalSettings)
         EXPECT_EQ(ask("isDarkTaskbar"), c.dark);
         EXPECT_EQ(ask("isHighContrast"), c.highContrast);
     }
+}
+
+TEST_F(FreedesktopServices, DesktopLookFollowsThePortal)
+{
+    PortalAppearance appearance({}, channelBus);
+    const auto prefersDark = [&] { return QCoro::waitFor(appearance.prefersDark()); };
+    EXPECT_EQ(prefersDark(), std::nullopt) << "no portal yet";
+
+    publishPortal();
+    const struct {
+        QVariant scheme;
+        std::optional<bool> dark;
+    } cases[] = {{1u, true}, {2u, false}, {0u, std::nullopt}, {"dark", std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.scheme.toString().toStdString());
+        portal.appearance = {{QStringLiteral("color-scheme"), c.scheme}};
+        EXPECT_EQ(prefersDark(), c.dark);
+    }
+}
+
+TEST_F(FreedesktopServices, ColourSchemeChangesAreHeardUntilTheWatchStops)
+{
+    PortalAppearance appearance({}, channelBus);
+    int changes = 0;
+    appearance.watchColorScheme([&] { ++changes; });
+    publishPortal();
+
+    // Unrelated keys and namespaces first: only the scheme and the contrast count.
+    announce(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("color-scheme"), 1u);
+    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), 1u);
+    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return changes >= 1; }));
+    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("contrast"), 1u);
+    ASSERT_TRUE(waitUntil([&] { return changes >= 2; }));
+    EXPECT_EQ(changes, 2);
+
+    appearance.stopWatching();
+    announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), 2u);
+    // A round trip through the bus after the signal: had it still been heard, it would be by now.
+    portal.appearance = {{QStringLiteral("color-scheme"), 2u}};
+    EXPECT_EQ(QCoro::waitFor(appearance.prefersDark()), std::optional<bool>(false));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(FreedesktopServices, AWatchWithoutABusNeverCalls)
+{
+    int changes = 0;
+    AppearanceChangeWatch watch(QDBusConnection(QStringLiteral("not connected")),
+                                [&](const QString &) { ++changes; });
+    EXPECT_FALSE(watch.listening());
+    EXPECT_EQ(changes, 0);
 }
 
 TEST_F(FreedesktopServices, NotificationsEnabledWhileANotificationServiceAnswers)

@@ -1,5 +1,7 @@
 #include "desktop/platform/linux/portal_appearance.h"
 
+#include "desktop/platform/linux/freedesktop_services.h"
+
 #include <QCoro/QCoroDBusPendingCall>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -14,29 +16,9 @@
 namespace ostrel {
 namespace {
 
+// The settings portal answers within this or counts as absent: the accent is asked on the way
+// to the first frame.
 constexpr int portalTimeoutMs = 1000;
-
-// The value of one setting of the portal's appearance namespace; none when there is no portal.
-QCoro::Task<std::optional<QVariant>> readPortalSetting(QString key)
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        co_return std::optional<QVariant>{};
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"),
-        QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-    request << QStringLiteral("org.freedesktop.appearance") << key;
-    const QDBusPendingCall call = bus.asyncCall(request, portalTimeoutMs);
-    const QDBusMessage reply = co_await call;
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        co_return std::optional<QVariant>{};
-    // Read answers a variant inside a variant.
-    QVariant value = reply.arguments().first();
-    for (int depth = 0; depth < 2 && value.canConvert<QDBusVariant>(); ++depth)
-        value = value.value<QDBusVariant>().variant();
-    co_return std::optional<QVariant>(value);
-}
 
 std::optional<QColor> rgbTriple(const QString &text)
 {
@@ -79,10 +61,24 @@ std::optional<QColor> kdeAccentColor(const QString &kdeGlobals)
     return accent ? accent : selection;
 }
 
-PortalAppearance::PortalAppearance(QString kdeGlobalsPath)
-    : m_kdeGlobalsPath(std::move(kdeGlobalsPath))
+PortalAppearance::PortalAppearance(QString kdeGlobalsPath, QDBusConnection bus)
+    : m_kdeGlobalsPath(std::move(kdeGlobalsPath)), m_bus(std::move(bus))
 {
 }
+
+PortalAppearance::~PortalAppearance() = default;
+
+void PortalAppearance::watchColorScheme(std::function<void()> onChange)
+{
+    // High contrast turns the backdrop off, so it counts as a change of the look too.
+    m_watch = std::make_unique<AppearanceChangeWatch>(
+        m_bus, [onChange = std::move(onChange)](const QString &key) {
+            if (key == u"color-scheme" || key == u"contrast")
+                onChange();
+        });
+}
+
+void PortalAppearance::stopWatching() { m_watch.reset(); }
 
 QCoro::Task<std::optional<QColor>> PortalAppearance::dynamicPalettePrimary80()
 {
@@ -92,7 +88,7 @@ QCoro::Task<std::optional<QColor>> PortalAppearance::dynamicPalettePrimary80()
 
 QCoro::Task<std::optional<QColor>> PortalAppearance::dynamicAccentColor()
 {
-    const std::optional<QVariant> value = co_await readPortalSetting(QStringLiteral("accent-color"));
+    const std::optional<QVariant> value = co_await readAppearanceValue(m_bus, QStringLiteral("accent-color"), portalTimeoutMs);
     if (!value || !value->canConvert<QDBusArgument>())
         co_return std::optional<QColor>{};
     // (ddd): red, green and blue in 0..1; anything outside means "not set".
@@ -122,7 +118,7 @@ QCoro::Task<std::optional<QColor>> PortalAppearance::systemThemeAccentColor()
 
 QCoro::Task<std::optional<bool>> PortalAppearance::prefersDark()
 {
-    const std::optional<QVariant> value = co_await readPortalSetting(QStringLiteral("color-scheme"));
+    const std::optional<QVariant> value = co_await readAppearanceValue(m_bus, QStringLiteral("color-scheme"), portalTimeoutMs);
     if (!value)
         co_return std::optional<bool>{};
     // 0: no preference, 1: dark, 2: light.
