@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QTimer>
 
@@ -60,6 +61,9 @@ int main(int argc, char *argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // Our controls are drawn from the theme; the basic style is the one made for that.
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // An alpha channel, so that the window can turn translucent under a compositing manager
+    // (the window backdrop); without one the window paints itself opaque all the same.
+    QQuickWindow::setDefaultAlphaBuffer(true);
     QApplication::setFont(QFont(QStringLiteral("Roboto")));
 
     int exitCode = 0;

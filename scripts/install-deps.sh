@@ -25,7 +25,7 @@ packages=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   # real peers for integration tests
   fonts-dejavu-core xvfb xauth x11-utils dbus dbus-x11 xclip xdotool openbox trayer dunst
-  gnome-keyring libsecret-tools
+  gnome-keyring libsecret-tools xcompmgr
   # the interface: fonts, the icon font, the icon artwork rendered at build time
   fonts-roboto fonts-noto-core fonts-noto-cjk fonts-noto-extra fonts-material-design-icons-iconfont
   librsvg2-bin

@@ -26,8 +26,11 @@ Window {
         }
     }
     // qmllint enable unqualified
-    // A translucent window where a compositing manager draws what is behind it.
-    property color backdrop: scope.colors.surface
+    // What the window backdrop facility tints the window with while a compositing manager
+    // draws what is behind it; transparent: no translucency, the window is the opaque surface.
+    property color backdropTint: "transparent"
+    readonly property color backdrop: window.backdropTint.a > 0 ? window.backdropTint
+                                                                : window.scope.colors.surface
 
     width: 400
     height: 720

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ostrel {
@@ -113,6 +114,31 @@ bool X11Connection::hasWindowManager()
     const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
     const std::optional<quint32> window = item32(m_root, check);
     return window && *window != XCB_WINDOW_NONE && item32(*window, check) == window;
+}
+
+bool X11Connection::hasCompositingManager()
+{
+    int screen = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(m_connection)); it.rem;
+         xcb_screen_next(&it), ++screen) {
+        if (it.data->root == m_root)
+            break;
+    }
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    const auto cookie = xcb_get_selection_owner(m_connection, atom(name.constData()));
+    const auto reply = xcbReply(xcb_get_selection_owner_reply, m_connection, cookie);
+    return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+bool X11Connection::rootAnnounces(xcb_atom_t property)
+{
+    const auto cookie = xcb_list_properties(m_connection, m_root);
+    const auto reply = xcbReply(xcb_list_properties_reply, m_connection, cookie);
+    if (!reply)
+        return false;
+    const xcb_atom_t *atoms = xcb_list_properties_atoms(reply.get());
+    const int count = xcb_list_properties_atoms_length(reply.get());
+    return std::find(atoms, atoms + count, property) != atoms + count;
 }
 
 void X11Connection::sync()

@@ -59,6 +59,14 @@ public:
     // may be left over from one that has ended.
     bool hasWindowManager();
 
+    // Whether a compositing manager runs on the default screen: it owns the screen's
+    // _NET_WM_CM_S<n> selection while it composites.
+    bool hasCompositingManager();
+
+    // Whether the root window carries a property of that name: how a compositor announces a
+    // window hint it honours.
+    bool rootAnnounces(xcb_atom_t property);
+
     // Waits for the server to handle everything sent so far.
     void sync();
 

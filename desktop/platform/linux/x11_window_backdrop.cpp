@@ -3,6 +3,8 @@
 #include "desktop/platform/linux/x11_connection.h"
 #include "desktop/platform/window_backdrop_factory.h"
 
+#include <QVariant>
+
 namespace ostrel {
 
 QCoro::Task<void> X11WindowBackdrop::setWindowBrightness(bool dark)
@@ -18,10 +20,38 @@ QCoro::Task<void> X11WindowBackdrop::setWindowBrightness(bool dark)
     xcb_flush(x11.handle());
 }
 
-QCoro::Task<void> X11WindowBackdrop::setEffect(BackdropEffect, QColor, bool)
+namespace {
+
+// The window's declared property that its content reads for the colour behind everything.
+constexpr char tintProperty[] = "backdropTint";
+
+}  // namespace
+
+QCoro::Task<void> X11WindowBackdrop::setEffect(BackdropEffect effect, QColor tint, bool)
 {
-    // Nothing to initialise and nothing to draw: see the class comment.
-    co_return;
+    if (!m_window)
+        co_return;
+    X11Connection x11 = X11Connection::fromApplication();
+    const xcb_atom_t blur = x11.atom("_KDE_NET_WM_BLUR_BEHIND_REGION");
+    const bool translucent = effect == BackdropEffect::Acrylic && tint.alpha() < 255
+                             && m_window->format().alphaBufferSize() > 0
+                             && x11.hasCompositingManager() && x11.rootAnnounces(blur);
+    m_window->setProperty(tintProperty, translucent ? tint : QColor(Qt::transparent));
+
+    const auto window = static_cast<xcb_window_t>(m_window->winId());
+    if (translucent) {
+        // No rectangles: the whole window.
+        xcb_change_property(x11.handle(), XCB_PROP_MODE_REPLACE, window, blur, XCB_ATOM_CARDINAL,
+                            32, 0, nullptr);
+    } else {
+        xcb_delete_property(x11.handle(), window, blur);
+    }
+    xcb_flush(x11.handle());
+}
+
+QColor X11WindowBackdrop::tint() const
+{
+    return m_window ? m_window->property(tintProperty).value<QColor>() : QColor(Qt::transparent);
 }
 
 std::unique_ptr<WindowBackdrop> createWindowBackdrop(QWindow &window)
