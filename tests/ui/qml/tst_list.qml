@@ -200,6 +200,16 @@ Item {
             compare(part(0, "previewText").color, host.scope.colors.error);
         }
 
+        // A long text shows four whole lines inside the preview's box, none cut by the card.
+        function test_long_text_fills_four_lines_of_the_preview() {
+            startList([text(1, "Words of a long entry that wrap over many lines of the card. ".repeat(20))]);
+            const preview = part(0, "previewText");
+            compare(preview.lineCount, 4);
+            verify(preview.truncated);
+            verify(preview.height <= list.previewHeight + 0.5, preview.height + " > " + list.previewHeight);
+            verify(preview.height > list.previewHeight * 0.9, preview.height + " leaves the box half empty");
+        }
+
         function files(names) {
             return names.map(n => ({ path: "/nowhere/" + n, isDirectory: false }));
         }
@@ -255,12 +265,15 @@ Item {
             spy.clear();
             spy.target = state;
             spy.signalName = "listAnimatingChanged";
+            // A longer period than the list's 580 ms, so that a slow machine cannot let the first
+            // one run out within the 300 ms between the changes.
+            state.settleMilliseconds = 3000;
             state.markListChanged();
             tryVerify(() => state.listAnimating);
             wait(300);
             state.markListChanged();
             // The second change restarted the whole period; it settles once, at its end.
-            tryVerify(() => state.remainingMilliseconds > 300);
+            tryVerify(() => state.remainingMilliseconds > 2700);
             verify(state.listAnimating);
             tryVerify(() => !state.listAnimating, 5000);
             compare(spy.count, 2);

@@ -17,7 +17,8 @@ ListView {
 
     readonly property bool listAnimating: list.listState.listAnimating
     // Four lines of body text.
-    readonly property real previewHeight: list.listState.previewHeightFor(list.scope.type.bodyMedium.pixelSize, 1)
+    readonly property real previewHeight: list.listState.previewHeightFor(list.scope.type.bodyMedium.pixelSize,
+                                                                                 list.scope.type.bodyMediumLineHeight)
     readonly property int filesPerRow: list.listState.filesPerRowFor(list.windowWidth, list.previewHeight)
     readonly property int favoriteCount: list.listState.model.favoriteCount
     // The sample colour: on-surface at 60 %.

@@ -20,6 +20,9 @@ Item {
         color: preview.previewText === "" ? preview.scope.colors.error
                : preview.isSample ? preview.scope.colors.onSurfaceVariant
                : preview.scope.colors.onSurface
+        // Lines of the style's own height, so that four of them fill the preview's box.
+        lineHeightMode: Text.FixedHeight
+        lineHeight: preview.scope.type.bodyMedium.pixelSize * preview.scope.type.bodyMediumLineHeight
         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
         maximumLineCount: 4
         elide: Text.ElideRight

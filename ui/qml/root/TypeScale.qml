@@ -11,6 +11,8 @@ QtObject {
     readonly property font titleMedium: Qt.font({ family: family, pixelSize: 16, weight: Font.Medium })
     readonly property font bodyLarge: Qt.font({ family: family, pixelSize: 16, weight: Font.Normal })
     readonly property font bodyMedium: Qt.font({ family: family, pixelSize: 14, weight: Font.Normal })
+    // Body medium's line height over its size (20 over 14): the card preview's lines.
+    readonly property real bodyMediumLineHeight: 20 / 14
     readonly property font bodySmall: Qt.font({ family: family, pixelSize: 12, weight: Font.Normal })
     readonly property font labelLarge: Qt.font({ family: family, pixelSize: 14, weight: Font.Medium })
     readonly property font labelMedium: Qt.font({ family: family, pixelSize: 12, weight: Font.Medium })
