@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes PNGs of the real program's main window (with entries copied by another program, and
-# with the search open) and its About page: light, dark, in Arabic (right to left) and Japanese;
-# then the settings screen and its dialogs in English, Arabic and Japanese, light and dark,
+# with the search open) and its About page: light, dark, in Arabic (right to left), Japanese and
+# Russian; then the settings screen in English, Arabic, Japanese and Russian and its dialogs in
+# English, Arabic and Japanese, light and dark,
 # drawn by the interface's Qt Quick Tests over their settings backend (settings-*, dialog-*).
 # Each look runs the program under its own X server and session bus with scratch home
 # folders, its settings file written before the start ("theme_mode", "locale", stored under the
@@ -100,6 +101,7 @@ run_look light '{"ostrel.theme_mode": "light"}'
 run_look dark '{"ostrel.theme_mode": "dark"}'
 run_look ar '{"ostrel.theme_mode": "light", "ostrel.locale": "ar"}'
 run_look ja '{"ostrel.theme_mode": "dark", "ostrel.locale": "ja"}'
+run_look ru '{"ostrel.theme_mode": "light", "ostrel.locale": "ru"}'
 
 # The settings screen and its dialogs.
 qmltest=$(find "$build" -name ui_qml_test -type f -perm -u+x | head -n 1)

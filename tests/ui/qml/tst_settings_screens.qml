@@ -40,7 +40,7 @@ TestCase {
         const dir = probe.backend.environment("OSTREL_SCREENSHOT_DIR");
         if (dir === "")
             skip("OSTREL_SCREENSHOT_DIR is not set");
-        for (const tag of ["en", "ar", "ja"]) {
+        for (const tag of ["en", "ar", "ja", "ru"]) {
             for (const mode of ["light", "dark"]) {
                 const shell = shellIn(tag, mode);
                 save(shell, "settings-" + tag + "-" + mode);
