@@ -1,6 +1,6 @@
-// The value cipher beside raw OpenSSL EVP AES-256-CBC over the same bytes. The raw side sets
-// up its context with key and vector per value, as a caller of EVP would; ours keeps its key
-// schedules and draws a fresh vector per value.
+// The value cipher beside raw OpenSSL EVP AES-256-CBC (PKCS#7 padding) over the same bytes.
+// Both sides keep their key schedules out of the loop: the raw side makes its context with the
+// key once and sets only the vector per value; ours draws a fresh vector per value.
 
 #include "store/aes_cbc_cipher.h"
 
@@ -49,11 +49,12 @@ void BM_EvpEncrypt(benchmark::State &state)
     std::vector<quint8> out(plain.size() + 32);
     const unsigned char iv[16] = {7};
     EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
+    EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr,
+                       reinterpret_cast<const unsigned char *>(key().constData()), nullptr);
     for (auto _ : state) {
         int length = 0;
         int last = 0;
-        EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr,
-                           reinterpret_cast<const unsigned char *>(key().constData()), iv);
+        EVP_EncryptInit_ex(context, nullptr, nullptr, nullptr, iv);
         EVP_EncryptUpdate(context, out.data(), &length, plain.data(), int(plain.size()));
         EVP_EncryptFinal_ex(context, out.data() + length, &last);
         benchmark::DoNotOptimize(out.data());
@@ -76,8 +77,9 @@ void BM_EvpDecrypt(benchmark::State &state)
     EVP_EncryptFinal_ex(context, data.data() + length, &last);
     const int dataLength = length + last;
     std::vector<quint8> out(data.size());
+    EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr, rawKey, nullptr);
     for (auto _ : state) {
-        EVP_DecryptInit_ex(context, EVP_aes_256_cbc(), nullptr, rawKey, iv);
+        EVP_DecryptInit_ex(context, nullptr, nullptr, nullptr, iv);
         EVP_DecryptUpdate(context, out.data(), &length, data.data(), dataLength);
         EVP_DecryptFinal_ex(context, out.data() + length, &last);
         benchmark::DoNotOptimize(out.data());

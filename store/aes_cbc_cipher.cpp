@@ -157,27 +157,21 @@ qsizetype cbcEncryptPadded(const AesBlockEngine &engine, const std::array<quint8
     if (static_cast<qsizetype>(out.size()) < paddedLength)
         throw RangeError(QStringLiteral("Not enough room for the encrypted value."));
     checkApart(plain, out.first(static_cast<size_t>(paddedLength)));
-    // Each block is chained in place in the output: the plain block XOR the previous
-    // ciphertext block (the vector at first), then encrypted where it stands.
-    const quint8 *chain = iv.data();
-    const quint8 *in = plain.data();
-    quint8 *dest = out.data();
+    // The whole blocks go through the library's CBC in one call; the last block, with the pad,
+    // is ours and continues the chain from the last ciphertext block (the vector when there
+    // is none).
     const qsizetype wholeBlocks = plainLength / kBlock;
-    for (qsizetype i = 0; i < wholeBlocks; ++i) {
-        xorBlocks(dest, in, chain);
-        engine.encryptBlock(dest, dest);
-        chain = dest;
-        in += kBlock;
-        dest += kBlock;
-    }
+    const std::array<quint8, 16> chain =
+        engine.cbcEncryptBlocks(iv, plain.data(), out.data(), wholeBlocks);
     // The last block: the remaining m bytes, then 16 - m bytes of the value 16 - m.
     const qsizetype remaining = plainLength - wholeBlocks * kBlock;
     std::array<quint8, 16> last;
     if (remaining > 0)
-        std::memcpy(last.data(), in, static_cast<size_t>(remaining));
+        std::memcpy(last.data(), plain.data() + wholeBlocks * kBlock, static_cast<size_t>(remaining));
     std::memset(last.data() + remaining, static_cast<int>(kBlock - remaining),
                 static_cast<size_t>(kBlock - remaining));
-    xorBlocks(dest, last.data(), chain);
+    quint8 *dest = out.data() + wholeBlocks * kBlock;
+    xorBlocks(dest, last.data(), chain.data());
     engine.encryptBlock(dest, dest);
     return paddedLength;
 }
@@ -190,15 +184,8 @@ qsizetype cbcDecryptUnpadded(const AesBlockEngine &engine, const std::array<quin
     if (static_cast<qsizetype>(out.size()) < length)
         throw RangeError(QStringLiteral("Not enough room for the decrypted value."));
     checkApart(data, out.first(static_cast<size_t>(length)));
-    // Blocks decrypt independently (the library runs several at once); CBC then XORs each with
-    // the ciphertext block before it. Chunks of 4 KiB keep both passes in the first-level cache.
-    constexpr qsizetype kChunk = 256 * kBlock;
-    for (qsizetype chunk = 0; chunk < length; chunk += kChunk) {
-        const qsizetype chunkEnd = qMin(chunk + kChunk, length);
-        engine.decryptBlocks(data.data() + chunk, out.data() + chunk, (chunkEnd - chunk) / kBlock);
-        for (qsizetype i = chunk; i < chunkEnd; i += kBlock)
-            xorBlocks(out.data() + i, out.data() + i, i == 0 ? iv.data() : data.data() + i - kBlock);
-    }
+    // One pass of the library's CBC over every block (it decrypts several at once).
+    engine.cbcDecryptBlocks(iv, data.data(), out.data(), length / kBlock);
 
     const quint8 pad = out[length - 1];
     bool good = pad >= 1 && pad <= kBlock;

@@ -5,17 +5,19 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <cstring>
+
 namespace quarn {
 
 namespace {
 
-// One direction's key schedule: an ECB context without padding, so that every call
-// transforms whole blocks and nothing is buffered.
-EVP_CIPHER_CTX *makeContext(const quint8 *key, bool encrypt)
+// One key schedule: a context without padding, so that every call transforms whole blocks and
+// nothing is buffered. A CBC context gets its vector per call.
+EVP_CIPHER_CTX *makeContext(const quint8 *key, bool cbc, bool encrypt)
 {
     EVP_CIPHER_CTX *context = EVP_CIPHER_CTX_new();
-    if (!context || EVP_CipherInit_ex(context, EVP_aes_256_ecb(), nullptr, key, nullptr,
-                                      encrypt ? 1 : 0) != 1
+    if (!context || EVP_CipherInit_ex(context, cbc ? EVP_aes_256_cbc() : EVP_aes_256_ecb(),
+                                      nullptr, key, nullptr, encrypt ? 1 : 0) != 1
         || EVP_CIPHER_CTX_set_padding(context, 0) != 1) {
         EVP_CIPHER_CTX_free(context);
         throw QuarnError(QStringLiteral("AES-256 is not available from the crypto library."));
@@ -23,13 +25,26 @@ EVP_CIPHER_CTX *makeContext(const quint8 *key, bool encrypt)
     return context;
 }
 
+[[noreturn]] void failCipher()
+{
+    throw QuarnError(QStringLiteral("AES-256 failed in the crypto library."));
+}
+
 void transform(EVP_CIPHER_CTX *context, const quint8 *input, quint8 *output, qsizetype length)
 {
     // EVP_Cipher is the library's direct call into the cipher, without the buffering of
-    // EVP_CipherUpdate: for ECB without padding it transforms exactly `length` bytes. It
-    // returns 0 or less on failure (1 or the byte count on success, by the cipher's kind).
+    // EVP_CipherUpdate: without padding it transforms exactly `length` bytes (CBC carrying its
+    // chain from call to call). It returns 0 or less on failure (1 or the byte count on
+    // success, by the cipher's kind).
     if (EVP_Cipher(context, output, input, static_cast<unsigned int>(length)) <= 0)
-        throw QuarnError(QStringLiteral("AES-256 failed in the crypto library."));
+        failCipher();
+}
+
+// Starts a new chain on a CBC context; the key schedule stays.
+void setVector(EVP_CIPHER_CTX *context, const std::array<quint8, 16> &iv)
+{
+    if (EVP_CipherInit_ex(context, nullptr, nullptr, nullptr, iv.data(), -1) != 1)
+        failCipher();
 }
 
 }  // namespace
@@ -38,36 +53,62 @@ AesBlockEngine::AesBlockEngine(const std::array<quint8, kKeySize> &key) : m_key(
 
 AesBlockEngine::~AesBlockEngine()
 {
-    EVP_CIPHER_CTX_free(m_encryptContext.load());
-    EVP_CIPHER_CTX_free(m_decryptContext.load());
+    for (std::atomic<evp_cipher_ctx_st *> &context : m_contexts)
+        EVP_CIPHER_CTX_free(context.load());
     OPENSSL_cleanse(m_key.data(), m_key.size());
 }
 
-evp_cipher_ctx_st *AesBlockEngine::context(bool encrypt) const
+evp_cipher_ctx_st *AesBlockEngine::context(Slot slot) const
 {
-    std::atomic<evp_cipher_ctx_st *> &slot = encrypt ? m_encryptContext : m_decryptContext;
-    if (evp_cipher_ctx_st *made = slot.load(std::memory_order_acquire))
+    std::atomic<evp_cipher_ctx_st *> &held = m_contexts[slot];
+    if (evp_cipher_ctx_st *made = held.load(std::memory_order_acquire))
         return made;
-    std::call_once(encrypt ? m_encryptOnce : m_decryptOnce, [&] {
-        slot.store(makeContext(m_key.data(), encrypt), std::memory_order_release);
+    std::call_once(m_once[slot], [&] {
+        const bool cbc = slot == CbcEncrypt || slot == CbcDecrypt;
+        const bool encrypt = slot == EcbEncrypt || slot == CbcEncrypt;
+        held.store(makeContext(m_key.data(), cbc, encrypt), std::memory_order_release);
     });
-    return slot.load(std::memory_order_acquire);
+    return held.load(std::memory_order_acquire);
 }
 
 void AesBlockEngine::encryptBlock(const quint8 *input, quint8 *output) const
 {
-    transform(context(true), input, output, kBlockSize);
+    transform(context(EcbEncrypt), input, output, kBlockSize);
 }
 
 void AesBlockEngine::decryptBlock(const quint8 *input, quint8 *output) const
 {
-    transform(context(false), input, output, kBlockSize);
+    transform(context(EcbDecrypt), input, output, kBlockSize);
 }
 
 void AesBlockEngine::decryptBlocks(const quint8 *input, quint8 *output, qsizetype blockCount) const
 {
     if (blockCount > 0)
-        transform(context(false), input, output, blockCount * kBlockSize);
+        transform(context(EcbDecrypt), input, output, blockCount * kBlockSize);
+}
+
+std::array<quint8, 16> AesBlockEngine::cbcEncryptBlocks(const std::array<quint8, 16> &iv,
+                                                        const quint8 *input, quint8 *output,
+                                                        qsizetype blockCount) const
+{
+    if (blockCount <= 0)
+        return iv;
+    EVP_CIPHER_CTX *cbc = context(CbcEncrypt);
+    setVector(cbc, iv);
+    transform(cbc, input, output, blockCount * kBlockSize);
+    std::array<quint8, 16> chain;
+    std::memcpy(chain.data(), output + (blockCount - 1) * kBlockSize, chain.size());
+    return chain;
+}
+
+void AesBlockEngine::cbcDecryptBlocks(const std::array<quint8, 16> &iv, const quint8 *input,
+                                      quint8 *output, qsizetype blockCount) const
+{
+    if (blockCount <= 0)
+        return;
+    EVP_CIPHER_CTX *cbc = context(CbcDecrypt);
+    setVector(cbc, iv);
+    transform(cbc, input, output, blockCount * kBlockSize);
 }
 
 }  // namespace quarn

@@ -11,9 +11,10 @@ struct evp_cipher_ctx_st;
 
 namespace quarn {
 
-// AES-256 (FIPS-197) on single 16-byte blocks, from OpenSSL's libcrypto (constant-time and
-// hardware-accelerated where the processor allows). Each direction's key schedule is made on
-// first use and kept. One thread at a time may use an engine.
+// AES-256 (FIPS-197) from OpenSSL's libcrypto (constant-time and hardware-accelerated where
+// the processor allows): on single blocks, and chained in CBC mode by the library itself, which
+// runs several blocks at once where the mode allows. Each key schedule (per direction and mode)
+// is made on first use and kept. One thread at a time may use an engine.
 class AesBlockEngine {
 public:
     static constexpr qsizetype kKeySize = 32;
@@ -32,18 +33,26 @@ public:
     // not overlap unless they are the same.
     void decryptBlocks(const quint8 *input, quint8 *output, qsizetype blockCount) const;
 
+    // CBC without padding over `blockCount` whole blocks, chained from `iv`; returns the chain
+    // state after the last block (its ciphertext block), from which a further call continues.
+    // Input and output must not overlap unless they are the same.
+    std::array<quint8, 16> cbcEncryptBlocks(const std::array<quint8, 16> &iv, const quint8 *input,
+                                            quint8 *output, qsizetype blockCount) const;
+    void cbcDecryptBlocks(const std::array<quint8, 16> &iv, const quint8 *input, quint8 *output,
+                          qsizetype blockCount) const;
+
 private:
-    evp_cipher_ctx_st *context(bool encrypt) const;
+    // The four contexts: ECB and CBC, each for both directions.
+    enum Slot { EcbEncrypt, EcbDecrypt, CbcEncrypt, CbcDecrypt, kSlotCount };
+    evp_cipher_ctx_st *context(Slot slot) const;
 
     std::array<quint8, kKeySize> m_key;
     // Set once, on first use; read without the once-flag afterwards.
-    mutable std::atomic<evp_cipher_ctx_st *> m_encryptContext = nullptr;
-    mutable std::atomic<evp_cipher_ctx_st *> m_decryptContext = nullptr;
-    mutable std::once_flag m_encryptOnce;
-    mutable std::once_flag m_decryptOnce;
+    mutable std::array<std::atomic<evp_cipher_ctx_st *>, kSlotCount> m_contexts{};
+    mutable std::array<std::once_flag, kSlotCount> m_once;
 };
 
-// The CBC layer; input and output must not overlap. Encrypts `plain` with PKCS#7 padding
+// The CBC layer over the engine's own chaining; input and output must not overlap. Encrypts `plain` with PKCS#7 padding
 // into `out` (room for the padded length) and returns the padded length.
 qsizetype cbcEncryptPadded(const AesBlockEngine &engine, const std::array<quint8, 16> &iv,
                            std::span<const quint8> plain, std::span<quint8> out);
