@@ -26,6 +26,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -376,18 +377,31 @@ void BM_Compaction_Store(benchmark::State &state)
 }
 BENCHMARK(BM_Compaction_Store)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-// Keeps each run's mean time by name, for the ratios.
+// Keeps each benchmark's time by name, for the ratios: a single run's time, or with
+// --benchmark_repetitions the median of the repetitions (also when only the aggregates are
+// reported).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     RatioReporter() : ConsoleReporter(OO_None) {}
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime() /
-                                          benchmark::GetTimeUnitMultiplier(run.time_unit);
+        for (const Run &run : runs) {
+            const std::string name = run.run_name.str();
+            const double seconds = run.GetAdjustedRealTime()
+                                   / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name == "median") {
+                    times[name] = seconds;
+                    medians.insert(name);
+                }
+            } else if (!medians.contains(name)) {
+                times[name] = seconds;
+            }
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> times;  // seconds
+    std::set<std::string> medians;  // names whose time is a median
 };
 
 void printRatio(const RatioReporter &r, const char *label, const std::string &a, const std::string &b)
@@ -406,7 +420,8 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\nRatios (time / time):\n");
+    std::printf(reporter.medians.empty() ? "\nRatios (time / time):\n"
+                                         : "\nRatios (median time / median time):\n");
     printRatio(reporter, "open plain / limit plain", "BM_Open_Store/0", "BM_Open_Limit/0");
     printRatio(reporter, "open encrypted / limit encrypted", "BM_Open_Store/1", "BM_Open_Limit/1");
     printRatio(reporter, "SQLite open / store open plain", "BM_Open_Sqlite", "BM_Open_Store/0");

@@ -4,6 +4,9 @@
 #include "store/binary_writer.h"
 #include "store/quarn_error.h"
 
+#include <optional>
+#include <span>
+
 namespace quarn {
 
 namespace {
@@ -44,9 +47,39 @@ void PlainDateTimeAdapter::writeObject(BinaryWriter &writer, const PlainDateTime
     writer.writeInt(value.millisecondsSinceEpoch());
 }
 
+namespace {
+
+// Up to 18 decimal digits after an optional minus always fit 64 bits: such a value is read
+// without the text and the multiprecision arithmetic. None for anything else (longer, a plus
+// sign, not digits), which goes the general way with its checks and messages.
+std::optional<qint64> shortDecimal(std::span<const quint8> text)
+{
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        ++i;
+    if (i == text.size() || text.size() - i > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+    }
+    return negative ? -value : value;
+}
+
+}  // namespace
+
 BigInteger BigIntegerAdapter::readObject(BinaryReader &reader) const
 {
+    const qsizetype start = reader.offset();
     const int length = reader.readByte();
+    if (reader.availableBytes() >= length) {
+        if (const std::optional<qint64> fast = shortDecimal(reader.viewBytes(length)))
+            return BigInteger{*fast};
+        reader.setOffset(start + 1);
+    }
     return BigInteger::parse(reader.readString(length));
 }
 

@@ -12,9 +12,11 @@ qint64 readFramesInto(const QByteArray &bytes, KeyIndex &keyIndex,
                       const TypeRegistry &typeRegistry, const AesCbcCipher *cipher)
 {
     BinaryReader reader(bytes, typeRegistry);
+    // One buffer for every decrypted value of the load.
+    std::vector<quint8> scratch;
     while (reader.offset() < reader.bufferLength()) {
         const qint64 frameOffset = reader.offset();
-        std::optional<Frame> frame = readFrame(reader, cipher, frameOffset);
+        std::optional<Frame> frame = readFrame(reader, cipher, frameOffset, &scratch);
         if (!frame)
             return frameOffset;
         keyIndex.insertFrame(std::make_shared<Frame>(std::move(*frame)), false);

@@ -29,7 +29,7 @@ StoreKey readFrameKey(BinaryReader &reader)
 }
 
 std::optional<Frame> readFrame(BinaryReader &reader, const AesCbcCipher *cipher,
-                               qint64 frameOffset)
+                               qint64 frameOffset, std::vector<quint8> *scratch)
 {
     const qsizetype start = reader.offset();
     if (reader.availableBytes() < kLengthSize)
@@ -53,11 +53,14 @@ std::optional<Frame> readFrame(BinaryReader &reader, const AesCbcCipher *cipher,
             frame = Frame::deletedFrame(std::move(key));
         } else if (cipher) {
             const std::span<const quint8> encrypted = reader.viewBytes(reader.availableBytes());
-            const auto plain = std::make_unique_for_overwrite<quint8[]>(encrypted.size());
+            std::vector<quint8> ownScratch;
+            std::vector<quint8> &plain = scratch ? *scratch : ownScratch;
+            if (plain.size() < encrypted.size())
+                plain.resize(encrypted.size());
+            const std::span<const quint8> plainSpan(plain.data(), encrypted.size());
             const qsizetype plainLength =
-                cipher->decryptValue(encrypted, {plain.get(), encrypted.size()});
-            BinaryReader valueReader(std::span<const quint8>(plain.get(), encrypted.size()),
-                                     reader.typeRegistry(), plainLength);
+                cipher->decryptValue(encrypted, {plain.data(), encrypted.size()});
+            BinaryReader valueReader(plainSpan, reader.typeRegistry(), plainLength);
             frame = Frame(std::move(key), valueReader.readValue());
         } else {
             frame = Frame(std::move(key), reader.readValue());

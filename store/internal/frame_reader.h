@@ -3,6 +3,7 @@
 #include "store/internal/frame.h"
 
 #include <optional>
+#include <vector>
 
 namespace quarn {
 
@@ -17,8 +18,9 @@ StoreKey readFrameKey(BinaryReader &reader);
 // Returns none for a bad frame (fewer than 4 bytes left, a length below 8 or past the end, a
 // CRC mismatch), leaving the reader where it was. A frame with a good CRC whose content does
 // not decode raises the codec's or the cipher's error. After a good frame the reader stands
-// at the next frame.
+// at the next frame. `scratch`, when given, holds the decrypted bytes of an encrypted value and
+// is reused from frame to frame (a load decrypts every frame into the same buffer).
 std::optional<Frame> readFrame(BinaryReader &reader, const AesCbcCipher *cipher,
-                               qint64 frameOffset);
+                               qint64 frameOffset, std::vector<quint8> *scratch = nullptr);
 
 }  // namespace quarn

@@ -2,8 +2,10 @@
 
 #include "store/store_key.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -20,25 +22,46 @@ class KeySkipList {
 public:
     static constexpr int maxLevels = 12;
 
+    // A node and its links live in one allocation: the links follow the node.
     struct Node {
-        Node(StoreKey key, V value, int levels) : key(std::move(key)), value(std::move(value)), next(size_t(levels), nullptr) {}
+        // The node's links, one per level, level 0 first.
+        class Links {
+        public:
+            Links(Node **links, int count) : m_links(links), m_count(count) {}
+            Node *&operator[](size_t level) { return m_links[level]; }
+            Node *operator[](size_t level) const { return m_links[level]; }
+            size_t size() const { return size_t(m_count); }
+
+        private:
+            Node **m_links;
+            int m_count;
+        };
+
+        Node(StoreKey key, V value, int levels, Node **links)
+            : key(std::move(key)), value(std::move(value)), next(links, levels)
+        {
+            std::fill(links, links + levels, nullptr);
+        }
         StoreKey key;
         V value;
-        std::vector<Node *> next;  // one link per level, level 0 first
+        Links next;
     };
 
     // The level draw uses a pseudo-random source of the list's own; seeded by the platform
     // unless a seed is given (tests).
     KeySkipList() : KeySkipList(std::random_device{}()) {}
-    explicit KeySkipList(std::uint32_t seed) : m_head(StoreKey(0), V{}, maxLevels), m_random(seed) {}
+    explicit KeySkipList(std::uint32_t seed) : m_head(makeNode(StoreKey(0), V{}, maxLevels)), m_random(seed)
+    {
+        m_tail.fill(m_head);
+    }
     KeySkipList(const KeySkipList &) = delete;
     KeySkipList &operator=(const KeySkipList &) = delete;
     ~KeySkipList()
     {
-        Node *node = m_head.next[0];
+        Node *node = m_head;
         while (node) {
             Node *next = node->next[0];
-            delete node;
+            destroyNode(node);
             node = next;
         }
     }
@@ -46,11 +69,11 @@ public:
     int height() const { return m_height; }
     int length() const { return m_length; }
     // The first node in key order (follow next[0] for the rest), or null.
-    const Node *first() const { return m_head.next[0]; }
+    const Node *first() const { return m_head->next[0]; }
 
     const Node *lookupNode(const StoreKey &key) const
     {
-        const Node *node = &m_head;
+        const Node *node = m_head;
         for (int level = m_height - 1; level >= 0; --level) {
             while (node->next[size_t(level)] && compareKeys(node->next[size_t(level)]->key, key) < 0)
                 node = node->next[size_t(level)];
@@ -62,9 +85,14 @@ public:
     // Puts the value under the key; returns the value that was there, or V{} when none.
     V insert(const StoreKey &key, V value)
     {
-        if (Node *found = const_cast<Node *>(lookupNode(key))) {
-            std::swap(found->value, value);
-            return value;
+        // A key beyond the last one (a box file read in key order) goes to the end without a
+        // search; the node's level is drawn as for any other insert, so the list is the same.
+        const bool atEnd = m_tail[0] == m_head || compareKeys(m_tail[0]->key, key) < 0;
+        if (!atEnd) {
+            if (Node *found = const_cast<Node *>(lookupNode(key))) {
+                std::swap(found->value, value);
+                return value;
+            }
         }
         int level = 0;
         while (level < maxLevels - 1 && std::uniform_int_distribution<int>(0, 1)(m_random) == 0)
@@ -73,14 +101,23 @@ public:
             level = m_height;
             ++m_height;
         }
-        auto *created = new Node(key, std::move(value), level + 1);
-        Node *node = &m_head;
-        for (int at = m_height - 1; at >= 0; --at) {
-            while (node->next[size_t(at)] && compareKeys(node->next[size_t(at)]->key, key) < 0)
-                node = node->next[size_t(at)];
-            if (at <= level) {
-                created->next[size_t(at)] = node->next[size_t(at)];
-                node->next[size_t(at)] = created;
+        Node *created = makeNode(key, std::move(value), level + 1);
+        if (atEnd) {
+            for (int at = 0; at <= level; ++at) {
+                m_tail[size_t(at)]->next[size_t(at)] = created;
+                m_tail[size_t(at)] = created;
+            }
+        } else {
+            Node *node = m_head;
+            for (int at = m_height - 1; at >= 0; --at) {
+                while (node->next[size_t(at)] && compareKeys(node->next[size_t(at)]->key, key) < 0)
+                    node = node->next[size_t(at)];
+                if (at <= level) {
+                    created->next[size_t(at)] = node->next[size_t(at)];
+                    node->next[size_t(at)] = created;
+                    if (!created->next[size_t(at)])
+                        m_tail[size_t(at)] = created;
+                }
             }
         }
         ++m_length;
@@ -93,25 +130,41 @@ public:
         Node *found = const_cast<Node *>(lookupNode(key));
         if (!found)
             return V{};
-        Node *node = &m_head;
+        Node *node = m_head;
         for (int at = m_height - 1; at >= 0; --at) {
             while (node->next[size_t(at)] && compareKeys(node->next[size_t(at)]->key, key) < 0)
                 node = node->next[size_t(at)];
             if (node->next[size_t(at)] == found)
                 node->next[size_t(at)] = found->next[size_t(at)];
+            if (m_tail[size_t(at)] == found)
+                m_tail[size_t(at)] = node;
         }
         if (int(found->next.size()) == m_height && m_height > 1
-            && m_head.next[size_t(m_height - 1)] == nullptr) {
+            && m_head->next[size_t(m_height - 1)] == nullptr) {
             --m_height;
         }
         --m_length;
         V value = std::move(found->value);
-        delete found;
+        destroyNode(found);
         return value;
     }
 
 private:
-    Node m_head;  // no key of its own; 12 links
+    static Node *makeNode(StoreKey key, V value, int levels)
+    {
+        void *memory = ::operator new(sizeof(Node) + sizeof(Node *) * size_t(levels));
+        auto **links = reinterpret_cast<Node **>(static_cast<char *>(memory) + sizeof(Node));
+        return new (memory) Node(std::move(key), std::move(value), levels, links);
+    }
+    static void destroyNode(Node *node)
+    {
+        node->~Node();
+        ::operator delete(static_cast<void *>(node));
+    }
+
+    Node *m_head;  // no key of its own; 12 links
+    // Per level, the last node on it (the head when none): where an append links in.
+    std::array<Node *, maxLevels> m_tail{};
     std::mt19937 m_random;
     int m_height = 1;
     int m_length = 0;
