@@ -46,8 +46,21 @@ QString stringText(const QString &value) { return value; }
 
 }  // namespace
 
+namespace {
+
+// Every empty list of values is the same immutable object (a history entry without files
+// holds one): no allocation per empty list. Made once and never freed, so that values in
+// other statics may still refer to it at exit.
+const std::shared_ptr<const StoreList> &emptyList()
+{
+    static const auto *empty = new std::shared_ptr<const StoreList>(std::make_shared<const StoreList>());
+    return *empty;
+}
+
+}  // namespace
+
 StoreValue::StoreValue(StoreList values)
-    : m_value(std::make_shared<const StoreList>(std::move(values)))
+    : m_value(values.isEmpty() ? emptyList() : std::make_shared<const StoreList>(std::move(values)))
 {
 }
 

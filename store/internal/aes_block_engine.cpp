@@ -107,8 +107,22 @@ void AesBlockEngine::cbcDecryptBlocks(const std::array<quint8, 16> &iv, const qu
     if (blockCount <= 0)
         return;
     EVP_CIPHER_CTX *cbc = context(CbcDecrypt);
-    setVector(cbc, iv);
+    // CBC decryption XORs each decrypted block with the ciphertext block before it: from a
+    // context that chains from X instead of the vector, only the first block differs, by
+    // X XOR vector.
+    std::array<quint8, 16> chain = m_decryptChain;
+    if (!m_decryptChainKnown) {
+        setVector(cbc, iv);
+        chain = iv;
+    }
+    std::array<quint8, 16> next;
+    std::memcpy(next.data(), input + (blockCount - 1) * kBlockSize, next.size());
+    m_decryptChainKnown = false;  // until the call is through
     transform(cbc, input, output, blockCount * kBlockSize);
+    for (size_t i = 0; i < chain.size(); ++i)
+        output[i] ^= chain[i] ^ iv[i];
+    m_decryptChain = next;
+    m_decryptChainKnown = true;
 }
 
 }  // namespace quarn

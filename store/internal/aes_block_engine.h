@@ -50,6 +50,11 @@ private:
     // Set once, on first use; read without the once-flag afterwards.
     mutable std::array<std::atomic<evp_cipher_ctx_st *>, kSlotCount> m_contexts{};
     mutable std::array<std::once_flag, kSlotCount> m_once;
+    // The block the CBC decryption context chains from next (the last ciphertext block it
+    // took), when known: a call with another vector then corrects its first block instead of
+    // resetting the context, which costs about as much as decrypting a small value.
+    mutable std::array<quint8, 16> m_decryptChain{};
+    mutable bool m_decryptChainKnown = false;
 };
 
 // The CBC layer over the engine's own chaining; input and output must not overlap. Encrypts `plain` with PKCS#7 padding
