@@ -76,6 +76,22 @@ TEST_F(AdaptersTest, BigIntegerIsItsDecimalTextAfterALengthByte)
               std::numeric_limits<qint64>::min());
 }
 
+// Short texts are read without the multiprecision parser; on both sides of that path's limit
+// (18 digits) and for signs and zeros the value must be the parser's.
+TEST_F(AdaptersTest, BigIntegerReadsAsTheParserReadsItsText)
+{
+    for (const char *text : {"0", "-0", "+5", "000123", "-7", "999999999999999999",
+                             "-999999999999999999", "1000000000000000000", "9223372036854775807",
+                             "-9223372036854775808", "9223372036854775808",
+                             "123456789012345678901234567890"}) {
+        SCOPED_TRACE(text);
+        const QByteArray digits(text);
+        const QByteArray bytes = QByteArray(1, '\x11') + char(digits.size()) + digits;
+        EXPECT_EQ(decode(*registry, bytes).as<BigInteger>()->value,
+                  BigInteger::parse(QString::fromLatin1(digits)).value);
+    }
+}
+
 TEST_F(AdaptersTest, BigIntegerTextThatIsNotADecimalIntegerFails)
 {
     for (const char *bytes : {"1100", "11012d", "1103313278", "1102fffe", "1103202031"}) {

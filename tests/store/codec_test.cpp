@@ -267,6 +267,30 @@ TEST_F(CodecTest, InvalidUtf8FailsWithAFormatError)
     EXPECT_THROW(decode(*registry, hex("090100000001000000ff")), FormatError);
 }
 
+// ASCII text is widened 16 bytes a step; any other byte, wherever it falls in a step or its
+// tail, sends the whole text through the strict decoder.
+TEST_F(CodecTest, TextReadsTheSameWhereverItsFirstNonAsciiByteFalls)
+{
+    for (qsizetype length : {0, 1, 15, 16, 17, 31, 32, 33, 100}) {
+        for (qsizetype at = -1; at < length; ++at) {
+            SCOPED_TRACE(QStringLiteral("%1 bytes, non-ASCII at %2").arg(length).arg(at).toStdString());
+            QString text(length, QLatin1Char('a'));
+            for (qsizetype i = 0; i < length; ++i)
+                text[i] = QLatin1Char(char('a' + i % 26));
+            if (at >= 0)
+                text[at] = QChar(0x00e9);
+            EXPECT_EQ(decode(*registry, encode(*registry, text)), StoreValue(text));
+            if (at >= 0) {
+                // The same text with the character's first byte cut off is not UTF-8.
+                QByteArray bytes = encode(*registry, text);
+                bytes.remove(5 + at, 1);
+                bytes[1] = char(bytes[1] - 1);
+                EXPECT_THROW(decode(*registry, bytes), FormatError);
+            }
+        }
+    }
+}
+
 TEST_F(CodecTest, UnknownTypeIdFailsWithTheCorruptionHint)
 {
     try {

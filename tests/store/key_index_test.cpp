@@ -303,4 +303,54 @@ TEST(KeySkipListTest, AgreesWithAnOrderedMapUnderRandomChanges)
     EXPECT_EQ(list.lookupNode(1000), nullptr);
 }
 
+// A box file read in key order appends at the end of every level; removals of the last keys
+// and inserts in between must leave each level whole and in order for the appends after them.
+TEST(KeySkipListTest, AppendsAfterRemovalsOfTheLastKeysKeepEveryLevelInOrder)
+{
+    KeySkipList<int> list(11);
+    std::map<qint64, int> model;
+    qint64 next = 0;
+    std::mt19937 random(3);
+    for (int round = 0; round < 3000; ++round) {
+        switch (random() % 4) {
+        case 0:  // the last key goes
+            if (!model.empty()) {
+                list.remove(model.rbegin()->first);
+                model.erase(std::prev(model.end()));
+            }
+            break;
+        case 1:  // a key in between
+            if (next > 0) {
+                const qint64 key = qint64(random() % quint64(next));
+                list.insert(key, 1);
+                model[key] = 1;
+            }
+            break;
+        default:  // a key beyond the last
+            list.insert(next, 2);
+            model[next++] = 2;
+            break;
+        }
+    }
+    ASSERT_EQ(list.length(), int(model.size()));
+    // On every level, each node links to the next node in key order that reaches that level.
+    using Node = KeySkipList<int>::Node;
+    for (int level = 0; level < list.height(); ++level) {
+        const Node *expected = nullptr;
+        for (const Node *node = list.first(); node; node = node->next[0]) {
+            if (node->next.size() <= size_t(level))
+                continue;
+            if (expected) {
+                ASSERT_EQ(expected->next[size_t(level)], node) << "level " << level;
+            }
+            expected = node;
+        }
+        if (expected) {
+            EXPECT_EQ(expected->next[size_t(level)], nullptr);
+        }
+    }
+    for (const auto &[key, value] : model)
+        ASSERT_NE(list.lookupNode(key), nullptr);
+}
+
 }  // namespace
