@@ -39,12 +39,13 @@ QString parentWindowOf(const ShareAnchor &anchor)
 }
 
 // A read-only descriptor of a regular file. Checked on the open descriptor itself, so that
-// what is checked is what is sent.
+// what is checked is what is sent; opened without blocking, so that a named pipe cannot hold
+// the interface up before it is refused.
 QDBusUnixFileDescriptor openForSharing(const QString &path)
 {
     if (path.isEmpty())
         fail(QStringLiteral("Cannot share a file without a path"));
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         fail(QStringLiteral("Cannot share %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
     struct stat info {};

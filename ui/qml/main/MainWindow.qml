@@ -39,6 +39,7 @@ AppPage {
     readonly property alias appBar: appBar
     readonly property alias fab: fab
     readonly property alias emptyStates: emptyStates
+    readonly property alias dropHint: dropHint
 
     // How many rows the list shows: the filtered entries, then the three sample tips while the
     // filter asks for them. The list's own state (HistoryListState) holds the rows themselves.
@@ -264,6 +265,7 @@ AppPage {
             id: list
             anchors.fill: parent
             focus: true
+            visible: !mainWindow.dragOver
             scope: mainWindow.scope
             listState: mainWindow.listState
             clockTick: mainWindow.clock
@@ -300,9 +302,19 @@ AppPage {
             anchors.fill: parent
             anchors.topMargin: 56
             anchors.bottomMargin: mainWindow.searchVisible ? searchPanelFocus.height : 0
+            visible: !mainWindow.dragOver
             empty: mainWindow.listedCount === 0
             filtering: mainWindow.searchNarrows
             onClearFiltersPressed: mainWindow.onClearFiltersPressed()
+        }
+
+        // While a drag is over the window, in place of the list and its empty states.
+        DropHint {
+            id: dropHint
+            scope: mainWindow.scope
+            anchors.fill: parent
+            anchors.topMargin: 56
+            visible: mainWindow.dragOver
         }
     }
 
@@ -355,6 +367,12 @@ AppPage {
             else
                 mainWindow.scrollToTop();
         }
+    }
+
+    WindowDropTarget {
+        id: dropTarget
+        anchors.fill: parent
+        screen: mainWindow
     }
 
     Component {
