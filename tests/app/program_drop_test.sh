@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# Files dragged onto the real program's window from another program: a window of ours that
+# offers three paths as text/uri-list, as a file manager does, driven through the X server's
+# test extension (xdotool). The paths land on the clipboard in one write, and capture records
+# them as a files entry.
+# Usage: program_drop_test.sh <path to ostrel> <path to ostrel_drag_source>
+set -u
+program=$1
+source_window=$2
+if [ -z "${OSTREL_DROP_INNER:-}" ]; then
+  OSTREL_DROP_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
+fi
+work=$(mktemp -d)
+log=$work/ostrel.log
+cleanup() {
+  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
+  [ -n "${peer:-}" ] && kill "$peer" 2>/dev/null
+  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_DATA_HOME=$work/data
+
+. "$(dirname "$0")/../support/program_test.sh"
+start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
+
+mkdir -p "$work/files/docs"
+printf 'a' >"$work/files/a.txt"
+printf 'b' >"$work/files/b c.pdf"
+
+"$program" -v >"$log" 2>&1 &
+pid=$!
+window=
+for _ in $(seq 300); do
+  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+[ -n "$window" ] || fail "no window"
+sleep 1.5  # the window slides in
+eval "$(xdotool getwindowgeometry --shell "$window")"
+target_x=$((X + WIDTH / 2))
+target_y=$((Y + HEIGHT / 2))
+
+"$source_window" "$work/files/a.txt" "$work/files/b c.pdf" "$work/files/docs" >"$work/peer.out" 2>&1 &
+peer=$!
+for _ in $(seq 100); do
+  grep -q '^window ' "$work/peer.out" && break
+  sleep 0.1
+done
+grep -q '^window ' "$work/peer.out" || fail "the drag source did not show"
+sleep 0.5
+
+# Press on the source, move over the program's window in steps (each one an XDND position
+# round trip), release there.
+xdotool mousemove 140 140
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((140 + (target_x - 140) * step / 8)) $((140 + (target_y - 140) * step / 8))
+  sleep 0.2
+done
+xdotool mousemove $((target_x + 3)) $((target_y + 3))
+sleep 0.5
+xdotool mouseup 1
+
+expected="file://$work/files/a.txt
+file://$work/files/b%20c.pdf
+file://$work/files/docs"
+got=
+for _ in $(seq 100); do
+  got=$(xclip -o -selection clipboard -t text/uri-list 2>/dev/null | tr -d '\r')
+  [ "$got" = "$expected" ] && break
+  sleep 0.1
+done
+[ "$got" = "$expected" ] || { cat "$work/peer.out"; fail "the clipboard holds '$got', not the three dropped files"; }
+for _ in $(seq 100); do
+  grep -q "Clipboard state: .*files: \[$work/files/a.txt, $work/files/b c.pdf, $work/files/docs\]" "$log" && break
+  sleep 0.1
+done
+grep -q "Clipboard state: .*files: \[$work/files/a.txt, $work/files/b c.pdf, $work/files/docs\]" "$log" \
+  || fail "capture did not record the dropped files"
+grep -q '^drag 1$' "$work/peer.out" || { cat "$work/peer.out"; fail "the source did not see a copy"; }
+kill -0 "$pid" 2>/dev/null || fail "the program ended"
+if warnings | grep -q .; then fail "warnings"; fi
+echo "1 passed, 0 failed"
