@@ -1,9 +1,12 @@
-// Another program's window to drag files from, for the program's drop test: a press on it
-// starts a drag that offers the paths given on the command line as text/uri-list, as a file
-// manager does. It reports "window <id>" once mapped and "drag <action>" when a drag ends.
+// Another program's window for the drag-and-drop tests. A press on it starts a drag that offers
+// the paths given on the command line as text/uri-list, as a file manager does; it takes drops
+// too, as a text editor would. It reports "window <id>" once mapped, "drag <action>" when its
+// drag ends and, for a drop, "drop urls <encoded URLs, blank-separated>" and
+// "drop text <percent-encoded text>" for what the drop offers.
 
 #include <QApplication>
 #include <QDrag>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTimer>
@@ -23,9 +26,24 @@ void report(const QByteArray &line)
 
 class DragSource : public QWidget {
 public:
-    explicit DragSource(QList<QUrl> urls) : m_urls(std::move(urls)) {}
+    explicit DragSource(QList<QUrl> urls) : m_urls(std::move(urls)) { setAcceptDrops(true); }
 
 protected:
+    void dragEnterEvent(QDragEnterEvent *event) override { event->acceptProposedAction(); }
+    void dragMoveEvent(QDragMoveEvent *event) override { event->acceptProposedAction(); }
+    void dropEvent(QDropEvent *event) override
+    {
+        const QMimeData *data = event->mimeData();
+        QByteArrayList urls;
+        for (const QUrl &url : data->urls())
+            urls << url.toEncoded();
+        if (data->hasUrls())
+            report("drop urls " + urls.join(' '));
+        if (data->hasText())
+            report("drop text " + QUrl::toPercentEncoding(data->text()));
+        event->acceptProposedAction();
+    }
+
     void mousePressEvent(QMouseEvent *event) override
     {
         if (event->button() != Qt::LeftButton)

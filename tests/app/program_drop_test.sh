@@ -2,7 +2,8 @@
 # Files dragged onto the real program's window from another program: a window of ours that
 # offers three paths as text/uri-list, as a file manager does, driven through the X server's
 # test extension (xdotool). The paths land on the clipboard in one write, and capture records
-# them as a files entry.
+# them as a files entry. Then that entry's card, dragged onto the other window, drops the same
+# files there (the folder's URI ending with a slash).
 # Usage: program_drop_test.sh <path to ostrel> <path to ostrel_drag_source>
 set -u
 program=$1
@@ -83,6 +84,28 @@ done
 grep -q "Clipboard state: .*files: \[$work/files/a.txt, $work/files/b c.pdf, $work/files/docs\]" "$log" \
   || fail "capture did not record the dropped files"
 grep -q '^drag 1$' "$work/peer.out" || { cat "$work/peer.out"; fail "the source did not see a copy"; }
+
+# The new entry's card (the first, below the app bar) dragged out onto the other window.
+sleep 1.5  # the list's animation after the capture
+card_x=$((X + WIDTH / 2))
+card_y=$((Y + 56 + 60))
+xdotool mousemove "$card_x" "$card_y"
+sleep 0.3
+xdotool mousedown 1
+sleep 0.3
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((card_x + (140 - card_x) * step / 8)) $((card_y + (140 - card_y) * step / 8))
+  sleep 0.2
+done
+xdotool mousemove 143 143
+sleep 0.5
+xdotool mouseup 1
+dropped="drop urls file://$work/files/a.txt file://$work/files/b%20c.pdf file://$work/files/docs/"
+for _ in $(seq 100); do
+  grep -qxF "$dropped" "$work/peer.out" && break
+  sleep 0.1
+done
+grep -qxF "$dropped" "$work/peer.out" || { cat "$work/peer.out"; fail "the card's drag did not drop the entry's files"; }
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 if warnings | grep -q .; then fail "warnings"; fi
 echo "1 passed, 0 failed"

@@ -18,6 +18,7 @@
 #include "ui/models/listed_entries.h"
 
 #include <QDrag>
+#include <QPixmap>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QQuickWindow>

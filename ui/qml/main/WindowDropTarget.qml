@@ -43,9 +43,11 @@ DropArea {
         w.listState.writeFilesToClipboard(paths);
     }
 
+    // The enter is always taken, so that the area keeps the drag and hears it leave; the
+    // moves that follow at once say whether it may drop.
     onEntered: drag => {
         target.screen.dragOver = true;
-        target.dropOperationFor(drag);
+        drag.accept(Qt.CopyAction);
     }
     onPositionChanged: drag => target.dropOperationFor(drag)
     onExited: target.screen.dragOver = false
