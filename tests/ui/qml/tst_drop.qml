@@ -68,10 +68,12 @@ TestCase {
         compare(answer.action, Qt.CopyAction);
         verify(w.dragOver);
         verify(w.dropHint.visible);
-        verify(!w.list.visible);
+        compare(w.list.opacity, 0, "the list gives way to the hint");
+        if (!data.search)
+            verify(w.list.activeFocus, "and keeps the keys");
         verify(bench.endDrag(true));
         verify(!w.dragOver);
-        verify(w.list.visible);
+        compare(w.list.opacity, 1);
         compare(bench.clipboardWrites(), 1, "one write");
         compare(bench.lastWriteUris(), testCase.threeFiles);
         compare(w.searchVisible, data.searchAfter);
@@ -122,7 +124,7 @@ TestCase {
         bench.endDrag(false);
         verify(!w.dragOver);
         verify(!w.dropHint.visible);
-        verify(w.list.visible);
+        compare(w.list.opacity, 1);
         compare(bench.clipboardWrites(), 0);
     }
 }

@@ -107,13 +107,14 @@ Item {
             }
             // The drag out; the list's own flicking must not take the pointer from it.
             DragHandler {
+                id: cardDrag
                 objectName: "cardDrag"
                 target: null
                 enabled: !historyItem.listAnimating && !historyItem.isSample
                 grabPermissions: PointerHandler.CanTakeOverFromAnything
                 onActiveChanged: {
-                    if (active)
-                        historyItem.listState.startDrag(historyItem.entryId, card, centroid.pressPosition);
+                    if (cardDrag.active)
+                        historyItem.listState.startDrag(historyItem.entryId, card, cardDrag.centroid.pressPosition);
                 }
             }
             TapHandler {

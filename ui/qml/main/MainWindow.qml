@@ -265,7 +265,8 @@ AppPage {
             id: list
             anchors.fill: parent
             focus: true
-            visible: !mainWindow.dragOver
+            // Hidden by opacity: the list keeps the keyboard focus through the drag.
+            opacity: mainWindow.dragOver ? 0 : 1
             scope: mainWindow.scope
             listState: mainWindow.listState
             clockTick: mainWindow.clock
@@ -302,7 +303,7 @@ AppPage {
             anchors.fill: parent
             anchors.topMargin: 56
             anchors.bottomMargin: mainWindow.searchVisible ? searchPanelFocus.height : 0
-            visible: !mainWindow.dragOver
+            opacity: mainWindow.dragOver ? 0 : 1
             empty: mainWindow.listedCount === 0
             filtering: mainWindow.searchNarrows
             onClearFiltersPressed: mainWindow.onClearFiltersPressed()
