@@ -32,6 +32,7 @@ TestCase {
         const w = shell.mainWindow;
         waitForRendering(w);
         tryVerify(() => w.list.count === 30);
+        w.listFocus.forceActiveFocus();
         return shell;
     }
 
