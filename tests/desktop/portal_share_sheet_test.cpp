@@ -157,10 +157,12 @@ TEST_F(PortalShare, RequestsReachThePortal)
         EXPECT_EQ(request.method, c.method);
         EXPECT_EQ(request.parentWindow, QString()) << "no X11 window here";
         EXPECT_EQ(request.files, c.files);
-        if (c.paths.isEmpty())
+        if (c.paths.isEmpty()) {
             EXPECT_EQ(request.options.value(QStringLiteral("body")).toString(), c.text);
-        if (c.method == u"OpenFile")
+        }
+        if (c.method == u"OpenFile") {
             EXPECT_EQ(request.options.value(QStringLiteral("ask")), QVariant(true));
+        }
     }
 }
 

@@ -69,15 +69,19 @@ TEST(EntryDragData, CarriesFilesImageFileOrTextAndTheEntryId)
         const std::unique_ptr<QMimeData> data = makeEntryDragData(c.entry, c.imagePath);
         ASSERT_TRUE(data);
         EXPECT_EQ(urlTexts(*data), c.urls);
-        EXPECT_EQ(data->hasText(), c.text.has_value());
-        if (c.text)
+        // (hasText() also answers true for URLs alone.)
+        EXPECT_EQ(data->formats().contains(QStringLiteral("text/plain")), c.text.has_value());
+        if (c.text) {
             EXPECT_EQ(data->text(), *c.text);
+        }
         EXPECT_EQ(data->hasHtml(), c.html.has_value());
-        if (c.html)
+        if (c.html) {
             EXPECT_EQ(data->html(), *c.html);
+        }
         EXPECT_EQ(data->hasImage(), c.image);
-        if (c.image)
+        if (c.image) {
             EXPECT_EQ(qvariant_cast<QImage>(data->imageData()).size(), QSize(2, 3));
+        }
         EXPECT_EQ(entryIdOfDrag(*data), c.entry.id);
     }
 }

@@ -81,9 +81,9 @@ QVariantMap ListTestBench::dragInto(QQuickItem *item, const QVariantMap &content
         m_dragData->setData(QLatin1String(entryDragFormat), "1");
     const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     // As the platform does: an enter, then a move whose answer decides the pointer's state.
-    QDragEnterEvent enter(at, Qt::CopyAction, m_dragData.get(), Qt::LeftButton, Qt::NoModifier);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, m_dragData.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &enter);
-    QDragMoveEvent move(at, Qt::CopyAction, m_dragData.get(), Qt::LeftButton, Qt::NoModifier);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, m_dragData.get(), Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(window, &move);
     return {{QStringLiteral("accepted"), move.isAccepted()},
             {QStringLiteral("action"), int(move.isAccepted() ? move.dropAction() : Qt::IgnoreAction)}};

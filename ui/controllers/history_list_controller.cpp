@@ -2,6 +2,7 @@
 
 #include "core/clipboard/clipboard_notifier.h"
 #include "core/clipboard/clipboard_writer.h"
+#include "core/ports/screen_context.h"
 #include "core/history/clear_history.h"
 #include "core/history/filter_notifier.h"
 #include "core/history/history_notifier.h"
