@@ -77,12 +77,13 @@ for _ in $(seq 100); do
   sleep 0.1
 done
 [ "$got" = "$expected" ] || { cat "$work/peer.out"; fail "the clipboard holds '$got', not the three dropped files"; }
+# (The state's line breaks where its text does: the files end a later line.)
+captured="files: [$work/files/a.txt, $work/files/b c.pdf, $work/files/docs])"
 for _ in $(seq 100); do
-  grep -q "Clipboard state: .*files: \[$work/files/a.txt, $work/files/b c.pdf, $work/files/docs\]" "$log" && break
+  grep -qF "$captured" "$log" && break
   sleep 0.1
 done
-grep -q "Clipboard state: .*files: \[$work/files/a.txt, $work/files/b c.pdf, $work/files/docs\]" "$log" \
-  || fail "capture did not record the dropped files"
+grep -qF "$captured" "$log" || fail "capture did not record the dropped files"
 grep -q '^drag 1$' "$work/peer.out" || { cat "$work/peer.out"; fail "the source did not see a copy"; }
 
 # The new entry's card (the first, below the app bar) dragged out onto the other window.

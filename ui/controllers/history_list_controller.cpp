@@ -282,10 +282,10 @@ void HistoryListController::startDrag(qint64 id, QQuickItem *card, QPointF hotSp
     QMetaObject::invokeMethod(
         this,
         [this, drag] {
-            if (drag) {
+            // Qt deletes the drag itself once the target has read what it needs: the data is
+            // read after exec() has returned.
+            if (drag)
                 drag->exec(Qt::CopyAction, Qt::CopyAction);
-                drag->deleteLater();
-            }
             m_draggingId.reset();
             emit draggingChanged();
         },
