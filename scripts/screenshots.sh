@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writes PNGs of the real program's main window (with entries copied by another program, and
-# with the search open) and its About page: light, dark, in Arabic (right to left), Japanese and
-# Russian; then the settings screen in English, Arabic, Japanese and Russian and its dialogs in
-# English, Arabic and Japanese, light and dark,
+# with the search open, and with a file from another window held over it: the drop hint) and
+# its About page: light, dark, in Arabic (right to left), Japanese and Russian; then the
+# settings screen in English, Arabic, Japanese and Russian and its dialogs in English, Arabic
+# and Japanese, light and dark,
 # drawn by the interface's Qt Quick Tests over their settings backend (settings-*, dialog-*).
 # Each look runs the program under its own X server and session bus with scratch home
 # folders, its settings file written before the start ("theme_mode", "locale", stored under the
@@ -71,6 +72,10 @@ if [ "${1:-}" = "--look" ]; then
     for _ in $(seq 100); do grep -q '^window ' "$work/source.out" && break; sleep 0.1; done
     sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$window")"
+    # Kept on top (the app bar's pin) while the press on the other window takes the focus,
+    # which would hide ours; unpinned again afterwards.
+    pin_x=$((WIDTH - 113)); [ "$name" = ar ] && pin_x=113
+    xdotool mousemove --window "$window" "$pin_x" 28 click 1; sleep 1
     xdotool mousemove 140 140; sleep 0.3; xdotool mousedown 1; sleep 0.3
     for step in 1 2 3 4 5 6; do
       xdotool mousemove $((140 + (X + WIDTH / 2 - 140) * step / 6)) $((140 + (Y + HEIGHT / 2 - 140) * step / 6))
@@ -85,6 +90,9 @@ if [ "${1:-}" = "--look" ]; then
     xdotool mouseup 1
     sleep 0.5
     kill "$source_pid" 2>/dev/null || true
+    xdotool mousemove --window "$window" "$pin_x" 28 click 1
+    sleep 0.3
+    xdotool mousemove 10 1000  # off the window: no hover, no tooltip in the next shots
     sleep 1
   fi
   # The search, opened by typing into the list.
