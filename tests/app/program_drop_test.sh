@@ -29,6 +29,9 @@ mkdir -p "$work/files/docs"
 printf 'a' >"$work/files/a.txt"
 printf 'b' >"$work/files/b c.pdf"
 
+# Kept on top: the press on the other window takes the focus, which would hide ours.
+mkdir -p "$XDG_DATA_HOME/Corvane/Ostrel"
+printf '{"ostrel.keep_on_top": true}\n' >"$XDG_DATA_HOME/Corvane/Ostrel/settings.json"
 "$program" -v >"$log" 2>&1 &
 pid=$!
 window=
@@ -39,8 +42,15 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "no window"
-sleep 1.5  # the window slides in
-eval "$(xdotool getwindowgeometry --shell "$window")"
+# The window slides in: its place once it stays put.
+last=
+for _ in $(seq 50); do
+  sleep 0.3
+  now=$(xdotool getwindowgeometry --shell "$window")
+  [ "$now" = "$last" ] && break
+  last=$now
+done
+eval "$now"
 target_x=$((X + WIDTH / 2))
 target_y=$((Y + HEIGHT / 2))
 
@@ -61,10 +71,14 @@ xdotool mousedown 1
 sleep 0.3
 for step in 1 2 3 4 5 6 7 8; do
   xdotool mousemove $((140 + (target_x - 140) * step / 8)) $((140 + (target_y - 140) * step / 8))
-  sleep 0.2
+  sleep 0.3
 done
-xdotool mousemove $((target_x + 3)) $((target_y + 3))
-sleep 0.5
+# A few small moves over the window: each is one more position for the window to answer, so
+# that the source holds the window's acceptance before the release even on a loaded machine.
+for wiggle in 3 0 3 0 3; do
+  xdotool mousemove $((target_x + wiggle)) $((target_y + wiggle))
+  sleep 0.6
+done
 xdotool mouseup 1
 
 expected="file://$work/files/a.txt
@@ -87,19 +101,27 @@ grep -qF "$captured" "$log" || fail "capture did not record the dropped files"
 grep -q '^drag 1$' "$work/peer.out" || { cat "$work/peer.out"; fail "the source did not see a copy"; }
 
 # The new entry's card (the first, below the app bar) dragged out onto the other window.
-sleep 1.5  # the list's animation after the capture
+sleep 4  # the list's animation after the capture (the cards take no pointer meanwhile)
 card_x=$((X + WIDTH / 2))
 card_y=$((Y + 56 + 60))
 xdotool mousemove "$card_x" "$card_y"
 sleep 0.3
 xdotool mousedown 1
 sleep 0.3
-for step in 1 2 3 4 5 6 7 8; do
-  xdotool mousemove $((card_x + (140 - card_x) * step / 8)) $((card_y + (140 - card_y) * step / 8))
+# Past the drag threshold, then time for the drag to start (it pictures the card first).
+for nudge in 5 10 15 20 25; do
+  xdotool mousemove $((card_x - nudge)) "$card_y"
   sleep 0.2
 done
-xdotool mousemove 143 143
-sleep 0.5
+sleep 1.5
+for step in 1 2 3 4 5 6 7 8; do
+  xdotool mousemove $((card_x + (140 - card_x) * step / 8)) $((card_y + (140 - card_y) * step / 8))
+  sleep 0.3
+done
+for wiggle in 3 0 3 0 3; do
+  xdotool mousemove $((140 + wiggle)) $((140 + wiggle))
+  sleep 0.6
+done
 xdotool mouseup 1
 dropped="drop urls file://$work/files/a.txt file://$work/files/b%20c.pdf file://$work/files/docs/"
 for _ in $(seq 100); do
