@@ -35,6 +35,7 @@
 #include "desktop/platform/toast_notifications.h"
 #include "desktop/platform/secure_storage_factory.h"
 #include "desktop/platform/sleep_notices_factory.h"
+#include "desktop/platform/share_sheet.h"
 #include "desktop/platform/system_appearance_factory.h"
 #include "desktop/platform/window_backdrop_factory.h"
 #include "desktop/appearance/window_theme.h"
@@ -305,6 +306,8 @@ void CompositionRoot::runRootApp()
     };
     m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); },
                                           std::move(settingsServices));
+    m_shareSheet = createShareSheet();
+    m_rootApp->setShareSheet(m_shareSheet.get());
     m_container->supply(rootContextProvider,
                         static_cast<ScreenContext *>(&m_rootApp->rootContext()));
     if (m_systemDarkAtStart)

@@ -30,6 +30,7 @@ class QtControlTranslations;
 class RootApp;
 class ScreenContext;
 class SecureStorage;
+class ShareSheet;
 class SingleInstance;
 class SleepNotices;
 class SystemAppearance;
@@ -127,6 +128,7 @@ private:
     std::unique_ptr<EdgeTriggerHelper> m_edgeTrigger;
     std::unique_ptr<AutoStartHelper> m_autoStart;
     std::unique_ptr<SleepNotices> m_sleepNotices;
+    std::unique_ptr<ShareSheet> m_shareSheet;  // the cards' Share; outlives the root
     std::unique_ptr<RootApp> m_rootApp;  // reads the container
     // The entry announcer of additions, over the desktop's toasts.
     std::unique_ptr<ToastNotifications> m_toasts;

@@ -78,6 +78,7 @@ void RootApp::start(bool showWindow, MainWindowPorts ports)
     m_historyList = std::make_unique<HistoryListController>(m_container, m_rootContext.get());
     m_historyList->setTexts(m_texts.get());
     m_historyList->setHideWindow(ports.hideWindow);
+    m_historyList->setShareSheet(m_shareSheet);
     m_mainWindowServices = std::make_unique<MainWindowServices>(
         std::move(ports), &m_container.read(settingsProvider));
     m_engine = std::make_unique<QQmlApplicationEngine>();

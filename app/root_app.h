@@ -23,6 +23,7 @@ class LanguageChoice;
 class HistoryFilterController;
 class HistoryListController;
 class RootScreenContext;
+class ShareSheet;
 class SettingsController;
 class TextsController;
 class ThemeController;
@@ -47,6 +48,8 @@ public:
     // with the container's clipboard notifier listening to the clipboard access.
     // Fails when the root cannot be built.
     void start(bool showWindow, MainWindowPorts ports);
+    // The share sheet the cards' Share uses; before start. It must outlive the root.
+    void setShareSheet(ShareSheet *sheet) { m_shareSheet = sheet; }
 
     QQuickWindow *window() const { return m_window; }
     // Whether the theme in force is the dark one.
@@ -68,6 +71,7 @@ private:
     std::unique_ptr<SettingsController> m_settings;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
+    ShareSheet *m_shareSheet = nullptr;
 };
 
 }  // namespace ostrel

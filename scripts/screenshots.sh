@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writes PNGs of the real program's main window (with entries copied by another program, and
-# with the search open) and its About page: light, dark, in Arabic (right to left), Japanese and
-# Russian; then the settings screen in English, Arabic, Japanese and Russian and its dialogs in
-# English, Arabic and Japanese, light and dark,
+# with the search open, and with a file from another window held over it: the drop hint) and
+# its About page: light, dark, in Arabic (right to left), Japanese and Russian; then the
+# settings screen in English, Arabic, Japanese and Russian and its dialogs in English, Arabic
+# and Japanese, light and dark,
 # drawn by the interface's Qt Quick Tests over their settings backend (settings-*, dialog-*).
 # Each look runs the program under its own X server and session bus with scratch home
 # folders, its settings file written before the start ("theme_mode", "locale", stored under the
@@ -15,6 +16,7 @@ root=$PWD
 build=$root/${OSTREL_BUILD_DIR:-build-asan}
 program=$build/bin/ostrel
 grab=$(find "$build" -name window_grab -type f -perm -u+x | head -n 1)
+drag_source=$(find "$build" -name ostrel_drag_source -type f -perm -u+x | head -n 1)
 [ -x "$program" ] || { echo "no program at $program: build first" >&2; exit 1; }
 [ -n "$grab" ] || { echo "no window_grab in $build: build with the tests" >&2; exit 1; }
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -61,6 +63,38 @@ if [ "${1:-}" = "--look" ]; then
   done
   sleep 1.5
   "$grab" "$window" "$out/main-$name.png" >/dev/null
+  # The drop hint: a file dragged from another window held over ours, then taken back and
+  # released over its own window.
+  if [ -n "$drag_source" ]; then
+    printf 'x' >"$work/report.pdf"
+    "$drag_source" "$work/report.pdf" >"$work/source.out" 2>&1 &
+    source_pid=$!
+    for _ in $(seq 100); do grep -q '^window ' "$work/source.out" && break; sleep 0.1; done
+    sleep 0.5
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    # Kept on top (the app bar's pin) while the press on the other window takes the focus,
+    # which would hide ours; unpinned again afterwards.
+    pin_x=$((WIDTH - 113)); [ "$name" = ar ] && pin_x=113
+    xdotool mousemove --window "$window" "$pin_x" 28 click 1; sleep 1
+    xdotool mousemove 140 140; sleep 0.3; xdotool mousedown 1; sleep 0.3
+    for step in 1 2 3 4 5 6; do
+      xdotool mousemove $((140 + (X + WIDTH / 2 - 140) * step / 6)) $((140 + (Y + HEIGHT / 2 - 140) * step / 6))
+      sleep 0.2
+    done
+    sleep 1
+    "$grab" "$window" "$out/drop-$name.png" >/dev/null
+    for step in 5 4 3 2 1 0; do
+      xdotool mousemove $((140 + (X + WIDTH / 2 - 140) * step / 6)) $((140 + (Y + HEIGHT / 2 - 140) * step / 6))
+      sleep 0.2
+    done
+    xdotool mouseup 1
+    sleep 0.5
+    kill "$source_pid" 2>/dev/null || true
+    xdotool mousemove --window "$window" "$pin_x" 28 click 1
+    sleep 0.3
+    xdotool mousemove 10 1000  # off the window: no hover, no tooltip in the next shots
+    sleep 1
+  fi
   # The search, opened by typing into the list.
   xdotool windowfocus "$window" 2>/dev/null || true
   sleep 0.3
@@ -90,7 +124,7 @@ if [ "${1:-}" = "--look" ]; then
   grab_changed "$work/menu.png" "$work/about.png"
   sleep 1
   "$grab" "$window" "$out/about-$name.png" >/dev/null
-  echo "wrote $out/main-$name.png $out/search-$name.png $out/menu-$name.png $out/about-$name.png"
+  echo "wrote $out/main-$name.png $out/drop-$name.png $out/search-$name.png $out/menu-$name.png $out/about-$name.png"
   exit 0
 fi
 

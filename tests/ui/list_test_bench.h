@@ -3,9 +3,12 @@
 #include "core/state/container.h"
 #include "tests/support/fake_clipboard.h"
 #include "tests/support/fake_host_channel.h"
+#include "tests/support/fake_share_sheet.h"
 #include "ui/controllers/history_list_controller.h"
 
+#include <QMimeData>
 #include <QObject>
+#include <QQuickItem>
 #include <QTemporaryDir>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -20,7 +23,9 @@ class SettingsStore;
 namespace ostrel::test {
 
 // The history list's state over a real state container: a memory-mode history, a settings
-// store in a scratch folder, a fake clipboard and host. For the list's Qt Quick Tests.
+// store in a scratch folder, a fake clipboard, host and share sheet, and a screen that records
+// its error messages. For the list's and the main window's Qt Quick Tests; it also sends drags
+// to a window the way the platform does.
 class ListTestBench : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,6 +51,23 @@ public:
     Q_INVOKABLE QVariant appFilter() const;
     Q_INVOKABLE QVariant typeFilter() const;
     Q_INVOKABLE bool favorite(qint64 id) const;
+    // The file URIs of the last clipboard write.
+    Q_INVOKABLE QStringList lastWriteUris() const;
+    // Whether the share sheet exists (for the next start), and a failure for the next shares.
+    Q_INVOKABLE void setShareAvailable(bool available) { m_shares.available = available; }
+    Q_INVOKABLE void failShares(const QString &text) { m_shares.failure = text; }
+    // Every share so far: { paths, text }.
+    Q_INVOKABLE QVariantList shares() const;
+    Q_INVOKABLE QStringList errorMessages() const { return m_errors; }
+    Q_INVOKABLE QString imagesDirectory() const;
+
+    // A drag that enters the item's window at the item's centre and moves there once, carrying
+    // `content`: { urls: [text], text, own } (own: marked as one of our cards). Answers how the
+    // window took the move: { accepted, action }.
+    Q_INVOKABLE QVariantMap dragInto(QQuickItem *item, const QVariantMap &content);
+    // Ends that drag with a drop there (true) or by leaving the window; answers whether the
+    // drop was accepted.
+    Q_INVOKABLE bool endDrag(bool drop);
 
 signals:
     void started();
@@ -56,6 +78,11 @@ private:
     std::unique_ptr<PersistenceService> m_persistence;
     std::unique_ptr<FakeClipboard> m_clipboard;
     std::unique_ptr<FakeHostChannel> m_host;
+    FakeShareSheet m_shares;
+    QStringList m_errors;
+    std::unique_ptr<ScreenContext> m_screen;
+    std::unique_ptr<QMimeData> m_dragData;
+    QPointer<QQuickItem> m_dragItem;
     std::unique_ptr<Container> m_container;
     std::unique_ptr<HistoryListController> m_list;
 };

@@ -2,6 +2,7 @@
 
 #include "core/clipboard/clipboard_notifier.h"
 #include "core/clipboard/clipboard_writer.h"
+#include "core/ports/screen_context.h"
 #include "core/history/clear_history.h"
 #include "core/history/filter_notifier.h"
 #include "core/history/history_notifier.h"
@@ -11,17 +12,39 @@
 #include "core/storage/persistence_service.h"
 #include "ui/controllers/texts_controller.h"
 #include "core/support/display_format.h"
+#include "desktop/platform/share_sheet.h"
+#include "ui/models/entry_drag_data.h"
 #include "ui/models/file_type.h"
 #include "ui/models/list_measures.h"
 #include "ui/models/listed_entries.h"
 
+#include <QDrag>
+#include <QPixmap>
 #include <QFileInfo>
+#include <QMimeData>
+#include <QQuickWindow>
 
 namespace ostrel {
 
 namespace {
 
 const Logger &listLog() { return Logger::named(QStringLiteral("HistoryList")); }
+
+// The card as the window last drew it; an empty picture when it cannot be had.
+QPixmap pictureOf(QQuickItem &card)
+{
+    QQuickWindow *window = card.window();
+    if (!window || !card.isVisible())
+        return {};
+    const QImage frame = window->grabWindow();
+    const qreal ratio = frame.devicePixelRatio();
+    const QRectF box = card.mapRectToScene(QRectF(0, 0, card.width(), card.height()));
+    const QRect pixels(qRound(box.x() * ratio), qRound(box.y() * ratio),
+                       qRound(box.width() * ratio), qRound(box.height() * ratio));
+    QPixmap picture = QPixmap::fromImage(frame.copy(pixels.intersected(frame.rect())));
+    picture.setDevicePixelRatio(ratio);
+    return picture;
+}
 
 }  // namespace
 
@@ -184,6 +207,118 @@ void HistoryListController::toggleTypeFilterOf(qint64 id)
         return;
     }
     emit showSearchRequested(QVariant(), type);
+}
+
+void HistoryListController::setShareSheet(ShareSheet *sheet)
+{
+    m_shareSheet = sheet;
+    const bool canShare = sheet && sheet->isAvailable();
+    if (canShare != m_canShare) {
+        m_canShare = canShare;
+        emit canShareChanged();
+    }
+}
+
+void HistoryListController::shareEntry(qint64 id, QQuickItem *box)
+{
+    const auto entry = listedEntry(id);
+    if (!entry || !box || !m_shareSheet || !m_container)
+        return;
+    detach(share(*entry, box), listLog(), QStringLiteral("Share failed"));
+}
+
+QCoro::Task<void> HistoryListController::share(ClipboardEntry entry, QPointer<QQuickItem> box)
+{
+    QPointer<HistoryListController> self(this);
+    ShareSheet &sheet = *m_shareSheet;
+    ScreenContext *context = m_context;
+    ShareAnchor anchor;
+    if (box) {
+        anchor.window = box->window();
+        anchor.rect = box->mapRectToScene(QRectF(0, 0, box->width(), box->height())).toAlignedRect();
+    }
+    try {
+        const QString imagesDirectory = m_model.imagesDirectory();
+        if (const auto imagePath = imageFilePath(entry, imagesDirectory)) {
+            const QStringList one{*imagePath};
+            co_await sheet.shareFiles(one, anchor);
+        } else if (hasFiles(entry)) {
+            const QStringList paths = filePaths(entry);
+            co_await sheet.shareFiles(paths, anchor);
+        } else if (isTextEntry(entry)) {
+            const QString text = displayText(entry);
+            co_await sheet.shareText(text, anchor);
+        }
+    } catch (...) {
+        const QString text = currentExceptionText();
+        listLog().log(LogLevel::Warning, QStringLiteral("Share failed"), text);
+        if (self && context && context->isMounted())
+            context->showErrorMessage(text);
+    }
+}
+
+void HistoryListController::startDrag(qint64 id, QQuickItem *card, QPointF hotSpot)
+{
+    const auto entry = listedEntry(id);
+    if (!entry || m_draggingId)
+        return;
+    const QString imagePath = imageFilePath(*entry, m_model.imagesDirectory()).value_or(QString());
+    std::unique_ptr<QMimeData> data = makeEntryDragData(*entry, imagePath);
+    if (!data)
+        return;
+    QPointer<QDrag> drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    if (card) {
+        const QPixmap picture = pictureOf(*card);
+        if (!picture.isNull()) {
+            drag->setPixmap(picture);
+            drag->setHotSpot(hotSpot.toPoint());
+        }
+    }
+    m_draggingId = id;
+    emit draggingChanged();
+    // The drag runs its own event loop until it ends; it starts from the event loop rather
+    // than inside the pointer event that began it.
+    QMetaObject::invokeMethod(
+        this,
+        [this, drag] {
+            // Qt deletes the drag itself once the target has read what it needs: the data is
+            // read after exec() has returned.
+            if (drag)
+                drag->exec(Qt::CopyAction, Qt::CopyAction);
+            m_draggingId.reset();
+            emit draggingChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+QStringList HistoryListController::droppedFilePaths(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        const QString path = url.toLocalFile();
+        if (!path.isEmpty())
+            paths.append(path);
+    }
+    return paths;
+}
+
+void HistoryListController::writeFilesToClipboard(const QStringList &paths)
+{
+    if (!m_container || paths.isEmpty())
+        return;
+    try {
+        ostrel::writeFilesToClipboard(*m_container->read(clipboardAccessProvider), paths);
+    } catch (...) {
+        listLog().log(LogLevel::Warning, QStringLiteral("Drop failed"), currentExceptionText());
+    }
+}
+
+QString HistoryListController::entryDragFormat()
+{
+    return QLatin1String(ostrel::entryDragFormat);
 }
 
 QString HistoryListController::ageText(const QDateTime &timestamp, const QVariant &,

@@ -7,6 +7,9 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QPointF>
+#include <QQuickItem>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -15,6 +18,7 @@ namespace ostrel {
 
 class Container;
 class ScreenContext;
+class ShareSheet;
 
 // The history list's state and the operations behind its cards. Attached to a state container,
 // it lists the filtered history (with the sample tips while the filtered history asks for them)
@@ -33,6 +37,12 @@ class HistoryListController : public QObject {
     // Whether the filter names an application, a type.
     Q_PROPERTY(bool appFilterActive READ appFilterActive NOTIFY filterChanged)
     Q_PROPERTY(bool typeFilterActive READ typeFilterActive NOTIFY filterChanged)
+    // Whether the platform has a share sheet: the cards offer Share only then.
+    Q_PROPERTY(bool canShare READ canShare NOTIFY canShareChanged)
+    // The id of the entry whose card is being dragged out; none while no drag runs.
+    Q_PROPERTY(QVariant draggingId READ draggingId NOTIFY draggingChanged)
+    // The drag format of our own cards; a drop that carries it is refused.
+    Q_PROPERTY(QString entryDragFormat READ entryDragFormat CONSTANT)
 
 public:
     explicit HistoryListController(QObject *parent = nullptr);
@@ -61,6 +71,24 @@ public:
     Q_INVOKABLE void toggleFavorite(qint64 id);
     Q_INVOKABLE void toggleAppFilterOf(qint64 id);
     Q_INVOKABLE void toggleTypeFilterOf(qint64 id);
+    // Shares the entry's image file, else its files, else its text through the share sheet,
+    // pointing at the box (the card's actions row); nothing without a box or a share sheet.
+    // A failure goes to the context's message bar while it is mounted.
+    Q_INVOKABLE void shareEntry(qint64 id, QQuickItem *box);
+    // Drags the card's entry out (see makeEntryDragData), with the card's picture under the
+    // pointer at `hotSpot` (card coordinates). Returns at once; the drag runs from the event
+    // loop, and draggingId names the entry until it ends. A sample or a second drag: nothing.
+    Q_INVOKABLE void startDrag(qint64 id, QQuickItem *card, QPointF hotSpot);
+    // The local paths among the URLs of a drop, in their order; anything else is left out.
+    Q_INVOKABLE static QStringList droppedFilePaths(const QList<QUrl> &urls);
+    // Writes the files to the clipboard in one write; a failure is logged.
+    Q_INVOKABLE void writeFilesToClipboard(const QStringList &paths);
+
+    // The share sheet must outlive the controller; none: nothing is shared.
+    void setShareSheet(ShareSheet *sheet);
+    bool canShare() const { return m_canShare; }
+    QVariant draggingId() const { return m_draggingId ? QVariant(*m_draggingId) : QVariant(); }
+    static QString entryDragFormat();
 
     bool appFilterActive() const;
     bool typeFilterActive() const;
@@ -90,11 +118,14 @@ signals:
     void closeToolTipsRequested();
     // The filter changed (the cards' filter buttons show it).
     void filterChanged();
+    void canShareChanged();
+    void draggingChanged();
 
 private:
     void rebuild();
     QCoro::Task<void> writeBack(ClipboardEntry entry, bool hideFirst);
     std::optional<ClipboardEntry> listedEntry(qint64 id) const;
+    QCoro::Task<void> share(ClipboardEntry entry, QPointer<QQuickItem> box);
 
     Container *m_container = nullptr;
     ScreenContext *m_context = nullptr;
@@ -104,6 +135,9 @@ private:
     ListChangeState m_changes;
     QList<ClipboardEntry> m_samples;
     std::function<QCoro::Task<void>()> m_hideWindow;
+    ShareSheet *m_shareSheet = nullptr;
+    bool m_canShare = false;
+    std::optional<qint64> m_draggingId;
 };
 
 }  // namespace ostrel

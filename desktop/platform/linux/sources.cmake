@@ -24,6 +24,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/hid_keysyms.cpp platform/linux/hid_keysyms.h
   platform/linux/x11_global_hotkeys.cpp platform/linux/x11_global_hotkeys.h
   platform/linux/freedesktop_toasts.cpp platform/linux/freedesktop_toasts.h
+  platform/linux/portal_share_sheet.cpp platform/linux/portal_share_sheet.h
 )
 pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-xkb)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::XCB_HOST)

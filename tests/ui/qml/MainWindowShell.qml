@@ -26,8 +26,10 @@ Item {
         onFirstFrameShown: shell.firstFrames++
     }
     HistoryFilter { id: historyFilter }
-    // The window's own filter drives these tests; the list's model stays empty.
+    // The window's own filter drives these tests; the list's model stays empty unless a test
+    // hands in a list state of its own.
     HistoryListState { id: historyListState }
+    property HistoryListState listState: historyListState
 
     AppRoot {
         id: appRoot
@@ -37,7 +39,7 @@ Item {
             MainWindow {
                 services: mainServices
                 filter: historyFilter
-                listState: historyListState
+                listState: shell.listState
             }
         }
     }

@@ -44,7 +44,8 @@ Item {
                 e[k] = extra[k];
             return e;
         }
-        function startList(entries) {
+        function startList(entries, noShareSheet) {
+            bench.setShareAvailable(!noShareSheet);
             bench.start(entries);
             bench.listState.texts = host.scope.texts;
             list = createTemporaryObject(listComponent, host);
@@ -139,6 +140,52 @@ Item {
             startList([text(2, "b"), text(1, "a")]);
             mouseClick(card(1), 40, 60);
             tryVerify(() => bench.clipboardWrites() === 1, 5000);
+        }
+
+        // Share hands the entry's image file, else its files, else its text to the share sheet.
+        function test_share_data() {
+            const files = [{ path: "/home/u/a.txt" }, { path: "/home/u/b.pdf" }];
+            return [
+                { tag: "image and files share the image", entry: { id: 1, imageFile: "1.png", files: files, hash: 1 },
+                  paths: ["/1.png"], text: "" },
+                { tag: "files alone share each path", entry: { id: 1, files: files, hash: 1 },
+                  paths: ["/home/u/a.txt", "/home/u/b.pdf"], text: "" },
+                { tag: "text shares its text", entry: text(1, "some words"), paths: [], text: "some words" },
+            ];
+        }
+        function test_share(data) {
+            startList([data.entry]);
+            hoverCard(0);
+            const share = part(0, "shareAction");
+            verify(share.visible);
+            compare(share.toolTip, "Share");
+            mouseClick(share);
+            tryVerify(() => bench.shares().length === 1, 5000);
+            const shared = bench.shares()[0];
+            compare(shared.text, data.text);
+            compare(shared.paths.length, data.paths.length);
+            if (data.entry.imageFile)
+                compare(shared.paths[0], bench.imagesDirectory() + data.paths[0]);
+            else
+                compare(shared.paths, data.paths);
+            compare(bench.errorMessages(), []);
+        }
+
+        function test_share_failure_reaches_the_message_bar() {
+            startList([text(1, "a")]);
+            bench.failShares("Sharing failed: no mail program");
+            hoverCard(0);
+            mouseClick(part(0, "shareAction"));
+            tryVerify(() => bench.errorMessages().length === 1, 5000);
+            compare(bench.errorMessages()[0], "Sharing failed: no mail program");
+        }
+
+        function test_no_share_sheet_no_share_action() {
+            startList([text(1, "a")], true);
+            hoverCard(0);
+            verify(part(0, "itemActions").visible);
+            verify(!part(0, "shareAction").visible);
+            compare(part(0, "itemActions").implicitWidth, 64, "two actions");
         }
 
         function test_unknown_app_name() {

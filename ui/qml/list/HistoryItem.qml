@@ -2,8 +2,8 @@ import QtQuick
 import Ostrel
 
 // One card of the history list: the header (type, age, favourite), the preview and the footer
-// (source app, actions under the pointer). A tap copies the entry back. Samples (negative ids)
-// are inert. While the list animates the card is flat, drawn from a snapshot and takes no
+// (source app, actions under the pointer). A tap copies the entry back; a drag takes the entry
+// out to another program, the card at half opacity meanwhile. Samples (negative ids) are inert. While the list animates the card is flat, drawn from a snapshot and takes no
 // pointer.
 Item {
     id: historyItem
@@ -33,6 +33,8 @@ Item {
     readonly property var t: historyItem.scope.texts.t
     readonly property bool hovered: hover.hovered && !historyItem.listAnimating
     readonly property bool showDescription: !historyItem.listAnimating
+    // This card's entry is being dragged out.
+    readonly property bool dragging: historyItem.listState.draggingId === historyItem.entryId
     readonly property color cardColor: historyItem.isCurrent ? historyItem.scope.colors.primaryContainer
                                                       : historyItem.scope.colors.surfaceContainerLow
     readonly property real cardHeight: historyItem.previewHeight + 2 * 38
@@ -64,6 +66,8 @@ Item {
         width: historyItem.width - 16
         height: historyItem.cardHeight
         y: (revealBox.height - historyItem.height) * historyItem.revealAlign
+        opacity: historyItem.dragging ? 0.5 : 1
+        Behavior on opacity { NumberAnimation { duration: 250 } }
 
         // Elevation 2: two soft layers below the card, gone while the list animates.
         Rectangle {
@@ -100,6 +104,18 @@ Item {
             HoverHandler {
                 id: hover
                 enabled: !historyItem.listAnimating
+            }
+            // The drag out; the list's own flicking must not take the pointer from it.
+            DragHandler {
+                id: cardDrag
+                objectName: "cardDrag"
+                target: null
+                enabled: !historyItem.listAnimating && !historyItem.isSample
+                grabPermissions: PointerHandler.CanTakeOverFromAnything
+                onActiveChanged: {
+                    if (cardDrag.active)
+                        historyItem.listState.startDrag(historyItem.entryId, card, cardDrag.centroid.pressPosition);
+                }
             }
             TapHandler {
                 objectName: "cardTap"

@@ -39,6 +39,7 @@ AppPage {
     readonly property alias appBar: appBar
     readonly property alias fab: fab
     readonly property alias emptyStates: emptyStates
+    readonly property alias dropHint: dropHint
 
     // How many rows the list shows: the filtered entries, then the three sample tips while the
     // filter asks for them. The list's own state (HistoryListState) holds the rows themselves.
@@ -264,6 +265,8 @@ AppPage {
             id: list
             anchors.fill: parent
             focus: true
+            // Hidden by opacity: the list keeps the keyboard focus through the drag.
+            opacity: mainWindow.dragOver ? 0 : 1
             scope: mainWindow.scope
             listState: mainWindow.listState
             clockTick: mainWindow.clock
@@ -300,9 +303,19 @@ AppPage {
             anchors.fill: parent
             anchors.topMargin: 56
             anchors.bottomMargin: mainWindow.searchVisible ? searchPanelFocus.height : 0
+            opacity: mainWindow.dragOver ? 0 : 1
             empty: mainWindow.listedCount === 0
             filtering: mainWindow.searchNarrows
             onClearFiltersPressed: mainWindow.onClearFiltersPressed()
+        }
+
+        // While a drag is over the window, in place of the list and its empty states.
+        DropHint {
+            id: dropHint
+            scope: mainWindow.scope
+            anchors.fill: parent
+            anchors.topMargin: 56
+            visible: mainWindow.dragOver
         }
     }
 
@@ -355,6 +368,12 @@ AppPage {
             else
                 mainWindow.scrollToTop();
         }
+    }
+
+    WindowDropTarget {
+        id: dropTarget
+        anchors.fill: parent
+        screen: mainWindow
     }
 
     Component {
