@@ -21,6 +21,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QEventLoop>
 #include <QHash>
 #include <QTemporaryDir>
@@ -45,6 +47,32 @@ public:
 
 private:
     QHash<QString, QString> m_items;
+};
+
+// Secrets kept as one file per item in a folder, so that a fresh process opens the encrypted
+// box that another one wrote.
+class FolderSecrets : public SecureStorage {
+public:
+    explicit FolderSecrets(QString folder) : m_folder(std::move(folder)) {}
+    QCoro::Task<std::optional<QString>> read(QString name) override
+    {
+        QFile file(QDir(m_folder).filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            co_return std::nullopt;
+        co_return QString::fromUtf8(file.readAll());
+    }
+    QCoro::Task<void> write(QString name, QString text) override
+    {
+        QDir().mkpath(m_folder);
+        QFile file(QDir(m_folder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw SecureStorageError("cannot write the bench secret");
+        file.write(text.toUtf8());
+        co_return;
+    }
+
+private:
+    QString m_folder;
 };
 
 // One item of plain text, as another program leaves it.

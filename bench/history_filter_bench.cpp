@@ -1,12 +1,16 @@
 // One keystroke in the search field over a history of 10,000 long texts: the recomputation of
-// the FilteredHistory, beside a plain substring scan over the same 4096-unit prefixes.
+// the FilteredHistory, warm and as the first keystroke after start, beside a plain substring
+// scan over the same 4096-unit prefixes.
 #include "core/history/filter_notifier.h"
 #include "core/storage/history_box_store.h"
 #include "core/history/history_notifier.h"
 #include "core/storage/persistence_service.h"
 #include "core/history/search_filter.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QThreadPool>
 
 #include <benchmark/benchmark.h>
 
@@ -76,6 +80,66 @@ void BM_FilteredHistoryKeystroke(benchmark::State &state)
     state.counters["visible"] = double(filtered.state().entries.size());
 }
 BENCHMARK(BM_FilteredHistoryKeystroke)->Unit(benchmark::kMillisecond);
+
+// What happens between the load and the user's first keystroke: background work finishes and
+// its results reach the interface thread.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The first keystroke of a run: the notifiers are made over the loaded history as at start,
+// the run settles (as it does while the user reaches for the search field), then one
+// keystroke, timed on the interface thread.
+void BM_FirstKeystrokeAfterStart(benchmark::State &state)
+{
+    qsizetype visible = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        {
+            PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
+            persistence.setMemoryEntries(sharedHistory());
+            auto history = std::make_unique<HistoryNotifier>(persistence);
+            auto filter = std::make_unique<FilterNotifier>();
+            auto filtered = std::make_unique<FilteredHistoryNotifier>(*history, *filter);
+            settle();
+            state.ResumeTiming();
+            filter->setSearchString(queries[1]);
+            visible = filtered->state().entries.size();
+            state.PauseTiming();
+            filtered.reset();
+            filter.reset();
+            history.reset();
+            settle();
+        }
+        state.ResumeTiming();
+    }
+    state.counters["visible"] = double(visible);
+}
+BENCHMARK(BM_FirstKeystrokeAfterStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// From the notifiers' creation over the loaded history until the run has settled: how long
+// after the load the first keystroke is as quick as the one above.
+void BM_SearchReadyAfterStart(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
+        persistence.setMemoryEntries(sharedHistory());
+        state.ResumeTiming();
+        {
+            HistoryNotifier history(persistence);
+            FilterNotifier filter;
+            FilteredHistoryNotifier filtered(history, filter);
+            settle();
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SearchReadyAfterStart)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The same keystroke when no search text is cached yet (the first search of a run).
 void BM_FilteredHistoryFirstKeystroke(benchmark::State &state)

@@ -1,0 +1,135 @@
+// The program's history open in a fresh process: a child (history_open_child) opens a support
+// folder holding 10,000 entries of 1 KiB in the history box, encrypted or plain, and reports the
+// open and load time and what the loaded history costs in memory. A new process per iteration
+// pays the fresh heap that a loop inside one process hides.
+#include "history_bench_fixture.h"
+
+#include "core/storage/settings_store_access.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace {
+
+using namespace ostrel;
+using namespace ostrel::bench;
+
+constexpr int historySize = 10000;
+constexpr int textLength = 1024;
+
+// Mixed-case words up to 1 KiB, as copied prose would be.
+QList<ClipboardEntry> kibHistory()
+{
+    QRandomGenerator random(11);
+    QList<ClipboardEntry> history;
+    history.reserve(historySize);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int id = historySize; id >= 1; --id) {
+        QString text;
+        text.reserve(textLength + 16);
+        while (text.size() < textLength) {
+            const int length = 2 + int(random.bounded(9));
+            for (int c = 0; c < length; ++c)
+                text += QChar(char16_t((c == 0 && random.bounded(4) == 0 ? u'A' : u'a')
+                                       + random.bounded(26)));
+            text += QLatin1Char(' ');
+        }
+        text.truncate(textLength);
+        history.append(ClipboardEntry{.id = id,
+                                      .text = text,
+                                      .hash = qint64(random.generate64()),
+                                      .appName = QStringLiteral("Editor"),
+                                      .timestamp = now.addSecs(-id)});
+    }
+    return history;
+}
+
+// A support folder with the full history written by this process, then closed.
+class WrittenHistory {
+public:
+    explicit WrittenHistory(bool encrypted)
+    {
+        setSupportFolderOverride(folder.path());
+        FolderSecrets secrets(folder.path() + QStringLiteral("/bench-secrets"));
+        HistoryEncryptionKeyStore keys(secrets);
+        quarn::DebugService debug;
+        quarn::Quarn engine(quarn::FileLayer::platform(), debug);
+        std::unique_ptr<PersistenceService> persistence = run(initPersistence(engine, keys));
+        if (persistence->historyBox() && !encrypted) {
+            run(saveStored(persistence->settings(), QStringLiteral("history_encryption"), false));
+            run(persistence->resetHistoryStore(false));
+        }
+        if (persistence->historyBox()) {
+            const QList<ClipboardEntry> full = kibHistory();
+            run(persistence->saveHistory(true, full, {.changed = full}));
+            run(persistence->historyBox()->setNextId(historySize));
+            run(persistence->historyBox()->box().close());
+            written = true;
+        }
+        setSupportFolderOverride(std::nullopt);
+    }
+
+    QTemporaryDir folder;
+    bool written = false;
+};
+
+// The figures of the child's one line, by name.
+std::map<QString, double> childRun(const QString &folder, QString *error)
+{
+    // The child built beside this binary, unless OSTREL_HISTORY_OPEN_CHILD names another (a
+    // copy of an earlier build, measured side by side).
+    QString program = qEnvironmentVariable("OSTREL_HISTORY_OPEN_CHILD");
+    if (program.isEmpty())
+        program = QStringLiteral(OSTREL_HISTORY_OPEN_CHILD);
+    QProcess child;
+    child.start(program, {folder});
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(child.readAllStandardError());
+        return {};
+    }
+    std::map<QString, double> figures;
+    static const QRegularExpression pair(QStringLiteral("(\\w+)=(\\d+)"));
+    const QString line = QString::fromLocal8Bit(child.readAllStandardOutput());
+    for (const QRegularExpressionMatch &m : pair.globalMatch(line))
+        figures[m.captured(1)] = m.captured(2).toDouble();
+    return figures;
+}
+
+void BM_HistoryOpenFreshProcess(benchmark::State &state)
+{
+    const bool encrypted = state.range(0) != 0;
+    const WrittenHistory history(encrypted);
+    if (!history.written) {
+        state.SkipWithError("the history box did not open");
+        return;
+    }
+    std::map<QString, double> last;
+    for (auto _ : state) {
+        QString error;
+        last = childRun(history.folder.path(), &error);
+        if (last.empty() || last["entries"] != historySize) {
+            state.SkipWithError(("the child failed: " + error).toStdString().c_str());
+            return;
+        }
+        state.SetIterationTime(last["open_ns"] / 1e9);
+    }
+    // Of the last child; each child is a fresh process, so they hardly differ.
+    state.counters["entries"] = last["entries"];
+    state.counters["rss_per_entry"] = (last["rss_after"] - last["rss_before"]) / historySize;
+    state.counters["heap_per_entry"] = (last["heap_after"] - last["heap_before"]) / historySize;
+}
+BENCHMARK(BM_HistoryOpenFreshProcess)
+    ->ArgName("encrypted")
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

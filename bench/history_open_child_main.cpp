@@ -1,0 +1,72 @@
+// The child of the history open benchmark: one fresh process that opens the history of the
+// support folder given on its command line, the way the program's start does (the persistence
+// service, then the history notifier's load), and prints what it cost on one line:
+//   open_ns=<n> entries=<n> rss_before=<bytes> rss_after=<bytes> heap_before=<bytes> heap_after=<bytes>
+// The heap figures are malloc's bytes in use; the resident ones are the process's.
+#include "history_bench_fixture.h"
+
+#include "core/history/history_notifier.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+
+namespace {
+
+qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0;
+    long long resident = 0;
+    statm >> size >> resident;
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+qint64 heapBytes()
+{
+    return qint64(mallinfo2().uordblks);
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: history_open_child <support folder>\n");
+        return 2;
+    }
+    using namespace ostrel;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    setSupportFolderOverride(folder);
+    bench::FolderSecrets secrets(folder + QStringLiteral("/bench-secrets"));
+    HistoryEncryptionKeyStore keys(secrets);
+    quarn::DebugService debug;
+    quarn::Quarn engine(quarn::FileLayer::platform(), debug);
+
+    const qint64 rssBefore = residentBytes();
+    const qint64 heapBefore = heapBytes();
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<PersistenceService> persistence = bench::run(initPersistence(engine, keys));
+    if (!persistence->historyBox()) {
+        std::fprintf(stderr, "the history box did not open\n");
+        return 1;
+    }
+    const HistoryNotifier history(*persistence);
+    const qint64 elapsed = timer.nsecsElapsed();
+    const qint64 rssAfter = residentBytes();
+    const qint64 heapAfter = heapBytes();
+    std::printf("open_ns=%lld entries=%lld rss_before=%lld rss_after=%lld heap_before=%lld "
+                "heap_after=%lld\n",
+                (long long)elapsed, (long long)history.state().size(), (long long)rssBefore,
+                (long long)rssAfter, (long long)heapBefore, (long long)heapAfter);
+    std::fflush(stdout);
+    // Like the program, nothing is closed on the way out.
+    _exit(0);
+}
