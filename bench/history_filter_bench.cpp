@@ -61,6 +61,15 @@ const QList<ClipboardEntry> &sharedHistory()
 // The two states of the search text around one keystroke.
 const QString queries[] = {QStringLiteral("ticket-4"), QStringLiteral("ticket-42")};
 
+// What happens between the load and the user's first keystroke: background work finishes and
+// its results reach the interface thread.
+void settle()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
 // Through the notifiers, as the search field drives them; the search-text cache is warm.
 void BM_FilteredHistoryKeystroke(benchmark::State &state)
 {
@@ -69,7 +78,9 @@ void BM_FilteredHistoryKeystroke(benchmark::State &state)
     HistoryNotifier history(persistence);
     FilterNotifier filter;
     FilteredHistoryNotifier filtered(history, filter);
+    settle();
     filter.setSearchString(queries[1]);  // fills the cache
+    settle();
     qsizetype visible = 0;
     int keystroke = 0;
     for (auto _ : state) {
@@ -80,15 +91,6 @@ void BM_FilteredHistoryKeystroke(benchmark::State &state)
     state.counters["visible"] = double(filtered.state().entries.size());
 }
 BENCHMARK(BM_FilteredHistoryKeystroke)->Unit(benchmark::kMillisecond);
-
-// What happens between the load and the user's first keystroke: background work finishes and
-// its results reach the interface thread.
-void settle()
-{
-    QThreadPool::globalInstance()->waitForDone();
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 // The first keystroke of a run: the notifiers are made over the loaded history as at start,
 // the run settles (as it does while the user reaches for the search field), then one

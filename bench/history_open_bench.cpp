@@ -12,7 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
+#include <vector>
 
 namespace {
 
@@ -110,6 +112,7 @@ void BM_HistoryOpenFreshProcess(benchmark::State &state)
         return;
     }
     std::map<QString, double> last;
+    std::vector<double> cpu;
     for (auto _ : state) {
         QString error;
         last = childRun(history.folder.path(), &error);
@@ -118,18 +121,27 @@ void BM_HistoryOpenFreshProcess(benchmark::State &state)
             return;
         }
         state.SetIterationTime(last["open_ns"] / 1e9);
+        cpu.push_back(last["cpu_ns"]);
     }
+    // The CPU time tells more than the wall time on a shared machine: the median child's.
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["cpu_ms"] = cpu[cpu.size() / 2] / 1e6;
     // Of the last child; each child is a fresh process, so they hardly differ.
     state.counters["entries"] = last["entries"];
     state.counters["rss_per_entry"] = (last["rss_after"] - last["rss_before"]) / historySize;
     state.counters["heap_per_entry"] = (last["heap_after"] - last["heap_before"]) / historySize;
+    // Of which the store's values of the open box, and the history list beside them.
+    state.counters["box_heap_per_entry"] = (last["heap_box"] - last["heap_before"]) / historySize;
+    // With the search texts of the first search.
+    state.counters["searched_heap_per_entry"] =
+        (last["heap_searched"] - last["heap_before"]) / historySize;
 }
 BENCHMARK(BM_HistoryOpenFreshProcess)
     ->ArgName("encrypted")
     ->Arg(1)
     ->Arg(0)
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

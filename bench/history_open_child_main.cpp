@@ -1,19 +1,26 @@
 // The child of the history open benchmark: one fresh process that opens the history of the
 // support folder given on its command line, the way the program's start does (the persistence
 // service, then the history notifier's load), and prints what it cost on one line:
-//   open_ns=<n> entries=<n> rss_before=<bytes> rss_after=<bytes> heap_before=<bytes> heap_after=<bytes>
-// The heap figures are malloc's bytes in use; the resident ones are the process's.
+//   open_ns=<n> cpu_ns=<n> entries=<n> rss_before=<bytes> rss_after=<bytes> heap_before=<bytes>
+//   heap_box=<bytes> heap_after=<bytes> heap_searched=<bytes>
+// open_ns is the wall time, cpu_ns the CPU time of all the process's threads (the store's I/O
+// thread included). The heap figures are malloc's bytes in use: before, once the box is open
+// (the store's values), once the history list is loaded, and after the first search has run
+// (with its search texts); the resident ones are the process's, after the load.
 #include "history_bench_fixture.h"
 
+#include "core/history/filter_notifier.h"
 #include "core/history/history_notifier.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 
 namespace {
@@ -25,6 +32,13 @@ qint64 residentBytes()
     long long resident = 0;
     statm >> size >> resident;
     return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+qint64 cpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 qint64 heapBytes()
@@ -51,6 +65,7 @@ int main(int argc, char **argv)
 
     const qint64 rssBefore = residentBytes();
     const qint64 heapBefore = heapBytes();
+    const qint64 cpuBefore = cpuNanoseconds();
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<PersistenceService> persistence = bench::run(initPersistence(engine, keys));
@@ -58,14 +73,23 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the history box did not open\n");
         return 1;
     }
-    const HistoryNotifier history(*persistence);
+    const qint64 heapBox = heapBytes();
+    HistoryNotifier history(*persistence);
     const qint64 elapsed = timer.nsecsElapsed();
+    const qint64 cpu = cpuNanoseconds() - cpuBefore;
     const qint64 rssAfter = residentBytes();
     const qint64 heapAfter = heapBytes();
-    std::printf("open_ns=%lld entries=%lld rss_before=%lld rss_after=%lld heap_before=%lld "
-                "heap_after=%lld\n",
-                (long long)elapsed, (long long)history.state().size(), (long long)rssBefore,
-                (long long)rssAfter, (long long)heapBefore, (long long)heapAfter);
+    FilterNotifier filter;
+    const FilteredHistoryNotifier filtered(history, filter);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    filter.setSearchString(QStringLiteral("x"));
+    const qint64 heapSearched = heapBytes();
+    std::printf("open_ns=%lld cpu_ns=%lld entries=%lld rss_before=%lld rss_after=%lld "
+                "heap_before=%lld heap_box=%lld heap_after=%lld heap_searched=%lld\n",
+                (long long)elapsed, (long long)cpu, (long long)history.state().size(),
+                (long long)rssBefore, (long long)rssAfter, (long long)heapBefore,
+                (long long)heapBox, (long long)heapAfter, (long long)heapSearched);
     std::fflush(stdout);
     // Like the program, nothing is closed on the way out.
     _exit(0);

@@ -3,6 +3,7 @@
 #include "core/history/search_filter.h"
 #include "core/state/notifier.h"
 
+#include <QFutureWatcher>
 #include <QStringList>
 
 #include <optional>
@@ -39,6 +40,13 @@ signals:
 // The FilteredHistory of the current history and filter, recomputed whenever either changes,
 // with the search-text cache it owns. Both notifiers must outlive it (the container creates
 // them first and destroys them last).
+//
+// The search texts are made before the user types, so that no keystroke lowers the whole
+// history on the interface thread: the texts of the history it starts with (and of any large
+// change, or after the cache was emptied) are computed on a background worker; those of a
+// capture or two are computed as the history changes. A search that finds many texts still
+// missing while the worker runs is not computed on the spot: the state stays as it was until
+// the worker's texts have arrived, and the search is computed then.
 class FilteredHistoryNotifier : public StateNotifier<FilteredHistory> {
     Q_OBJECT
 public:
@@ -46,13 +54,41 @@ public:
                             QObject *parent = nullptr);
 
     const SearchTextCache &searchTextCache() const { return m_cache; }
+    // The search texts of the whole current history are in the cache.
+    bool searchTextsReady() const { return !m_worker && m_missingCost == 0; }
+
+    // Code units of missing search texts that are computed at once, on the interface thread,
+    // rather than on the worker: a capture's, or a small history's.
+    static constexpr qsizetype inlineSearchCost = 64 * 1024;
+
+signals:
+    // The worker's texts have arrived and the whole current history has its search texts.
+    void searchTextsBecameReady();
 
 private:
+    void historyChanged();
     void recompute();
+    // Fills the cache for the current history: at once when little is missing, else on the
+    // worker (unless one is running; its arrival checks again).
+    void prepareSearchTexts();
+    void startWorker(QList<ClipboardEntry> entries);
+    void takeWorkerTexts();
+    // A search that needs search texts; the favourites view alone compares no text.
+    bool needsSearchTexts() const;
 
     HistoryNotifier &m_history;
     FilterNotifier &m_filter;
     SearchTextCache m_cache;
+    // The worker that computes missing texts, while it runs; its texts are dropped when the
+    // cache was emptied after it started.
+    QFutureWatcher<QList<SearchText>> *m_worker = nullptr;  // a child of this
+    int m_generation = 0;        // of the cache: counts the times it was emptied
+    int m_workerGeneration = 0;  // the generation the running worker started in
+    qsizetype m_missingCost = 0; // code units of the current history's missing texts
+    bool m_deferred = false;     // a recomputation waits for the worker's texts
+    // The history the state was computed from; a search that narrows the state's own is
+    // computed from the state's entries.
+    QList<ClipboardEntry> m_filteredFrom;
 };
 
 // The distinct source applications of the history (sourceApps), recomputed with the history.

@@ -3,6 +3,7 @@
 #include "core/records/clipboard_entry.h"
 #include "core/records/filter_state.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -13,13 +14,56 @@
 
 namespace ostrel {
 
+// The search string as it is looked for (trimmed and lower-cased), prepared once per search.
+struct SearchQuery {
+    explicit SearchQuery(QString lowered);
+
+    QString text;
+    bool isAscii = true;  // every unit is ASCII, so `ascii` holds it byte for byte
+    QByteArray ascii;
+};
+
+// A lower-cased search text as the cache keeps it: one byte per unit when every unit is ASCII
+// (half the room, and a byte scan), else the UTF-16 text. Either form answers contains()
+// exactly as QString::contains over the lower-cased text would.
+class LoweredText {
+public:
+    LoweredText() = default;
+    // The language-independent Unicode lower-case mapping of `text` (QString::toLower).
+    static LoweredText of(QStringView text);
+
+    bool contains(const SearchQuery &query) const;
+    QString toString() const;
+    bool isAscii() const { return m_isAscii; }
+
+    friend bool operator==(const LoweredText &, const LoweredText &) = default;
+
+private:
+    bool m_isAscii = true;
+    QByteArray m_ascii;  // while m_isAscii
+    QString m_text;      // otherwise
+};
+
+// One entry's search text, made apart from the cache (on any thread) and added to it later.
+struct SearchText {
+    qint64 id = 0;
+    qint64 hash = 0;  // the content hash of the entry it was made from
+    LoweredText text;
+};
+
 // The lower-cased search text of each entry, by id, computed once per entry. Owned by the
 // filtered history that searches with it; GUI thread only.
 class SearchTextCache {
 public:
     // From the cache, or computed and stored. Ids restart at 1 once the history was emptied, so
     // an item is taken only while the entry's content hash still matches it.
-    const QString &searchTextOf(const ClipboardEntry &entry);
+    const LoweredText &searchTextOf(const ClipboardEntry &entry);
+    // Whether searchTextOf(entry) would be answered without computing.
+    bool holds(const ClipboardEntry &entry) const;
+    // Takes a text made ahead; one that the cache already holds for that id and hash stays.
+    void add(const SearchText &item);
+    // Drops the texts of ids that are not in `history`.
+    void keepOnly(const QList<ClipboardEntry> &history);
 
     qsizetype size() const { return m_items.size(); }
     void clear() { m_items.clear(); }
@@ -27,7 +71,7 @@ public:
 private:
     struct Item {
         qint64 hash;
-        QString text;
+        LoweredText text;
     };
     QHash<qint64, Item> m_items;
 };
@@ -36,22 +80,34 @@ private:
 inline constexpr qsizetype searchPrefixLength = 4096;
 
 // Computed without the cache: the file names of a files entry, nothing for an image entry,
-// else the first 4096 code units of the text; lower-cased.
+// else the first 4096 code units of the text; lower-cased. Pure: any thread may call these.
 QString computeSearchText(const ClipboardEntry &entry);
+LoweredText loweredSearchText(const ClipboardEntry &entry);
+// The search texts of many entries, for a cache to add later.
+QList<SearchText> computeSearchTexts(const QList<ClipboardEntry> &entries);
+// The code units that computing an entry's search text reads: what a search that finds the
+// text missing pays for it.
+qsizetype searchTextCost(const ClipboardEntry &entry);
 
 // A search text with something in it, an application or a type; the favourites view alone
 // does not count.
 bool hasActiveFilter(const FilterState &filter);
 // The search string as it is looked for: trimmed and lower-cased.
 QString searchQuery(const FilterState &filter);
-// Whether one entry is visible under the filter; query is searchQuery(filter).
-bool matchesFilter(const ClipboardEntry &entry, const FilterState &filter, const QString &query,
-                   SearchTextCache &cache);
+// Whether one entry is visible under the filter; query is made of searchQuery(filter).
+bool matchesFilter(const ClipboardEntry &entry, const FilterState &filter,
+                   const SearchQuery &query, SearchTextCache &cache);
 
 // Without an active filter or the favourites view the history list itself is passed on. The
 // cache is emptied first when it holds more than twice as many items as the history.
 FilteredHistory buildFilteredHistory(const QList<ClipboardEntry> &history,
                                      const FilterState &filter, SearchTextCache &cache);
+// The same result, from the previous result of the same history when `filter` only narrows
+// its search: the same application, type and favourites view, and a query that contains the
+// previous one (an entry that holds the longer query holds the shorter).
+bool narrowsSearch(const FilterState &previous, const FilterState &filter);
+FilteredHistory narrowFilteredHistory(const FilteredHistory &previous, const FilterState &filter,
+                                      SearchTextCache &cache);
 
 // The distinct source applications of the history: by lower-cased name, the empty name last.
 QStringList sourceApps(const QList<ClipboardEntry> &history);

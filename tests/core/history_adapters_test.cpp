@@ -1,8 +1,10 @@
 #include "core/storage/history_adapters.h"
 
+#include "store/big_integer.h"
 #include "store/binary_reader.h"
 #include "store/binary_writer.h"
 #include "store/date_time.h"
+#include "store/field_record.h"
 #include "store/quarn_error.h"
 #include "store/type_registry.h"
 
@@ -12,6 +14,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace ostrel {
 namespace {
@@ -133,6 +137,138 @@ TEST_F(HistoryAdaptersTest, DamagedRecordsFailWithTheReadersErrors)
     writer.writeByte(8);
     writer.writeValue(quarn::StoreValue::object(quarn::DateTime(0, true)));
     EXPECT_ANY_THROW(decode(writer.takeBytes()));
+}
+
+// The record as FieldRecord reads it, field by field: the reference for what the adapter must
+// give for any bytes (its result, or the text of its error).
+ClipboardEntry referenceEntry(quarn::BinaryReader &reader)
+{
+    const quarn::FieldRecord record =
+        quarn::FieldRecord::read(reader, QStringLiteral("ClipboardEntry"));
+    return ClipboardEntry{
+        .id = record.requiredInt(0),
+        .text = record.nullableString(1),
+        .html = record.nullableString(2),
+        .imageFile = record.nullableString(3),
+        .files = record.objectListOr<ClipboardEntryFile>(4),
+        .hash = record.requiredObject<quarn::BigInteger>(5).toInt64Saturated(),
+        .appName = record.stringOr(6, QString()),
+        .isFavorite = record.boolOr(7, false),
+        .timestamp = record.requiredObject<quarn::DateTime>(8).toQDateTime().toUTC(),
+    };
+}
+
+template <typename Read>
+QString outcome(Read read)
+{
+    try {
+        const ClipboardEntry entry = read();
+        QStringList files;
+        for (const ClipboardEntryFile &file : entry.files)
+            files << file.toString();
+        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+            .arg(QString::number(entry.id), entry.text.value_or(QStringLiteral("<null>")),
+                 entry.html.value_or(QStringLiteral("<null>")),
+                 entry.imageFile.value_or(QStringLiteral("<null>")), files.join(u','),
+                 QString::number(entry.hash), entry.appName,
+                 QString::number(entry.isFavorite),
+                 entry.timestamp.toString(Qt::ISODateWithMs) + QString::number(entry.timestamp.timeSpec()));
+    } catch (const quarn::QuarnError &e) {
+        return QStringLiteral("error: ") + e.message();
+    }
+}
+
+// A record of the given fields; each field is written by its own function, so that a case can
+// put any bytes there.
+using FieldBytes = std::function<void(quarn::BinaryWriter &)>;
+
+QByteArray record(const quarn::TypeRegistry &registry, const QList<std::pair<int, FieldBytes>> &fields)
+{
+    quarn::BinaryWriter writer(registry);
+    writer.writeByte(fields.size());
+    for (const auto &[index, write] : fields) {
+        writer.writeByte(index);
+        write(writer);
+    }
+    return writer.takeBytes();
+}
+
+FieldBytes value(quarn::StoreValue v)
+{
+    return [v](quarn::BinaryWriter &writer) { writer.writeValue(v); };
+}
+
+FieldBytes bigIntegerText(QByteArray text)
+{
+    return [text](quarn::BinaryWriter &writer) {
+        writer.writeByte(17);
+        writer.writeByte(int(text.size()));
+        writer.writeBytes(std::span(reinterpret_cast<const quint8 *>(text.constData()),
+                                    size_t(text.size())));
+    };
+}
+
+FieldBytes utcTime(qint64 milliseconds)
+{
+    return value(quarn::StoreValue::object(quarn::DateTime(milliseconds * 1000, true)));
+}
+
+TEST_F(HistoryAdaptersTest, ReadsEveryRecordAsTheFieldRecordDoes)
+{
+    const FieldBytes id = value(quarn::StoreValue(qint64(5)));
+    const FieldBytes hash = bigIntegerText("77");
+    const FieldBytes time = utcTime(1700000000123);
+    QList<QList<std::pair<int, FieldBytes>>> cases;
+    // The hash, as decimal text of every shape.
+    for (const char *text : {"0", "42", "-42", "+7", "-0", "0009", "9223372036854775807",
+                             "9223372036854775808", "-9223372036854775808",
+                             "-9223372036854775809", "123456789012345678901234567890",
+                             "-99999999999999999999", "-", "+", "", "12a", " 1", "1-",
+                             "\xef\xbc\x91", "\xff"})
+        cases.append({{0, id}, {5, bigIntegerText(text)}, {8, time}});
+    const quarn::StoreValue file = quarn::StoreValue::object(ClipboardEntryFile{"/a/b", true});
+    cases += QList<QList<std::pair<int, FieldBytes>>>{
+        {{0, value(7.9)}, {5, hash}, {8, time}},
+        {{0, value(quarn::StoreValue(1e300))}, {5, hash}, {8, time}},
+        {{5, hash}, {8, time}},
+        {{0, id}, {8, time}},
+        {{0, id}, {5, hash}},
+        {{0, id}, {5, value(quarn::StoreValue(qint64(9)))}, {8, time}},
+        {{0, id}, {5, hash}, {8, value(quarn::StoreValue::object(quarn::DateTime(-5500, false)))}},
+        {{0, id}, {5, hash}, {8, value(quarn::StoreValue::object(quarn::PlainDateTime(1000)))}},
+        {{0, id}, {5, hash}, {8, utcTime(-quarn::DateTime::kMaxMilliseconds)}},
+        {{0, id}, {5, hash}, {8, utcTime(-1)}},
+        {{0, id}, {1, value("text")}, {2, value(nullptr)}, {3, value("img.png")},
+         {4, value(quarn::StoreList{file, file})}, {5, hash}, {6, value("Mail")},
+         {7, value(true)}, {8, time}},
+        {{0, id}, {4, value(quarn::StoreList{file, quarn::StoreValue(qint64(1))})}, {5, hash},
+         {8, time}},
+        {{0, id}, {4, value(quarn::StoreList{})}, {5, hash}, {8, time}},
+        {{0, id}, {4, value(nullptr)}, {6, value(nullptr)}, {7, value(nullptr)}, {5, hash},
+         {8, time}},
+        {{0, id}, {1, value(qint64(3))}, {5, hash}, {8, time}},
+        {{0, id}, {6, value(false)}, {5, hash}, {8, time}},
+        {{0, id}, {7, value(qint64(1))}, {5, hash}, {8, time}},
+        {{0, id}, {1, value("first")}, {1, value(nullptr)}, {5, value(qint64(1))}, {5, hash},
+         {8, time}},
+        {{0, id}, {5, hash}, {5, value("later")}, {8, time}},
+        {{0, id}, {12, value("unknown index")}, {200, value(quarn::StoreList{})}, {5, hash},
+         {8, time}},
+        {},
+    };
+    for (const auto &fields : cases) {
+        const QByteArray bytes = record(registry, fields);
+        SCOPED_TRACE(bytes.toHex().toStdString());
+        const QString want = outcome([&] {
+            quarn::BinaryReader reader(bytes, registry);
+            return referenceEntry(reader);
+        });
+        const QString got = outcome([&] {
+            quarn::BinaryReader reader(bytes, registry);
+            return ClipboardEntryAdapter().readObject(reader);
+        });
+        EXPECT_EQ(got, want);
+    }
 }
 
 TEST_F(HistoryAdaptersTest, RegistersEachAdapterOnlyOnce)

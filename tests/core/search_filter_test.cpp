@@ -2,6 +2,8 @@
 #include "core/history/search_filter.h"
 #include "tests/core/history_fixture.h"
 
+#include <QSignalSpy>
+
 namespace ostrel {
 namespace {
 
@@ -104,6 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"NonAsciiLetterCase",
                    {textEntry(1, QStringLiteral("ÄRGER ÜBER ΣΟΦΊΑ")), textEntry(2, "ärger")},
                    {.searchString = QStringLiteral("über σοφία")}, {1}, true},
+        // The language-independent lower-case mapping, also where it leaves ASCII.
+        FilterCase{"KelvinSignLowersToAsciiK",
+                   {textEntry(1, QStringLiteral("\u212A")), textEntry(2, "x")},
+                   {.searchString = "k"}, {1}, true},
+        FilterCase{"CapitalIWithDotLowersToTwoUnits",
+                   {textEntry(1, QStringLiteral("\u0130STANBUL")), textEntry(2, "istanbul")},
+                   {.searchString = QStringLiteral("i\u0307stanbul")}, {1}, true},
+        FilterCase{"AsciiTextNeverHoldsANonAsciiQuery",
+                   {textEntry(1, "strasse"), textEntry(2, QStringLiteral("STRA\u00DFE"))},
+                   {.searchString = QStringLiteral("stra\u00DFe")}, {2}, true},
         FilterCase{"FilesFoundByNameNotFolder",
                    {filesEntry(1, {"/home/u/Reports/summary.pdf"}),
                     filesEntry(2, {"/home/u/Reports/"})},
@@ -168,6 +180,48 @@ TEST_F(SearchFilterTest, TheCacheIsEmptiedWhenItHoldsMoreThanTwiceTheHistory)
     EXPECT_EQ(cache.size(), 2) << "emptied, then refilled for the two entries";
 }
 
+// The kept form of a search text (bytes for ASCII) answers exactly as the lower-cased UTF-16
+// text does, for needles at every place of a block and beyond its end.
+TEST_F(SearchFilterTest, LoweredTextContainsExactlyWhatTheLowerCasedTextContains)
+{
+    const QString texts[] = {
+        QString(), QStringLiteral("Hello World"), QStringLiteral("ÄRGER über Σοφία"),
+        QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-abcabd"),
+        QString(40, QLatin1Char('a')) + QStringLiteral("aab"),
+    };
+    const QString needles[] = {
+        QString(), QStringLiteral("a"), QStringLiteral("hello"), QStringLiteral("o w"),
+        QStringLiteral("world!"), QStringLiteral("über"), QStringLiteral("σοφία"),
+        QStringLiteral("xyz0123456789abc"), QStringLiteral("-abcabd"), QStringLiteral("abd"),
+        QStringLiteral("aab"), QStringLiteral("aaab"), QStringLiteral("abab"),
+        QString(41, QLatin1Char('a')) + QStringLiteral("b"),
+    };
+    for (const QString &text : texts) {
+        const LoweredText lowered = LoweredText::of(text);
+        EXPECT_EQ(lowered.toString(), text.toLower());
+        for (const QString &needle : needles) {
+            EXPECT_EQ(lowered.contains(SearchQuery(needle)), text.toLower().contains(needle))
+                << text.toStdString() << " / " << needle.toStdString();
+        }
+    }
+}
+
+TEST_F(SearchFilterTest, ANarrowingSearchLooksOnlyAmongThePreviousResult)
+{
+    const QList<ClipboardEntry> history{textEntry(1, "red apple"), textEntry(2, "red"),
+                                        textEntry(3, "green apple", "Mail")};
+    const FilterState red{.searchString = "red"};
+    EXPECT_TRUE(narrowsSearch(red, {.searchString = " Red Ap"}));
+    EXPECT_FALSE(narrowsSearch(red, {.searchString = "re"}));
+    EXPECT_FALSE(narrowsSearch(red, {.searchString = "red", .filterFavorites = true}));
+    EXPECT_FALSE(narrowsSearch(FilterState{}, red)) << "the first search scans the history";
+
+    const FilteredHistory previous = buildFilteredHistory(history, red, cache);
+    const FilterState narrower{.searchString = "red app"};
+    EXPECT_EQ(narrowFilteredHistory(previous, narrower, cache),
+              buildFilteredHistory(history, narrower, cache));
+}
+
 TEST_F(SearchFilterTest, SourceAppsAreDistinctByLowerCasedNameWithTheEmptyNameLast)
 {
     const QList<ClipboardEntry> history{
@@ -209,6 +263,73 @@ TEST_F(SearchFilterTest, SettingAnEqualFilterDoesNotNotify)
     notifier.setSearchString(QStringLiteral("a"));
     notifier.setAppFilter(std::nullopt);
     EXPECT_EQ(changes, 1);
+}
+
+// Texts of 4096 units, enough of them that their search texts are made on the worker.
+QList<ClipboardEntry> longHistory(int count)
+{
+    QList<ClipboardEntry> history;
+    for (int id = count; id >= 1; --id) {
+        QString text(searchPrefixLength, QLatin1Char('W'));
+        text.replace(id * 7, 8, QStringLiteral("Needle%1").arg(id % 10));
+        history.append(textEntry(id, text));
+    }
+    return history;
+}
+
+// Waits, with a generous deadline, until the worker's texts have arrived.
+bool waitUntilReady(FilteredHistoryNotifier &filtered)
+{
+    if (filtered.searchTextsReady())
+        return true;
+    QSignalSpy ready(&filtered, &FilteredHistoryNotifier::searchTextsBecameReady);
+    return ready.wait(60000);
+}
+
+TEST_F(SearchFilterTest, TheSearchTextsOfALoadedHistoryAreMadeBeforeTheFirstKeystroke)
+{
+    PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
+    const QList<ClipboardEntry> history = longHistory(40);
+    ASSERT_GT(40 * searchPrefixLength, FilteredHistoryNotifier::inlineSearchCost);
+    persistence.setMemoryEntries(history);
+    HistoryNotifier notifier(persistence);
+    FilterNotifier filter;
+    FilteredHistoryNotifier filtered(notifier, filter);
+    EXPECT_FALSE(filtered.searchTextsReady()) << "made on the worker";
+
+    // A search typed before they have arrived waits for them rather than making them.
+    filter.setSearchString(QStringLiteral("needle3"));
+    EXPECT_EQ(filtered.state().filter, FilterState{});
+    ASSERT_TRUE(waitUntilReady(filtered));
+    EXPECT_EQ(filtered.searchTextCache().size(), 40);
+    EXPECT_EQ(filtered.state(), buildFilteredHistory(history, filter.state(), cache));
+    EXPECT_EQ(filtered.state().entries.size(), 4);
+
+    // After a reset the cache is empty, then refilled on the worker.
+    filter.resetFilters();
+    EXPECT_EQ(filtered.searchTextCache().size(), 0);
+    ASSERT_TRUE(waitUntilReady(filtered));
+    EXPECT_EQ(filtered.searchTextCache().size(), 40);
+}
+
+TEST_F(SearchFilterTest, ACapturedEntryHasItsSearchTextBeforeAnySearch)
+{
+    PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
+    persistence.setMemoryEntries(longHistory(40));
+    Container container;
+    container.supply(persistenceProvider, &persistence);
+    FilteredHistoryNotifier &filtered = container.read(filteredHistoryProvider);
+    ASSERT_TRUE(waitUntilReady(filtered));
+
+    HistoryNotifier &history = container.read(historyProvider);
+    test::runTask(history.dispatch(AddEntryAction{.id = 41, .text = QStringLiteral("Fresh"),
+                                                  .hash = 41000, .depth = 40}));
+    ASSERT_EQ(history.state().first().id, 41);
+    EXPECT_TRUE(filtered.searchTextsReady());
+    EXPECT_TRUE(filtered.searchTextCache().holds(history.state().first()));
+    EXPECT_LE(filtered.searchTextCache().size(), 40) << "the trimmed entry's text is dropped";
+    container.read(filterProvider).setSearchString(QStringLiteral("FRESH"));
+    EXPECT_EQ(idsOf(filtered.state().entries), QList<qint64>{41});
 }
 
 // The derived values follow the history and the filter through the container.
