@@ -1,7 +1,7 @@
 // The program's history open in a fresh process: a child (history_open_child) opens a support
-// folder holding 10,000 entries of 1 KiB in the history box, encrypted or plain, and reports the
-// open and load time and what the loaded history costs in memory. A new process per iteration
-// pays the fresh heap that a loop inside one process hides.
+// folder holding 10,000 entries of 1 KiB in the history box, encrypted or plain, Latin or
+// Cyrillic, and reports the open and load time and what the loaded history costs in memory. A
+// new process per iteration pays the fresh heap that a loop inside one process hides.
 #include "history_bench_fixture.h"
 
 #include "core/storage/settings_store_access.h"
@@ -24,9 +24,12 @@ using namespace ostrel::bench;
 constexpr int historySize = 10000;
 constexpr int textLength = 1024;
 
-// Mixed-case words up to 1 KiB, as copied prose would be.
-QList<ClipboardEntry> kibHistory()
+// Mixed-case words of 1,024 characters, as copied prose would be: Latin, or Cyrillic (two
+// bytes of UTF-8 each).
+QList<ClipboardEntry> kibHistory(bool cyrillic)
 {
+    const char16_t capital = cyrillic ? u'\u0410' : u'A';
+    const char16_t small = cyrillic ? u'\u0430' : u'a';
     QRandomGenerator random(11);
     QList<ClipboardEntry> history;
     history.reserve(historySize);
@@ -37,7 +40,7 @@ QList<ClipboardEntry> kibHistory()
         while (text.size() < textLength) {
             const int length = 2 + int(random.bounded(9));
             for (int c = 0; c < length; ++c)
-                text += QChar(char16_t((c == 0 && random.bounded(4) == 0 ? u'A' : u'a')
+                text += QChar(char16_t((c == 0 && random.bounded(4) == 0 ? capital : small)
                                        + random.bounded(26)));
             text += QLatin1Char(' ');
         }
@@ -54,7 +57,7 @@ QList<ClipboardEntry> kibHistory()
 // A support folder with the full history written by this process, then closed.
 class WrittenHistory {
 public:
-    explicit WrittenHistory(bool encrypted)
+    WrittenHistory(bool encrypted, bool cyrillic)
     {
         setSupportFolderOverride(folder.path());
         FolderSecrets secrets(folder.path() + QStringLiteral("/bench-secrets"));
@@ -67,7 +70,7 @@ public:
             run(persistence->resetHistoryStore(false));
         }
         if (persistence->historyBox()) {
-            const QList<ClipboardEntry> full = kibHistory();
+            const QList<ClipboardEntry> full = kibHistory(cyrillic);
             run(persistence->saveHistory(true, full, {.changed = full}));
             run(persistence->historyBox()->setNextId(historySize));
             run(persistence->historyBox()->box().close());
@@ -105,8 +108,7 @@ std::map<QString, double> childRun(const QString &folder, QString *error)
 
 void BM_HistoryOpenFreshProcess(benchmark::State &state)
 {
-    const bool encrypted = state.range(0) != 0;
-    const WrittenHistory history(encrypted);
+    const WrittenHistory history(state.range(0) != 0, state.range(1) != 0);
     if (!history.written) {
         state.SkipWithError("the history box did not open");
         return;
@@ -137,9 +139,10 @@ void BM_HistoryOpenFreshProcess(benchmark::State &state)
         (last["heap_searched"] - last["heap_before"]) / historySize;
 }
 BENCHMARK(BM_HistoryOpenFreshProcess)
-    ->ArgName("encrypted")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"encrypted", "cyrillic"})
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
