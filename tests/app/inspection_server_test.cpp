@@ -176,8 +176,9 @@ TEST_F(InspectionServerTest, BadLinesGetErrorRepliesAndTheClientStays)
             << c.line << " -> " << error.value("detail").toString().toStdString();
         EXPECT_FALSE(reply.contains("result")) << c.line;
         // The call's id comes back when there is one.
-        if (c.code != -32700)
+        if (c.code != -32700) {
             EXPECT_EQ(reply.value("id").toInt(), 7) << c.line;
+        }
     }
     EXPECT_EQ(compact(client.call(call(8, "listBoxes"))), R"({"id":8,"result":["a"]})");
     EXPECT_EQ(client.socket.state(), QLocalSocket::ConnectedState);
@@ -348,8 +349,9 @@ TEST(InspectionSocketTest, TheSocketLivesOnlyInAPrivateRuntimeFolder)
         const std::optional<QString> path = inspectionSocketPath(&problem);
         EXPECT_EQ(path.has_value(), c.usable) << c.what;
         EXPECT_EQ(problem.isEmpty(), c.usable) << c.what << ": " << problem.toStdString();
-        if (path)
+        if (path) {
             EXPECT_EQ(*path, QDir(dir.path()).filePath("ostrel-inspect.socket"));
+        }
         // Refused: no server, no socket.
         quarn::DebugService debug;
         const std::unique_ptr<InspectionServer> server = startInspectionServer(debug);
