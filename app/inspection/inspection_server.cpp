@@ -131,6 +131,12 @@ void InspectionServer::listen(const QString &socketPath)
     if (!m_server.listen(socketPath))
         throw failure(QStringLiteral("Cannot listen at %1: %2").arg(socketPath, m_server.errorString()));
     m_socketPath = socketPath;
+    // The toolkit makes the socket in a private folder and gives it the user's bits only
+    // (0700); the execute bit means nothing on a socket, and the file is the user's 0600.
+    if (::lstat(nativePath.constData(), &info) == 0 && S_ISSOCK(info.st_mode)
+        && (info.st_mode & 07077) == 0 && (info.st_mode & 0777) != 0600) {
+        ::chmod(nativePath.constData(), 0600);
+    }
     if (::lstat(nativePath.constData(), &info) != 0 || !S_ISSOCK(info.st_mode)
         || (info.st_mode & 07777) != 0600) {
         const QString mode = QString::number(info.st_mode & 07777, 8);

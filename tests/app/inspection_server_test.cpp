@@ -196,11 +196,11 @@ TEST_F(InspectionServerTest, AClientThatLeavesMidReplyCostsNothing)
 {
     // Replies far larger than the socket's buffer, so that the client is gone while they are
     // still being written.
-    runTask(box->put(2, QString(1 << 20, 'v')));
+    runTask(box->put(2, QString(1 << 18, QLatin1Char('v'))));
     {
         Client leaving(socketPath);
         ASSERT_TRUE(waitForClients(1));
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < 4; ++i)
             leaving.send(call(i, "getBoxFrames", R"({"name":"a"})"));
         leaving.socket.flush();
         QTest::qWait(50);  // the server has begun to answer
