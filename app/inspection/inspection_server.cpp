@@ -156,6 +156,7 @@ void InspectionServer::close()
     }
     m_clients.clear();
     m_pending.clear();
+    m_skipping.clear();
     m_server.close();
     if (!m_socketPath.isEmpty()) {
         // The server removes its socket as it closes; a file left over must not outlive us.
@@ -184,6 +185,16 @@ void InspectionServer::onReadyRead(QLocalSocket *socket)
 {
     QByteArray &pending = m_pending[socket];
     pending += socket->readAll();
+    if (m_skipping.contains(socket)) {
+        // The rest of a line that was refused as too long.
+        const qsizetype end = pending.indexOf('\n');
+        if (end < 0) {
+            pending.clear();
+            return;
+        }
+        pending.remove(0, end + 1);
+        m_skipping.remove(socket);
+    }
     qsizetype start = 0;
     for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1) {
         const QByteArray line = pending.mid(start, end - start).trimmed();
@@ -197,6 +208,7 @@ void InspectionServer::onReadyRead(QLocalSocket *socket)
     pending.remove(0, start);
     if (pending.size() > inspection::maxLineBytes) {
         pending.clear();
+        m_skipping.insert(socket);
         socket->write(inspection::toLine(inspection::errorMessage(
             QJsonValue::Null, inspection::lineTooLongCode,
             QStringLiteral("The line is longer than %1 bytes.").arg(inspection::maxLineBytes))));
@@ -208,6 +220,7 @@ void InspectionServer::onDisconnected(QLocalSocket *socket)
     if (!m_clients.removeOne(socket))
         return;
     m_pending.remove(socket);
+    m_skipping.remove(socket);
     socket->deleteLater();
     if (m_clients.isEmpty())
         m_service.detachInspector();

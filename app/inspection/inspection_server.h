@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <QCoro/QCoroTask>
@@ -61,6 +62,7 @@ private:
     QString m_socketPath;  // set while listening; removed when the server closes
     QList<QLocalSocket *> m_clients;
     QHash<QLocalSocket *, QByteArray> m_pending;  // each client's unfinished line
+    QSet<QLocalSocket *> m_skipping;  // clients in a line refused as too long, until its end
 };
 
 // The server of a run started with the inspection option: listening in the user's runtime

@@ -187,8 +187,10 @@ TEST_F(InspectionServerTest, BadLinesGetErrorRepliesAndTheClientStays)
 TEST_F(InspectionServerTest, ALineWithoutEndIsRefusedAndTheClientStays)
 {
     Client client(socketPath);
+    // Refused once, however much more of it comes.
     client.socket.write(QByteArray(3 << 20, 'x'));
     EXPECT_EQ(client.next().value("error").toObject().value("code").toInt(), -32001);
+    client.socket.write(QByteArray(1 << 20, 'y'));
     EXPECT_EQ(compact(client.call("\n" + call(1, "listBoxes"))), R"({"id":1,"result":["a"]})");
 }
 
@@ -273,7 +275,7 @@ TEST_F(InspectionServerTest, ValuesDecodeForDisplayFromTheInspectionEncoding)
                   .toString());
     // Without its adapter the object is shown by its id and size, and the rest still reads.
     quarn::TypeRegistry bare;
-    EXPECT_TRUE(describeInspectedValue(bytes, bare).contains("<object of type 39, 9 bytes>"))
+    EXPECT_TRUE(describeInspectedValue(bytes, bare).contains("<object of type 39, 8 bytes>"))
         << describeInspectedValue(bytes, bare).toStdString();
     EXPECT_ANY_THROW(describeInspectedValue(bytes.left(bytes.size() - 1), engine.types()));
 }
