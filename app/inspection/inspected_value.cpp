@@ -81,13 +81,18 @@ quarn::StoreValue readInspected(quarn::BinaryReader &reader, int depth)
 
 }  // namespace
 
-QString describeInspectedValue(const QByteArray &bytes, const quarn::TypeRegistry &registry)
+quarn::StoreValue decodeInspectedValue(const QByteArray &bytes, const quarn::TypeRegistry &registry)
 {
     quarn::BinaryReader reader(bytes, registry);
-    const quarn::StoreValue value = readInspected(reader, 0);
+    quarn::StoreValue value = readInspected(reader, 0);
     if (reader.availableBytes() != 0)
         throw quarn::QuarnError(QStringLiteral("%1 bytes follow the value.").arg(reader.availableBytes()));
-    return value.toString();
+    return value;
+}
+
+QString describeInspectedValue(const QByteArray &bytes, const quarn::TypeRegistry &registry)
+{
+    return decodeInspectedValue(bytes, registry).toString();
 }
 
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/store_value.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,6 +16,8 @@ namespace ostrel {
 // whose bytes that adapter cannot read, shows as its stored type id and byte count (the
 // encoding's length prefix lets the rest be read on). Fails with the reader's error when the
 // bytes are damaged or run on past the value.
+quarn::StoreValue decodeInspectedValue(const QByteArray &bytes, const quarn::TypeRegistry &registry);
+// The decoded value's text form.
 QString describeInspectedValue(const QByteArray &bytes, const quarn::TypeRegistry &registry);
 
 }  // namespace ostrel

@@ -8,6 +8,7 @@
 #include "app/inspection/inspected_value.h"
 #include "app/inspection/inspection_messages.h"
 #include "app/inspection/inspection_socket.h"
+#include "core/records/clipboard_entry.h"
 #include "core/storage/history_adapters.h"
 #include "store/type_registry.h"
 
@@ -116,10 +117,16 @@ QByteArray bytesOf(const QJsonValue &numbers)
     return bytes;
 }
 
+// A history entry shows all its fields (its own text form names only its id).
 QString describe(const QJsonValue &numbers, const quarn::TypeRegistry &registry)
 {
     try {
-        return describeInspectedValue(bytesOf(numbers), registry);
+        const quarn::StoreValue value = decodeInspectedValue(bytesOf(numbers), registry);
+        if (const ClipboardEntry *entry = value.as<ClipboardEntry>()) {
+            return QString::fromUtf8(QJsonDocument(QJsonObject::fromVariantMap(entry->toMap()))
+                                         .toJson(QJsonDocument::Compact));
+        }
+        return value.toString();
     } catch (const std::exception &e) {
         return QStringLiteral("<cannot decode: %1>").arg(QString::fromUtf8(e.what()));
     }

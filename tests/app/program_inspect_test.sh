@@ -114,7 +114,7 @@ for _ in $(seq 100); do
 done
 sleep 1
 printf 'copied without the option' | xclip -selection clipboard
-expect_count 1 "the copy without the option"
+wait_for_line "$log" 'Clipboard state: ClipboardState\(text: copied without the option' || fail "the copy without the option was not seen"
 kill -0 "$pid" 2>/dev/null || fail "the program ended at its second start"
 [ -e "$socket" ] && fail "a socket exists without --inspect"
 "$inspect" boxes >"$work/none.txt" 2>&1 && fail "ostrel-inspect succeeded without a socket"
