@@ -183,6 +183,8 @@ void InspectionServer::onNewConnection()
 
 void InspectionServer::onReadyRead(QLocalSocket *socket)
 {
+    if (!m_clients.contains(socket))
+        return;  // gone already
     QByteArray &pending = m_pending[socket];
     pending += socket->readAll();
     if (m_skipping.contains(socket)) {
