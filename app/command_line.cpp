@@ -13,4 +13,9 @@ bool isStartAtLogon(const QStringList &arguments)
            || arguments.contains(QStringLiteral("-startup"));
 }
 
+bool isInspect(const QStringList &arguments)
+{
+    return arguments.contains(QStringLiteral("--inspect"));
+}
+
 }  // namespace ostrel

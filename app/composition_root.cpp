@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/first_frame.h"
+#include "app/inspection/inspection_server.h"
 #include "app/root_app.h"
 #include "app/desktop_services.h"
 #include "app/log_printer.h"
@@ -43,6 +44,7 @@
 #include "i18n/locale_settings.h"
 #include "i18n/qt_control_translations.h"
 #include "store/box.h"
+#include "store/debug_service.h"
 #include "store/quarn_engine.h"
 #include "ui/controllers/qml_clear_dialog.h"
 #include "ui/controllers/root_context.h"
@@ -130,6 +132,7 @@ CompositionRoot::~CompositionRoot()
     m_keyStore.reset();
     m_secureStorage.reset();
     m_qtControlTexts.reset();
+    m_inspection.reset();
     m_endRequests.reset();
     m_instance.reset();
     if (m_logPrinter)
@@ -170,6 +173,11 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     m_endRequests = watchEndRequests();
     QObject::connect(m_endRequests.get(), &EndRequests::endRequested, m_endRequests.get(),
                      [this](const QString &reason) { onEndRequested(reason); });
+
+    // The store's inspection socket, only when asked for: it hands the history's values (never
+    // its key) to a client of the same user.
+    if (isInspect(arguments))
+        m_inspection = startInspectionServer(quarn::DebugService::instance());
 
     // The persistence service: settings, language, defaults, then the history store. A store
     // that cannot be opened leaves the history in memory; settings that cannot be opened even

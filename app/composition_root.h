@@ -24,6 +24,7 @@ class GlobalHotkeys;
 class HistoryEncryptionKeyStore;
 class HostChannel;
 class HotkeyHelper;
+class InspectionServer;
 class NotificationHelper;
 class PersistenceService;
 class QtControlTranslations;
@@ -108,6 +109,7 @@ private:
     std::optional<int> m_logPrinter;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<EndRequests> m_endRequests;  // the watch that ends the run
+    std::unique_ptr<InspectionServer> m_inspection;  // with --inspect only
     std::unique_ptr<QtControlTranslations> m_qtControlTexts;
     std::unique_ptr<SecureStorage> m_secureStorage;
     std::unique_ptr<HistoryEncryptionKeyStore> m_keyStore;

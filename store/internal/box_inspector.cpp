@@ -252,6 +252,9 @@ QJsonValue BoxInspector::loadValue(const QJsonValue &arguments) const
 
 void BoxInspector::postChange(const QString &boxName, const BoxChangeEvent &event) const
 {
+    // With no inspector the event would be dropped: the value is not encoded for nothing.
+    if (!m_service.isInspectorAttached())
+        return;
     const InspectedBoxEvent inspected{
         boxName, InspectedFrame{event.key, encodeOptional(m_typeRegistry, event.value), false,
                                 event.deleted}};

@@ -9,6 +9,7 @@ struct ArgsCase {
     QStringList arguments;
     bool verbose;
     bool atLogon;
+    bool inspect = false;
 };
 
 class CommandLineTest : public ::testing::TestWithParam<ArgsCase> {};
@@ -18,6 +19,7 @@ TEST_P(CommandLineTest, WholeCaseSensitiveArgumentsAnywhere)
     const ArgsCase &c = GetParam();
     EXPECT_EQ(isVerbose(c.arguments), c.verbose) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(isStartAtLogon(c.arguments), c.atLogon) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(isInspect(c.arguments), c.inspect) << c.arguments.join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,7 +39,12 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"/Startup"}, false, false},
                       ArgsCase{{"startup"}, false, false},
                       ArgsCase{{"/startup=1"}, false, false},
-                      ArgsCase{{"/startup", "--verbose"}, true, true}));
+                      ArgsCase{{"/startup", "--verbose"}, true, true},
+                      ArgsCase{{"--inspect"}, false, false, true},
+                      ArgsCase{{"-v", "--inspect"}, true, false, true},
+                      ArgsCase{{"-inspect"}, false, false, false},
+                      ArgsCase{{"--Inspect"}, false, false, false},
+                      ArgsCase{{"--inspect=1"}, false, false, false}));
 
 }  // namespace
 }  // namespace ostrel
