@@ -6,6 +6,7 @@
 
 #include "desktop/platform/win32/dpapi_item_store.h"
 #include "desktop/platform/win32/hid_virtual_keys.h"
+#include "desktop/platform/win32/host_services.h"
 #include "desktop/platform/win32/paste_keystroke.h"
 #include "desktop/platform/win32/registry_run_value.h"
 #include "desktop/platform/win32/version_info.h"
@@ -471,6 +472,49 @@ TEST_CASE("LogicalPositionsBecomeRoundedPhysicalPixels")
         const POINT at = physicalPosition(c.x, c.y, c.scale);
         CHECK(at.x == c.px && at.y == c.py);
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The host channel's services
+
+TEST_CASE("DarkTaskbarIsReadFromThePersonalisationValues")
+{
+    const std::wstring path =
+        L"Software\\OstrelTests\\Personalize" + std::to_wstring(GetCurrentProcessId());
+    CHECK(!isDarkTaskbar(path.c_str()).has_value());
+    struct Case {
+        DWORD systemLight;
+        DWORD appsLight;
+        bool darkTaskbar;
+        bool darkApps;
+    };
+    const Case cases[] = {{0, 1, true, false}, {1, 0, false, true}, {1, 1, false, false}};
+    for (const Case &c : cases) {
+        REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, path.c_str(), L"SystemUsesLightTheme",
+                                REG_DWORD, &c.systemLight, sizeof(DWORD)) == ERROR_SUCCESS);
+        REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, path.c_str(), L"AppsUseLightTheme",
+                                REG_DWORD, &c.appsLight, sizeof(DWORD)) == ERROR_SUCCESS);
+        CHECK(isDarkTaskbar(path.c_str()) == c.darkTaskbar);
+        CHECK(appsUseDarkTheme(path.c_str()) == c.darkApps);
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
+}
+
+TEST_CASE("BorderColourBecomesTheDwmsColorref")
+{
+    CHECK(colorRefOf(0x112233) == COLORREF(0x00332211));
+    CHECK(colorRefOf(0xFF0000) == RGB(255, 0, 0));
+    CHECK(colorRefOf(0xFF00FF00u) == RGB(0, 255, 0));
+}
+
+TEST_CASE("ApplicationNameIsTheFileDescriptionOrTheFileName")
+{
+    CHECK(applicationNameOfExecutable(runningExecutablePath())
+          == L"Tests of the Windows desktop services");
+    ScratchFolder folder;
+    writeBytes(folder.file(L"Editor.EXE"), "not a program");
+    CHECK(applicationNameOfExecutable(folder.file(L"Editor.EXE")) == L"Editor");
+    CHECK(applicationNameOfExecutable(L"C:\\tools\\notes") == L"notes");
 }
 
 }  // namespace
