@@ -82,6 +82,15 @@ std::optional<bool> appsUseDarkTheme(const wchar_t *keyPath)
     return light ? std::optional<bool>(*light == 0) : std::nullopt;
 }
 
+bool notificationsEnabledFor(const std::wstring &appUserModelId, const wchar_t *pushKeyPath,
+                             const wchar_t *settingsKeyPath)
+{
+    if (userDword(pushKeyPath, L"ToastEnabled") == DWORD(0))
+        return false;
+    const std::wstring application = std::wstring(settingsKeyPath) + L"\\" + appUserModelId;
+    return userDword(application.c_str(), L"Enabled") != DWORD(0);
+}
+
 bool isHighContrast()
 {
     HIGHCONTRASTW contrast{};

@@ -23,6 +23,20 @@ std::optional<bool> isDarkTaskbar(const wchar_t *keyPath = personalizeKeyPath);
 // Whether the applications should look dark: "AppsUseLightTheme" is 0; none when missing.
 std::optional<bool> appsUseDarkTheme(const wchar_t *keyPath = personalizeKeyPath);
 
+// Where the system keeps the user's notification switches: "ToastEnabled" under the push
+// notifications key for all applications, "Enabled" under the settings key's subkey of each
+// application user model id.
+inline constexpr const wchar_t *pushNotificationsKeyPath =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\PushNotifications";
+inline constexpr const wchar_t *notificationSettingsKeyPath =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Notifications\\Settings";
+
+// Whether the user lets the application show notifications: false only when one of the two
+// switches is 0; a missing value is the system's default, on.
+bool notificationsEnabledFor(const std::wstring &appUserModelId,
+                             const wchar_t *pushKeyPath = pushNotificationsKeyPath,
+                             const wchar_t *settingsKeyPath = notificationSettingsKeyPath);
+
 // Whether high-contrast mode is on.
 bool isHighContrast();
 

@@ -500,6 +500,29 @@ TEST_CASE("DarkTaskbarIsReadFromThePersonalisationValues")
     RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str());
 }
 
+TEST_CASE("NotificationsAreOffOnlyWhenASwitchSaysSo")
+{
+    const std::wstring base =
+        L"Software\\OstrelTests\\Notify" + std::to_wstring(GetCurrentProcessId());
+    const std::wstring push = base + L"\\Push";
+    const std::wstring settings = base + L"\\Settings";
+    const std::wstring aumid = L"Corvane.Ostrel";
+    CHECK(notificationsEnabledFor(aumid, push.c_str(), settings.c_str()));
+    const DWORD off = 0;
+    const DWORD on = 1;
+    REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, (settings + L"\\" + aumid).c_str(), L"Enabled",
+                            REG_DWORD, &off, sizeof(DWORD)) == ERROR_SUCCESS);
+    CHECK(!notificationsEnabledFor(aumid, push.c_str(), settings.c_str()));
+    CHECK(notificationsEnabledFor(L"Other.App", push.c_str(), settings.c_str()));
+    REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, push.c_str(), L"ToastEnabled", REG_DWORD, &off,
+                            sizeof(DWORD)) == ERROR_SUCCESS);
+    CHECK(!notificationsEnabledFor(L"Other.App", push.c_str(), settings.c_str()));
+    REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, push.c_str(), L"ToastEnabled", REG_DWORD, &on,
+                            sizeof(DWORD)) == ERROR_SUCCESS);
+    CHECK(notificationsEnabledFor(L"Other.App", push.c_str(), settings.c_str()));
+    RegDeleteTreeW(HKEY_CURRENT_USER, base.c_str());
+}
+
 TEST_CASE("BorderColourBecomesTheDwmsColorref")
 {
     CHECK(colorRefOf(0x112233) == COLORREF(0x00332211));
