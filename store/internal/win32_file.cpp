@@ -61,7 +61,7 @@ DWORD readFully(HANDLE file, char *data, std::int64_t maxBytes, std::int64_t &go
 {
     got = 0;
     while (got < maxBytes) {
-        const DWORD chunk = DWORD(std::min(maxBytes - got, chunkLimit));
+        const DWORD chunk = DWORD((std::min)(maxBytes - got, chunkLimit));
         DWORD read = 0;
         if (!ReadFile(file, data + got, chunk, &read, nullptr))
             return lastError();
@@ -76,7 +76,7 @@ DWORD writeFully(HANDLE file, const char *data, std::int64_t size)
 {
     std::int64_t total = 0;
     while (total < size) {
-        const DWORD chunk = DWORD(std::min(size - total, chunkLimit));
+        const DWORD chunk = DWORD((std::min)(size - total, chunkLimit));
         DWORD written = 0;
         if (!WriteFile(file, data + total, chunk, &written, nullptr))
             return lastError();

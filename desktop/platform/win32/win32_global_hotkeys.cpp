@@ -1,5 +1,6 @@
-// Global hotkeys on Windows: RegisterHotKey for the GUI thread (no window), whose WM_HOTKEY
-// messages this object takes out of Qt's event dispatcher.
+// Global hotkeys on Windows: RegisterHotKey for a message-only window of this object's, whose
+// window procedure receives WM_HOTKEY. A window and not the thread's queue: the modal loops of
+// menus and of a window being moved drop thread messages, but dispatch a window's.
 //
 // - The key comes from the hotkey's usage code through hid_virtual_keys; Caps Lock and Fn
 //   cannot be part of a Windows hotkey, so a hotkey with either is refused.
@@ -12,11 +13,7 @@
 #include "desktop/platform/win32/hid_virtual_keys.h"
 #include "desktop/platform/win32/win32_error.h"
 
-#include <QAbstractEventDispatcher>
-#include <QAbstractNativeEventFilter>
-#include <QCoreApplication>
 #include <QHash>
-#include <QPointer>
 #include <QTimer>
 
 #include <windows.h>
@@ -56,14 +53,16 @@ win32::HotkeyModifiers modifiersOf(const Hotkey &hotkey)
     return modifiers;
 }
 
-class Win32GlobalHotkeys final : public GlobalHotkeys, public QAbstractNativeEventFilter {
+const wchar_t *const windowClassName = L"OstrelGlobalHotkeys";
+
+class Win32GlobalHotkeys final : public GlobalHotkeys {
 public:
     Win32GlobalHotkeys() = default;
     ~Win32GlobalHotkeys() override
     {
-        if (m_filterInstalled && QCoreApplication::instance())
-            QCoreApplication::instance()->removeNativeEventFilter(this);
         releaseAll();
+        if (m_window)
+            DestroyWindow(m_window);
     }
     Win32GlobalHotkeys(const Win32GlobalHotkeys &) = delete;
     Win32GlobalHotkeys &operator=(const Win32GlobalHotkeys &) = delete;
@@ -77,11 +76,11 @@ public:
         const std::optional<unsigned> flags = win32::hotKeyModifierFlags(modifiersOf(hotkey));
         if (!flags)
             throw HotkeyFacilityError("Caps Lock and Fn cannot be part of a Windows hotkey");
-        installFilter();
+        ensureWindow();
         // A registration under the same identifier is replaced.
         release(hotkey.identifier);
         const int id = nextId();
-        if (!RegisterHotKey(nullptr, id, *flags, *key))
+        if (!RegisterHotKey(m_window, id, *flags, *key))
             throw HotkeyFacilityError(win32::Win32Error("RegisterHotKey", GetLastError()).what());
         m_byIdentifier.insert(hotkey.identifier, id);
         m_handlers.insert(id, std::move(onKeyDown));
@@ -100,29 +99,47 @@ public:
         co_return;
     }
 
-    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+private:
+    static LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam)
     {
-        if (eventType != "windows_generic_MSG")
-            return false;
-        const MSG *msg = static_cast<const MSG *>(message);
-        if (msg->message != WM_HOTKEY || msg->hwnd != nullptr)
-            return false;
-        const auto handler = m_handlers.constFind(int(msg->wParam));
-        if (handler == m_handlers.constEnd())
-            return false;
-        // Run from the event loop, not inside the dispatcher's filter.
-        KeyDownHandler run = *handler;
-        QTimer::singleShot(0, &m_context, [run] { run(); });
-        return true;
+        auto *self =
+            reinterpret_cast<Win32GlobalHotkeys *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == WM_HOTKEY && self) {
+            self->pressed(int(wParam));
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
     }
 
-private:
-    void installFilter()
+    void pressed(int id)
     {
-        if (!m_filterInstalled) {
-            QCoreApplication::instance()->installNativeEventFilter(this);
-            m_filterInstalled = true;
+        const auto handler = m_handlers.constFind(id);
+        if (handler == m_handlers.constEnd())
+            return;
+        // Run from the event loop, not inside a modal loop's dispatch.
+        KeyDownHandler run = *handler;
+        QTimer::singleShot(0, &m_context, [run] { run(); });
+    }
+
+    void ensureWindow()
+    {
+        if (m_window)
+            return;
+        WNDCLASSEXW windowClass{};
+        windowClass.cbSize = sizeof(windowClass);
+        windowClass.lpfnWndProc = &Win32GlobalHotkeys::windowProcedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = windowClassName;
+        // A second object registers the class again: that failure is expected.
+        RegisterClassExW(&windowClass);
+        m_window = CreateWindowExW(0, windowClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
+        if (!m_window) {
+            throw HotkeyFacilityError(
+                win32::Win32Error("Could not create the hotkey window", GetLastError()).what());
         }
+        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     }
 
     int nextId()
@@ -138,7 +155,7 @@ private:
         const auto found = m_byIdentifier.find(identifier);
         if (found == m_byIdentifier.end())
             return;
-        UnregisterHotKey(nullptr, *found);
+        UnregisterHotKey(m_window, *found);
         m_handlers.remove(*found);
         m_byIdentifier.erase(found);
     }
@@ -146,7 +163,7 @@ private:
     void releaseAll()
     {
         for (const int id : std::as_const(m_byIdentifier))
-            UnregisterHotKey(nullptr, id);
+            UnregisterHotKey(m_window, id);
         m_byIdentifier.clear();
         m_handlers.clear();
     }
@@ -154,7 +171,7 @@ private:
     QHash<QString, int> m_byIdentifier;
     QHash<int, KeyDownHandler> m_handlers;
     int m_lastId = 0;
-    bool m_filterInstalled = false;
+    HWND m_window = nullptr;
     QObject m_context;  // the queued key-down calls die with this object
 };
 
