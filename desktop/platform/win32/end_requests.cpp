@@ -1,7 +1,10 @@
-// Requests to end on Windows: the end of the user's session (WM_ENDSESSION, which the system
-// sends to every top-level window before it logs off or shuts down) and, when the program runs
+// Requests to end on Windows: the end of the user's session and, when the program runs
 // with a console, Ctrl+C, Ctrl+Break and the console being closed. The console handler runs on
 // a thread of the system's; it only queues the request to the GUI thread.
+//
+// The session's end is taken at WM_QUERYENDSESSION, which the system sends to every top-level
+// window and then waits for: once WM_ENDSESSION has been answered the process may be ended at
+// any moment, too late for the orderly end to save the captures in flight.
 
 #include "desktop/platform/end_requests.h"
 
@@ -44,8 +47,10 @@ public:
         if (eventType != "windows_generic_MSG")
             return false;
         const MSG *msg = static_cast<const MSG *>(message);
-        // Sent to each top-level window: one request per session end.
-        if (msg->message == WM_ENDSESSION && msg->wParam && !m_sessionEndSeen) {
+        // Sent to each top-level window: one request per session end. The query is not
+        // refused (Qt answers it); a cancelled log-off (WM_ENDSESSION with FALSE) still ends
+        // the program, as its end has begun.
+        if (msg->message == WM_QUERYENDSESSION && !m_sessionEndSeen) {
             m_sessionEndSeen = true;
             request(QStringLiteral("session end"));
         }
