@@ -11,6 +11,7 @@ set(OSTREL_WIN32_QT_FREE_SOURCES
   desktop/platform/win32/window_frame.cpp desktop/platform/win32/window_frame.h
   desktop/platform/win32/paste_keystroke.cpp desktop/platform/win32/paste_keystroke.h
   desktop/platform/win32/host_services.cpp desktop/platform/win32/host_services.h
+  desktop/platform/win32/hotkey_window.cpp desktop/platform/win32/hotkey_window.h
   store/internal/win32_file.cpp store/internal/win32_file.h
 )
 set(OSTREL_WIN32_SYSTEM_LIBS advapi32 crypt32 version user32 dwmapi)

@@ -7,6 +7,7 @@
 #include "desktop/platform/win32/dpapi_item_store.h"
 #include "desktop/platform/win32/hid_virtual_keys.h"
 #include "desktop/platform/win32/host_services.h"
+#include "desktop/platform/win32/hotkey_window.h"
 #include "desktop/platform/win32/paste_keystroke.h"
 #include "desktop/platform/win32/registry_run_value.h"
 #include "desktop/platform/win32/version_info.h"
@@ -412,6 +413,46 @@ TEST_CASE("ModifiersBecomeHotkeyFlagsAndCapsLockOrFnCannot")
     HotkeyModifiers withFn;
     withFn.fn = true;
     CHECK(!hotKeyModifierFlags(withFn).has_value());
+}
+
+// Dispatches what the thread's queue holds now.
+void pumpMessages()
+{
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+TEST_CASE("HotkeyWindowRegistersReportsPressesAndRefusesAHeldCombination")
+{
+    std::vector<int> pressed;
+    HotkeyWindow hotkeys([&pressed](int id) { pressed.push_back(id); });
+    const unsigned ctrlShift = *hotKeyModifierFlags({false, false, true, false, false, true});
+    const int show = hotkeys.add(ctrlShift, *virtualKeyOfUsage(usage(0x06)));
+    const int paste = hotkeys.add(ctrlShift, *virtualKeyOfUsage(usage(0x19)));
+    CHECK(show != paste);
+    // The same combination again, as the show hotkey taking paste previous's keys would.
+    bool refused = false;
+    try {
+        hotkeys.add(ctrlShift, 'V');
+    } catch (const Win32Error &error) {
+        refused = error.code() == ERROR_HOTKEY_ALREADY_REGISTERED;
+    }
+    CHECK(refused);
+    // The system posts WM_HOTKEY with the id to the window that holds it.
+    PostMessageW(hotkeys.handle(), WM_HOTKEY, WPARAM(paste), 0);
+    pumpMessages();
+    CHECK(pressed == std::vector<int>{paste});
+    // Released: free for the next registration, and a late message for it is dropped.
+    hotkeys.remove(paste);
+    PostMessageW(hotkeys.handle(), WM_HOTKEY, WPARAM(paste), 0);
+    pumpMessages();
+    CHECK(pressed.size() == 1);
+    const int again = hotkeys.add(ctrlShift, 'V');
+    hotkeys.removeAll();
+    CHECK(again != show);
 }
 
 std::vector<std::pair<WORD, bool>> keysOf(const std::vector<INPUT> &inputs)
