@@ -29,6 +29,8 @@ packages=(
   # the interface: fonts, the icon font, the icon artwork rendered at build time
   fonts-roboto fonts-noto-core fonts-noto-cjk fonts-noto-extra fonts-material-design-icons-iconfont
   librsvg2-bin
+  # the Windows services' Qt-free sources: cross-compiled, and run under wine (64-bit only)
+  g++-mingw-w64-x86-64-posix wine64
 )
 
 missing=()

@@ -1,37 +1,32 @@
-// The file layer on Windows: Win32 handles, LockFileEx for the box lock.
+// The file layer on Windows: Win32 handles, LockFileEx for the box lock. The calls themselves
+// are in win32_file.cpp, free of Qt; this file turns their error codes into FileSystemErrors.
 
 #include "store/file_layer.h"
 
-#include <windows.h>
+#include "win32_file.h"
 
 namespace quarn {
 
 namespace {
 
-const wchar_t *wide(const QString &path)
+std::wstring wide(const QString &path)
 {
-    return reinterpret_cast<const wchar_t *>(path.utf16());
+    return path.toStdWString();
 }
 
-QString systemMessage(DWORD error)
-{
-    wchar_t *buffer = nullptr;
-    const DWORD size = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                          | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      nullptr, error, 0, reinterpret_cast<wchar_t *>(&buffer), 0,
-                                      nullptr);
-    QString text = size ? QString::fromWCharArray(buffer, int(size)).trimmed()
-                        : QStringLiteral("Unknown error");
-    if (buffer)
-        LocalFree(buffer);
-    return text;
-}
-
-[[noreturn]] void fail(const QString &operation, const QString &path, DWORD error = GetLastError())
+[[noreturn]] void fail(const QString &operation, const QString &path, DWORD error)
 {
     throw FileSystemError(operation, path,
-                          QStringLiteral("%1, errno = %2").arg(systemMessage(error)).arg(error),
+                          QStringLiteral("%1, errno = %2")
+                              .arg(QString::fromStdString(win32::systemMessage(error)))
+                              .arg(error),
                           int(error));
+}
+
+void check(DWORD error, const QString &operation, const QString &path)
+{
+    if (error != ERROR_SUCCESS)
+        fail(operation, path, error);
 }
 
 class Win32FileHandle final : public FileHandle {
@@ -47,95 +42,71 @@ public:
 
     qint64 read(char *data, qint64 maxBytes) override
     {
-        checkOpen(QStringLiteral("Could not read file"));
-        qint64 total = 0;
-        while (total < maxBytes) {
-            const DWORD chunk = DWORD(qMin<qint64>(maxBytes - total, 1 << 30));
-            DWORD got = 0;
-            if (!ReadFile(m_handle, data + total, chunk, &got, nullptr))
-                fail(QStringLiteral("Could not read file"), m_path);
-            if (got == 0)
-                break;
-            total += got;
-        }
-        return total;
+        const QString operation = QStringLiteral("Could not read file");
+        checkOpen(operation);
+        std::int64_t got = 0;
+        check(win32::readFully(m_handle, data, maxBytes, got), operation, m_path);
+        return got;
     }
 
     void write(const char *data, qint64 size) override
     {
-        checkOpen(QStringLiteral("Could not write to file"));
-        qint64 total = 0;
-        while (total < size) {
-            const DWORD chunk = DWORD(qMin<qint64>(size - total, 1 << 30));
-            DWORD written = 0;
-            if (!WriteFile(m_handle, data + total, chunk, &written, nullptr))
-                fail(QStringLiteral("Could not write to file"), m_path);
-            total += written;
-        }
+        const QString operation = QStringLiteral("Could not write to file");
+        checkOpen(operation);
+        check(win32::writeFully(m_handle, data, size), operation, m_path);
     }
 
     void setPosition(qint64 position) override
     {
-        checkOpen(QStringLiteral("Could not set the position in file"));
-        LARGE_INTEGER to;
-        to.QuadPart = position;
-        if (!SetFilePointerEx(m_handle, to, nullptr, FILE_BEGIN))
-            fail(QStringLiteral("Could not set the position in file"), m_path);
+        const QString operation = QStringLiteral("Could not set the position in file");
+        checkOpen(operation);
+        check(win32::setPosition(m_handle, position), operation, m_path);
     }
 
     qint64 position() override
     {
-        checkOpen(QStringLiteral("Could not get the position in file"));
-        LARGE_INTEGER zero;
-        zero.QuadPart = 0;
-        LARGE_INTEGER at;
-        if (!SetFilePointerEx(m_handle, zero, &at, FILE_CURRENT))
-            fail(QStringLiteral("Could not get the position in file"), m_path);
-        return at.QuadPart;
+        const QString operation = QStringLiteral("Could not get the position in file");
+        checkOpen(operation);
+        std::int64_t at = 0;
+        check(win32::position(m_handle, at), operation, m_path);
+        return at;
     }
 
     qint64 length() override
     {
-        checkOpen(QStringLiteral("Could not get the length of file"));
-        LARGE_INTEGER size;
-        if (!GetFileSizeEx(m_handle, &size))
-            fail(QStringLiteral("Could not get the length of file"), m_path);
-        return size.QuadPart;
+        const QString operation = QStringLiteral("Could not get the length of file");
+        checkOpen(operation);
+        std::int64_t size = 0;
+        check(win32::fileLength(m_handle, size), operation, m_path);
+        return size;
     }
 
     void truncate(qint64 length) override
     {
-        // SetEndOfFile cuts at the position; the position is put back, as ftruncate keeps it.
-        const qint64 at = position();
-        setPosition(length);
-        if (!SetEndOfFile(m_handle))
-            fail(QStringLiteral("Could not truncate file"), m_path);
-        setPosition(at);
+        const QString operation = QStringLiteral("Could not truncate file");
+        checkOpen(operation);
+        check(win32::truncateAt(m_handle, length), operation, m_path);
     }
 
     void flush() override
     {
-        checkOpen(QStringLiteral("Could not flush file"));
-        if (!FlushFileBuffers(m_handle))
-            fail(QStringLiteral("Could not flush file"), m_path);
+        const QString operation = QStringLiteral("Could not flush file");
+        checkOpen(operation);
+        check(win32::flushToDisk(m_handle), operation, m_path);
     }
 
     void lockExclusive() override
     {
-        checkOpen(QStringLiteral("Could not lock file"));
-        OVERLAPPED whole{};
-        if (!LockFileEx(m_handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                        MAXDWORD, &whole)) {
-            fail(QStringLiteral("Could not lock file"), m_path);
-        }
+        const QString operation = QStringLiteral("Could not lock file");
+        checkOpen(operation);
+        check(win32::lockWhole(m_handle), operation, m_path);
     }
 
     void unlock() override
     {
-        checkOpen(QStringLiteral("Could not unlock file"));
-        OVERLAPPED whole{};
-        if (!UnlockFileEx(m_handle, 0, MAXDWORD, MAXDWORD, &whole))
-            fail(QStringLiteral("Could not unlock file"), m_path);
+        const QString operation = QStringLiteral("Could not unlock file");
+        checkOpen(operation);
+        check(win32::unlockWhole(m_handle), operation, m_path);
     }
 
     void close() override
@@ -145,7 +116,7 @@ public:
         const HANDLE handle = m_handle;
         m_handle = INVALID_HANDLE_VALUE;
         if (!CloseHandle(handle))
-            fail(QStringLiteral("Could not close file"), m_path);
+            fail(QStringLiteral("Could not close file"), m_path, GetLastError());
     }
 
 private:
@@ -159,63 +130,33 @@ private:
     HANDLE m_handle;
 };
 
-DWORD attributes(const QString &path)
-{
-    return GetFileAttributesW(wide(path));
-}
-
 class Win32FileLayer final : public FileLayer {
 public:
     std::unique_ptr<FileHandle> open(const QString &path, OpenMode mode) override
     {
-        DWORD access = GENERIC_WRITE;
-        DWORD disposition = OPEN_ALWAYS;
+        win32::FileOpen how = win32::FileOpen::Read;
         switch (mode) {
         case OpenMode::Read:
-            access = GENERIC_READ;
-            disposition = OPEN_EXISTING;
             break;
         case OpenMode::WriteTruncate:
-            disposition = CREATE_ALWAYS;
+            how = win32::FileOpen::WriteTruncate;
             break;
         case OpenMode::WriteAppend:
+            how = win32::FileOpen::WriteAppend;
             break;
         }
-        // Others may read, write, rename and delete while the handle is open, as on POSIX.
-        const HANDLE handle =
-            CreateFileW(wide(path), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                        nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE)
-            fail(QStringLiteral("Could not open file"), path);
-        auto file = std::make_unique<Win32FileHandle>(path, handle);
-        if (mode == OpenMode::WriteAppend)
-            file->setPosition(file->length());
-        return file;
+        HANDLE handle = INVALID_HANDLE_VALUE;
+        check(win32::openFile(wide(path), how, handle), QStringLiteral("Could not open file"), path);
+        return std::make_unique<Win32FileHandle>(path, handle);
     }
 
-    bool fileExists(const QString &path) override
-    {
-        const DWORD found = attributes(path);
-        return found != INVALID_FILE_ATTRIBUTES && !(found & FILE_ATTRIBUTE_DIRECTORY);
-    }
+    bool fileExists(const QString &path) override { return win32::fileExists(wide(path)); }
 
-    bool folderExists(const QString &path) override
-    {
-        const DWORD found = attributes(path);
-        return found != INVALID_FILE_ATTRIBUTES && (found & FILE_ATTRIBUTE_DIRECTORY);
-    }
+    bool folderExists(const QString &path) override { return win32::folderExists(wide(path)); }
 
     void createFolder(const QString &path) override
     {
-        if (path.isEmpty() || folderExists(path))
-            return;
-        const qsizetype cut = qMax(path.lastIndexOf(QLatin1Char('\\')),
-                                   path.lastIndexOf(QLatin1Char('/')));
-        // "C:" and "\\server\share" are not created.
-        if (cut > 0 && !path.left(cut).endsWith(QLatin1Char(':')))
-            createFolder(path.left(cut));
-        if (!CreateDirectoryW(wide(path), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-            fail(QStringLiteral("Could not create folder"), path);
+        check(win32::createFolders(wide(path)), QStringLiteral("Could not create folder"), path);
     }
 
     void createFile(const QString &path) override
@@ -225,14 +166,13 @@ public:
 
     void deleteFile(const QString &path) override
     {
-        if (!DeleteFileW(wide(path)))
-            fail(QStringLiteral("Could not delete file"), path);
+        check(win32::deleteFile(wide(path)), QStringLiteral("Could not delete file"), path);
     }
 
     void rename(const QString &from, const QString &to) override
     {
-        if (!MoveFileExW(wide(from), wide(to), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            fail(QStringLiteral("Could not rename file to '%1'").arg(to), from);
+        check(win32::replaceFile(wide(from), wide(to)),
+              QStringLiteral("Could not rename file to '%1'").arg(to), from);
     }
 
     QByteArray readFile(const QString &path) override

@@ -1,0 +1,51 @@
+// The small facilities on Windows: the clipboard through Qt, the pointer buttons, the task
+// bar, and the process's privacy.
+
+#include "desktop/platform/clipboard_access_factory.h"
+#include "desktop/platform/pointer_buttons.h"
+#include "desktop/platform/process_privacy.h"
+#include "desktop/platform/taskbar_hints.h"
+
+#include "core/clipboard/qt_clipboard_access.h"
+#include "desktop/platform/win32/host_services.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <windows.h>
+
+namespace ostrel {
+
+std::unique_ptr<ClipboardAccess> createClipboardAccess(QObject *parent)
+{
+    return std::make_unique<QtClipboardAccess>(QGuiApplication::clipboard(), parent);
+}
+
+bool pointerButtonsHeld()
+{
+    return win32::pointerButtonHeld();
+}
+
+void keepOutOfTaskbar(QWindow &window)
+{
+    // A tool window has no taskbar button; the style is read when the window is next shown.
+    const HWND handle = reinterpret_cast<HWND>(window.winId());
+    const LONG_PTR style = GetWindowLongPtrW(handle, GWL_EXSTYLE);
+    SetWindowLongPtrW(handle, GWL_EXSTYLE, (style | WS_EX_TOOLWINDOW) & ~WS_EX_APPWINDOW);
+}
+
+void makeProcessPrivate()
+{
+    // No crash dialog and no error report with a memory dump, which would hold copied
+    // passwords and the history key. Files are private through the user's profile folders'
+    // own access lists, which every file created below them inherits.
+    SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
+
+void narrowToUser(const QString &)
+{
+    // The support folder lies in the user's roaming application data, whose access list
+    // already admits the user, the system and the administrators only; the files inherit it.
+}
+
+}  // namespace ostrel

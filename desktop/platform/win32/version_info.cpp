@@ -1,0 +1,60 @@
+#include "version_info.h"
+
+#include "win32_error.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace ostrel::win32 {
+
+std::wstring productNameOf(const std::wstring &executablePath)
+{
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(executablePath.c_str(), &ignored);
+    if (size == 0)
+        throw Win32Error("Could not find the version information", GetLastError());
+    std::vector<BYTE> block(size);
+    if (!GetFileVersionInfoW(executablePath.c_str(), 0, size, block.data()))
+        throw Win32Error("Could not read the version information", GetLastError());
+
+    struct Translation {
+        WORD language;
+        WORD codePage;
+    };
+    Translation *translations = nullptr;
+    UINT translationBytes = 0;
+    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void **>(&translations), &translationBytes)
+        || translationBytes < sizeof(Translation)) {
+        throw std::runtime_error("The version information lists no translation");
+    }
+    wchar_t query[64];
+    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\ProductName", translations[0].language,
+             translations[0].codePage);
+    wchar_t *name = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(block.data(), query, reinterpret_cast<void **>(&name), &length)
+        || length == 0 || name[0] == L'\0') {
+        throw std::runtime_error("The version information names no product");
+    }
+    return std::wstring(name);
+}
+
+std::wstring runningExecutablePath()
+{
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length == 0)
+            throw Win32Error("Could not read the executable's path", GetLastError());
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(path.size() * 2);
+    }
+}
+
+}  // namespace ostrel::win32
