@@ -1,8 +1,6 @@
 #include "app/root_app.h"
 
-#include "core/clipboard/clipboard_notifier.h"
 #include "core/history/filter_notifier.h"
-#include "core/ports/clipboard_access.h"
 #include "core/settings/settings_notifier.h"
 #include "core/state/providers.h"
 #include "i18n/locale_settings.h"
@@ -61,16 +59,6 @@ void RootApp::setSystemDark(bool dark)
 
 void RootApp::start(bool showWindow, MainWindowPorts ports)
 {
-    if (!ports.startClipboardListener) {
-        ClipboardAccess *clipboard = m_container.read(clipboardAccessProvider);
-        ClipboardNotifier *notifier = &m_container.read(clipboardProvider);
-        auto listening = std::make_shared<QMetaObject::Connection>();
-        ports.startClipboardListener = [clipboard, notifier, listening] {
-            *listening = QObject::connect(clipboard, &ClipboardAccess::changed, notifier,
-                                          &ClipboardNotifier::onClipboardChanged);
-        };
-        ports.stopClipboardListener = [listening] { QObject::disconnect(*listening); };
-    }
     m_filter = std::make_unique<HistoryFilterController>(m_container.read(filterProvider),
                                                          m_container.read(filteredHistoryProvider),
                                                          m_container.read(sourceAppsProvider));

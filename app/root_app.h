@@ -44,8 +44,7 @@ public:
 
     // Loads the root; the window shows unless `showWindow` is false. The main window works
     // through the ports: its `onFirstFrame` runs once, after the main window's first frame (a
-    // hidden window has none until it is shown); an empty clipboard-listener slot is filled
-    // with the container's clipboard notifier listening to the clipboard access.
+    // hidden window has none until it is shown); it listens to the clipboard through them.
     // Fails when the root cannot be built.
     void start(bool showWindow, MainWindowPorts ports);
     // The share sheet the cards' Share uses; before start. It must outlive the root.
