@@ -24,29 +24,15 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # One look: <name> <settings JSON>. Runs inside with-display.sh.
 if [ "${1:-}" = "--look" ]; then
   name=$2 settings=$3 out=$4
-  work=$(mktemp -d)
-  log=$work/ostrel.log
-  cleanup() {
-    [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-    [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
-    rm -rf "$work"
-  }
-  trap cleanup EXIT
-  export XDG_DATA_HOME=$work/data
   . "$root/tests/support/program_test.sh"
+  begin_program_test
+  stop_at_exit+=" source_pid"
   start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
   mkdir -p "$XDG_DATA_HOME/Corvane/Ostrel"
   printf '%s\n' "$settings" >"$XDG_DATA_HOME/Corvane/Ostrel/settings.json"
   "$program" >"$log" 2>&1 &
   pid=$!
-  window=
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
-    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
-    [ -n "$window" ] && break
-    sleep 0.1
-  done
-  [ -n "$window" ] || fail "no window"
+  wait_for_window
   # Past the first frames and the theme's change.
   for _ in $(seq 50); do
     [ "$("$grab" "$window" "$work/probe.png")" -gt 8 ] && break

@@ -11,23 +11,12 @@
 set -u
 program=$1
 dump=$2
-if [ -z "${OSTREL_LIFECYCLE_INNER:-}" ]; then
-  OSTREL_LIFECYCLE_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
-fi
-work=$(mktemp -d)
-log=$work/ostrel.log
-rounds=${OSTREL_INSTANCE_ROUNDS:-20}
-cleanup() {
-  for p in ${pids:-}; do kill "$p" 2>/dev/null; done
-  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
-  [ -n "${bare_bus:-}" ] && kill "$bare_bus" 2>/dev/null
-  [ -n "${owner:-}" ] && kill "$owner" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-session_bus=$DBUS_SESSION_BUS_ADDRESS
-
 . "$(dirname "$0")/../support/program_test.sh"
+run_under_own_display "$@"
+begin_program_test
+stop_at_exit+=" pids bare_bus owner"
+rounds=${OSTREL_INSTANCE_ROUNDS:-20}
+session_bus=$DBUS_SESSION_BUS_ADDRESS
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 owner=

@@ -4,24 +4,9 @@
 # program still running afterwards. Usage: program_capture_test.sh <path to ostrel>
 set -u
 program=$1
-# Under a session bus and X server of our own (with-display.sh points the home folders at a
-# scratch folder before the bus starts, so nothing it starts touches the real ones).
-if [ -z "${OSTREL_CAPTURE_INNER:-}" ]; then
-  OSTREL_CAPTURE_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
-fi
-work=$(mktemp -d)
-log=$work/ostrel.log
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
-  pkill -P $$ xclip 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_DATA_HOME=$work/data
-
-
 . "$(dirname "$0")/../support/program_test.sh"
+run_under_own_display "$@"
+begin_program_test
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 "$program" -v >"$log" 2>&1 &

@@ -6,20 +6,11 @@
 set -u
 program=$1
 peer_window=$2
-if [ -z "${OSTREL_DESKTOP_INNER:-}" ]; then
-  OSTREL_DESKTOP_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
-fi
-work=$(mktemp -d)
-log=$work/ostrel.log
-cleanup() {
-  for p in ${pid:-} ${peer:-} ${dunst:-} ${wm:-} ${keyring:-}; do kill "$p" 2>/dev/null; done
-  pkill -P $$ xclip 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
-
 . "$(dirname "$0")/../support/program_test.sh"
+run_under_own_display "$@"
+begin_program_test
+stop_at_exit+=" peer dunst wm"
+export XDG_CONFIG_HOME=$work/config
 
 # Waits up to 20 s for a condition (shell code, evaluated anew each time) to hold.
 wait_for() {

@@ -8,21 +8,10 @@
 set -u
 program=$1
 source_window=$2
-if [ -z "${OSTREL_DROP_INNER:-}" ]; then
-  OSTREL_DROP_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
-fi
-work=$(mktemp -d)
-log=$work/ostrel.log
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${peer:-}" ] && kill "$peer" 2>/dev/null
-  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_DATA_HOME=$work/data
-
 . "$(dirname "$0")/../support/program_test.sh"
+run_under_own_display "$@"
+begin_program_test
+stop_at_exit+=" peer"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 mkdir -p "$work/files/docs"
@@ -34,14 +23,7 @@ mkdir -p "$XDG_DATA_HOME/Corvane/Ostrel"
 printf '{"ostrel.keep_on_top": true}\n' >"$XDG_DATA_HOME/Corvane/Ostrel/settings.json"
 "$program" -v >"$log" 2>&1 &
 pid=$!
-window=
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
-  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window"
+wait_for_window
 # The window slides in: its place once it stays put.
 last=
 for _ in $(seq 50); do

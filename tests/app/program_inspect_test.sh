@@ -8,23 +8,11 @@ set -u
 program=$1
 inspect=$2
 dump=$3
-if [ -z "${OSTREL_INSPECT_INNER:-}" ]; then
-  OSTREL_INSPECT_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
-fi
-work=$(mktemp -d)
-log=$work/ostrel.log
-cleanup() {
-  [ -n "${follow:-}" ] && kill "$follow" 2>/dev/null
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
-  pkill -P $$ xclip 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_DATA_HOME=$work/data
-socket=$XDG_RUNTIME_DIR/ostrel-inspect.socket
-
 . "$(dirname "$0")/../support/program_test.sh"
+run_under_own_display "$@"
+begin_program_test
+stop_at_exit+=" follow"
+socket=$XDG_RUNTIME_DIR/ostrel-inspect.socket
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 # Waits (generously) until the file holds a line matching the pattern.

@@ -6,33 +6,14 @@
 set -u
 program=$1
 grab=$2
-if [ -z "${OSTREL_MAINWIN_INNER:-}" ]; then
-  OSTREL_MAINWIN_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
-fi
-work=$(mktemp -d)
-log=$work/ostrel.log
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
-  pkill -P $$ xclip 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_DATA_HOME=$work/data
-
 . "$(dirname "$0")/../support/program_test.sh"
+run_under_own_display "$@"
+begin_program_test
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 "$program" -v >"$log" 2>&1 &
 pid=$!
-window=
-for _ in $(seq 300); do
-  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
-  window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window"
+wait_for_window
 width=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
 height=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: [0-9]*x\([0-9]*\).*/\1/p')
 # The list area: below the app bar, above where the search panel docks.

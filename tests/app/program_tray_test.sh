@@ -5,21 +5,10 @@
 set -u
 program=$1
 dump=$2
-if [ -z "${OSTREL_TRAY_INNER:-}" ]; then
-  OSTREL_TRAY_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
-fi
-work=$(mktemp -d)
-log=$work/ostrel.log
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${trayer:-}" ] && kill "$trayer" 2>/dev/null
-  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_DATA_HOME=$work/data
-
 . "$(dirname "$0")/../support/program_test.sh"
+run_under_own_display "$@"
+begin_program_test
+stop_at_exit+=" trayer"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 trayer --edge top --align right --widthtype request --height 24 \

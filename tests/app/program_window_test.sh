@@ -6,21 +6,10 @@
 set -u
 program=$1
 grab=$2
-if [ -z "${OSTREL_WINDOW_INNER:-}" ]; then
-  OSTREL_WINDOW_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
-fi
-work=$(mktemp -d)
-log=$work/ostrel.log
-errors=$work/ostrel.err
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_DATA_HOME=$work/data
-
 . "$(dirname "$0")/../support/program_test.sh"
+run_under_own_display "$@"
+begin_program_test
+errors=$work/ostrel.err
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 # Prints the ids of the program's mapped windows.
@@ -31,16 +20,6 @@ start_program() {
   "$program" "$@" >"$log" 2>"$errors" &
   pid=$!
 }
-# Waits up to 30 s for a mapped window of the program; sets $window to its id.
-wait_for_window() {
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended at start: $(cat "$errors")"
-    window=$(visible_windows | head -n 1)
-    [ -n "$window" ] && return 0
-    sleep 0.1
-  done
-  fail "no visible window"
-}
 # SIGTERM, then waits up to 30 s for the end; sets $status.
 terminate_program() {
   kill -TERM "$pid"
@@ -50,7 +29,7 @@ terminate_program() {
 }
 no_qml_warnings() {
   if grep -Eq 'qrc:/|\.qml[:"]|QQml|QQuick' "$errors"; then
-    echo "--- error output:"; cat "$errors"; fail "QML warnings ($1)"
+    fail "QML warnings ($1)"
   fi
 }
 

@@ -7,18 +7,10 @@
 set -u
 program=$1
 dump=$2
-if [ -z "${OSTREL_HISTORY_INNER:-}" ]; then
-  OSTREL_HISTORY_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
-fi
-work=$(mktemp -d)
-log=$work/ostrel.log
-cleanup() {
-  [ -n "${pid:-}" ] && kill "$pid" 2>/dev/null
-  [ -n "${keyring:-}" ] && kill "$keyring" 2>/dev/null
-  release_clipboard
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/../support/program_test.sh"
+run_under_own_display "$@"
+begin_program_test
+stop_at_exit+=" owner"
 support=$XDG_DATA_HOME/Corvane/Ostrel
 
 # xclip stays in the foreground (-quiet) so that its pid is ours; it ends by itself when another
@@ -27,16 +19,16 @@ owner=
 own_clipboard() { xclip -selection clipboard -quiet "$@" >/dev/null 2>&1 & owner=$!; }
 release_clipboard() { [ -n "$owner" ] && kill "$owner" 2>/dev/null; owner=; sleep 0.3; }
 
-. "$(dirname "$0")/../support/program_test.sh"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
-# Starts the program on an empty clipboard and waits until it has started.
+# Starts the program on an empty clipboard and waits until it listens to the clipboard: the
+# main window starts listening as it is built, before it shows (up to 30 s on a loaded
+# machine; a copy made earlier would only be the clipboard the program finds at start).
 start_program() {
   : >"$log"
   "$program" -v >"$log" 2>&1 &
   pid=$!
-  sleep 2
-  kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+  wait_for_window
 }
 # Stops it once the last capture had time to be saved, and leaves the clipboard without owner.
 stop_program() {

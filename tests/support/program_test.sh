@@ -1,7 +1,57 @@
-# Sourced by the end-to-end scripts that run the real program; they set $log (the program's
-# output) and $work (their scratch folder) first.
+# Sourced by the end-to-end scripts that run the real program. They begin with
+#   . "$(dirname "$0")/../support/program_test.sh"
+#   run_under_own_display "$@"
+#   begin_program_test
+# and then have $work (their scratch folder) and $log (the program's output, in it).
 
-fail() { echo "FAIL: $*"; echo "--- program output:"; cat "$log"; exit 1; }
+# Runs the calling script again under a session bus and an X server of its own (with-display.sh
+# points the home folders at a scratch folder before the bus starts, so that nothing it starts
+# touches the real ones), unless it runs there already.
+run_under_own_display() {
+  [ -n "${OSTREL_PROGRAM_TEST_INNER:-}" ] && return 0
+  OSTREL_PROGRAM_TEST_INNER=1 exec "$(dirname "$0")/../with-display.sh" "$0" "$@"
+}
+
+# The processes still running at exit: the names of the variables that hold their pids (a
+# variable may hold several). A script adds the names of its own helpers.
+stop_at_exit="pid keyring"
+
+# Makes $work and $log, points the program's data home into $work, and at exit stops the
+# processes of $stop_at_exit and any xclip left by the script, then removes $work.
+begin_program_test() {
+  work=$(mktemp -d)
+  log=$work/ostrel.log
+  export XDG_DATA_HOME=$work/data
+  trap end_program_test EXIT
+}
+end_program_test() {
+  local name p
+  for name in $stop_at_exit; do
+    for p in ${!name:-}; do kill "$p" 2>/dev/null || true; done
+  done
+  pkill -P $$ xclip 2>/dev/null || true
+  rm -rf "$work"
+}
+
+# Prints the log, and the error output too where the script keeps it apart ($errors).
+fail() {
+  echo "FAIL: $*"
+  echo "--- program output:"; cat "$log"
+  [ -n "${errors:-}" ] && { echo "--- error output:"; cat "$errors"; }
+  exit 1
+}
+
+# Waits up to 30 s for a mapped window of the program ($pid); sets $window to its id.
+wait_for_window() {
+  window=
+  for _ in $(seq 300); do
+    kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+    window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n 1) || true
+    [ -n "$window" ] && return 0
+    sleep 0.1
+  done
+  fail "the program showed no window"
+}
 
 count() { grep -c 'Clipboard state: ' "$log"; }
 
