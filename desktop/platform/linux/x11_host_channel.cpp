@@ -1,76 +1,20 @@
 #include "x11_host_channel.h"
 
+#include "desktop/platform/host_channel_methods.h"
 #include "edge_monitor.h"
 #include "freedesktop_services.h"
 #include "x11_connection.h"
 #include "x11_front_app.h"
 #include "x11_paste_keystroke.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QScreen>
 #include <QWindow>
 
-#include <cmath>
 
 namespace ostrel {
 
-namespace {
-
-[[noreturn]] void failArgument(const QString &method, const char *name, const char *expected)
-{
-    throw HostChannelError(QStringLiteral("%1: argument \"%2\" must be %3")
-                               .arg(method, QLatin1String(name), QLatin1String(expected))
-                               .toStdString());
-}
-
-double realArgument(const QString &method, const QVariantMap &arguments, const char *name)
-{
-    const QVariant value = arguments.value(QLatin1String(name));
-    bool isNumber = false;
-    const double number = value.toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(number))
-        failArgument(method, name, "a number");
-    return number;
-}
-
-// An integer that the caller may leave out; minimum is the least value that makes sense.
-int intArgument(const QString &method, const QVariantMap &arguments, const char *name,
-                int fallback, int minimum)
-{
-    const QVariant value = arguments.value(QLatin1String(name));
-    if (!value.isValid() || value.isNull())
-        return fallback;
-    bool isNumber = false;
-    const int number = value.toInt(&isNumber);
-    if (!isNumber || number < minimum)
-        failArgument(method, name, minimum > 0 ? "a positive integer" : "a non-negative integer");
-    return number;
-}
-
-bool boolArgument(const QString &method, const QVariantMap &arguments, const char *name)
-{
-    const QVariant value = arguments.value(QLatin1String(name));
-    if (value.metaType() != QMetaType::fromType<bool>())
-        failArgument(method, name, "a boolean");
-    return value.toBool();
-}
-
-QString textArgument(const QString &method, const QVariantMap &arguments, const char *name)
-{
-    const QVariant value = arguments.value(QLatin1String(name));
-    if (value.metaType() != QMetaType::fromType<QString>() || value.toString().isEmpty())
-        failArgument(method, name, "a non-empty text");
-    return value.toString();
-}
-
-bool isProgramWindowCandidate(const QWindow *window)
-{
-    return window->type() == Qt::Window;
-}
-
-}  // namespace
+using namespace host_methods;
 
 X11HostChannel::X11HostChannel(QObject *parent, QDBusConnection bus)
     : HostChannel(parent), m_bus(std::move(bus)), m_edgeMonitor(new EdgeMonitor(this))
@@ -114,8 +58,10 @@ QVariant X11HostChannel::invokeAtOnce(const QString &method, const QVariantMap &
         return getDwmBounds();
     if (method == u"moveWindowNA")
         return moveWindowNA(arguments);
-    if (method == u"copyImage")
-        return copyImage(arguments);
+    if (method == u"copyImage") {
+        host_methods::copyImage(arguments);
+        return {};
+    }
     if (method == u"startEdgeMonitor")
         return startEdgeMonitor(arguments);
     if (method == u"stopEdgeMonitor") {
@@ -131,22 +77,7 @@ QVariant X11HostChannel::invokeAtOnce(const QString &method, const QVariantMap &
 
 QWindow *X11HostChannel::programWindow() const
 {
-    if (m_window)
-        return m_window;
-    QList<QWindow *> windows;
-    QList<QWindow *> quickWindows;
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (!isProgramWindowCandidate(window))
-            continue;
-        windows << window;
-        if (window->inherits("QQuickWindow"))
-            quickWindows << window;
-    }
-    if (quickWindows.size() == 1)
-        return quickWindows.constFirst();
-    if (windows.size() == 1)
-        return windows.constFirst();
-    throw HostChannelError("The program's window is not known");
+    return host_methods::programWindow(m_window);
 }
 
 X11Connection &X11HostChannel::x11()
@@ -191,28 +122,9 @@ QVariant X11HostChannel::moveWindowNA(const QVariantMap &arguments)
     return {};
 }
 
-QVariant X11HostChannel::copyImage(const QVariantMap &arguments)
-{
-    const QString path = textArgument(QStringLiteral("copyImage"), arguments, "imagePath");
-    QImageReader reader(path);
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        throw HostChannelError(
-            QStringLiteral("Failed to read image %1: %2").arg(path, reader.errorString()).toStdString());
-    }
-    // Qt's clipboard offers a QImage to other programs as image/png (and other image types).
-    QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
-    return {};
-}
-
 QVariant X11HostChannel::startEdgeMonitor(const QVariantMap &arguments)
 {
-    const QString method = QStringLiteral("startEdgeMonitor");
-    EdgeMonitorSettings settings;
-    settings.onRight = boolArgument(method, arguments, "onRight");
-    settings.threshold = intArgument(method, arguments, "threshold", settings.threshold, 1);
-    settings.dwellMs = intArgument(method, arguments, "dwellMs", settings.dwellMs, 0);
-    settings.cooldownMs = intArgument(method, arguments, "cooldownMs", settings.cooldownMs, 0);
+    const EdgeMonitorSettings settings = edgeMonitorSettings(arguments);
     if (!QGuiApplication::primaryScreen()) {
         m_edgeMonitor->stop();
         return false;

@@ -1,65 +1,19 @@
 #include "desktop/platform/win32/win32_host_channel.h"
 
 #include "desktop/platform/host_channel_factory.h"
+#include "desktop/platform/host_channel_methods.h"
 #include "desktop/platform/linux/edge_monitor.h"
 #include "desktop/platform/win32/host_services.h"
 #include "desktop/platform/win32/window_frame.h"
 
-#include <QClipboard>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QWindow>
-
-#include <cmath>
 
 namespace ostrel {
 
+using namespace host_methods;
+
 namespace {
-
-[[noreturn]] void failArgument(const QString &method, const char *name, const char *expected)
-{
-    throw HostChannelError(QStringLiteral("%1: argument \"%2\" must be %3")
-                               .arg(method, QLatin1String(name), QLatin1String(expected))
-                               .toStdString());
-}
-
-double realArgument(const QString &method, const QVariantMap &arguments, const char *name)
-{
-    bool isNumber = false;
-    const double number = arguments.value(QLatin1String(name)).toDouble(&isNumber);
-    if (!isNumber || !std::isfinite(number))
-        failArgument(method, name, "a number");
-    return number;
-}
-
-int intArgument(const QString &method, const QVariantMap &arguments, const char *name,
-                int fallback, int minimum)
-{
-    const QVariant value = arguments.value(QLatin1String(name));
-    if (!value.isValid() || value.isNull())
-        return fallback;
-    bool isNumber = false;
-    const int number = value.toInt(&isNumber);
-    if (!isNumber || number < minimum)
-        failArgument(method, name, minimum > 0 ? "a positive integer" : "a non-negative integer");
-    return number;
-}
-
-bool boolArgument(const QString &method, const QVariantMap &arguments, const char *name)
-{
-    const QVariant value = arguments.value(QLatin1String(name));
-    if (value.metaType() != QMetaType::fromType<bool>())
-        failArgument(method, name, "a boolean");
-    return value.toBool();
-}
-
-QString textArgument(const QString &method, const QVariantMap &arguments, const char *name)
-{
-    const QVariant value = arguments.value(QLatin1String(name));
-    if (value.metaType() != QMetaType::fromType<QString>() || value.toString().isEmpty())
-        failArgument(method, name, "a non-empty text");
-    return value.toString();
-}
 
 QVariant optionalBool(const std::optional<bool> &value)
 {
@@ -117,25 +71,13 @@ QVariant Win32HostChannel::invoke(const QString &method, const QVariantMap &argu
         return {};
     }
     if (method == u"copyImage") {
-        const QString path = textArgument(method, arguments, "imagePath");
-        QImageReader reader(path);
-        const QImage image = reader.read();
-        if (image.isNull()) {
-            throw HostChannelError(QStringLiteral("Failed to read image %1: %2")
-                                       .arg(path, reader.errorString())
-                                       .toStdString());
-        }
-        QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
+        host_methods::copyImage(arguments);
         return {};
     }
     if (method == u"isDarkTaskbar")
         return optionalBool(win32::isDarkTaskbar());
     if (method == u"startEdgeMonitor") {
-        EdgeMonitorSettings settings;
-        settings.onRight = boolArgument(method, arguments, "onRight");
-        settings.threshold = intArgument(method, arguments, "threshold", settings.threshold, 1);
-        settings.dwellMs = intArgument(method, arguments, "dwellMs", settings.dwellMs, 0);
-        settings.cooldownMs = intArgument(method, arguments, "cooldownMs", settings.cooldownMs, 0);
+        const EdgeMonitorSettings settings = edgeMonitorSettings(arguments);
         if (!QGuiApplication::primaryScreen()) {
             m_edgeMonitor->stop();
             return false;
@@ -174,22 +116,7 @@ QVariant Win32HostChannel::invoke(const QString &method, const QVariantMap &argu
 
 QWindow *Win32HostChannel::programWindow() const
 {
-    if (m_window)
-        return m_window;
-    QList<QWindow *> windows;
-    QList<QWindow *> quickWindows;
-    for (QWindow *window : QGuiApplication::topLevelWindows()) {
-        if (window->type() != Qt::Window)
-            continue;
-        windows << window;
-        if (window->inherits("QQuickWindow"))
-            quickWindows << window;
-    }
-    if (quickWindows.size() == 1)
-        return quickWindows.constFirst();
-    if (windows.size() == 1)
-        return windows.constFirst();
-    throw HostChannelError("The program's window is not known");
+    return host_methods::programWindow(m_window);
 }
 
 std::unique_ptr<HostChannel> createHostChannel(QObject *parent)
