@@ -24,7 +24,7 @@
 #include "core/storage/persistence_service.h"
 #include "core/storage/support_folder.h"
 #include "core/support/logging.h"
-#include "desktop/autostart/auto_start_helper.h"
+#include "desktop/platform/auto_start_factory.h"
 #include "desktop/edge/edge_trigger_helper.h"
 #include "desktop/hotkeys/hotkey_helper.h"
 #include "desktop/notifications/notification_helper.h"
@@ -235,7 +235,7 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
                               [&c] { return c.read(pasteHotkeysProvider).pastePrevious(); },
                               [&c] { return c.read(pasteHotkeysProvider).pasteSequentially(); }});
     m_edgeTrigger = std::make_unique<EdgeTriggerHelper>(*m_host, m_desktop->windowControl());
-    m_autoStart = std::make_unique<AutoStartHelper>();
+    m_autoStart = createAutoStart();
     m_container->supply(hotkeyRegistrationProvider, m_hotkeys.get());
     m_container->supply(edgeTriggerControlProvider, m_edgeTrigger.get());
     m_container->supply(autoStartControlProvider, m_autoStart.get());

@@ -13,7 +13,7 @@ class QWindow;
 
 namespace ostrel {
 
-class AutoStartHelper;
+class AutoStartControl;
 class ClipboardAccess;
 class ClipboardNotifier;
 class Container;
@@ -128,7 +128,7 @@ private:
     std::unique_ptr<GlobalHotkeys> m_globalHotkeys;
     std::unique_ptr<HotkeyHelper> m_hotkeys;
     std::unique_ptr<EdgeTriggerHelper> m_edgeTrigger;
-    std::unique_ptr<AutoStartHelper> m_autoStart;
+    std::unique_ptr<AutoStartControl> m_autoStart;
     std::unique_ptr<SleepNotices> m_sleepNotices;
     std::unique_ptr<ShareSheet> m_shareSheet;  // the cards' Share; outlives the root
     std::unique_ptr<RootApp> m_rootApp;  // reads the container

@@ -1,5 +1,6 @@
 # Linux: X11 through XCB, the freedesktop services on the session bus, the Secret Service.
 target_sources(ostrel_desktop PRIVATE
+  platform/linux/auto_start_factory.cpp
   platform/linux/clipboard_access_factory.cpp
   platform/linux/host_channel_factory.cpp
   platform/linux/pointer_buttons.cpp
