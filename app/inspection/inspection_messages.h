@@ -24,6 +24,9 @@ inline constexpr int lineTooLongCode = -32001;     // a line longer than maxLine
 
 // A line longer than this is refused rather than buffered without end.
 inline constexpr qsizetype maxLineBytes = 1 << 20;
+// A client with more than this of our output not yet taken is dropped: one that never reads
+// would otherwise keep every event in the program's memory.
+inline constexpr qsizetype maxUnsentBytes = 64 << 20;
 
 // The object as one line, "\n" included.
 QByteArray toLine(const QJsonObject &message);

@@ -103,8 +103,9 @@ QJsonObject replyMessage(const QJsonValue &id, const quarn::ServiceExtensionRepl
 
 }  // namespace
 
-InspectionServer::InspectionServer(quarn::DebugService &service, QObject *parent)
-    : QObject(parent), m_service(service)
+InspectionServer::InspectionServer(quarn::DebugService &service, QObject *parent,
+                                   qsizetype maxUnsentBytes)
+    : QObject(parent), m_service(service), m_maxUnsentBytes(maxUnsentBytes)
 {
     connect(&m_server, &QLocalServer::newConnection, this, &InspectionServer::onNewConnection);
 }
@@ -157,6 +158,7 @@ void InspectionServer::close()
     m_clients.clear();
     m_pending.clear();
     m_skipping.clear();
+    m_dropping.clear();
     m_server.close();
     if (!m_socketPath.isEmpty()) {
         // The server removes its socket as it closes; a file left over must not outlive us.
@@ -211,7 +213,7 @@ void InspectionServer::onReadyRead(QLocalSocket *socket)
     if (pending.size() > inspection::maxLineBytes) {
         pending.clear();
         m_skipping.insert(socket);
-        socket->write(inspection::toLine(inspection::errorMessage(
+        send(socket, inspection::toLine(inspection::errorMessage(
             QJsonValue::Null, inspection::lineTooLongCode,
             QStringLiteral("The line is longer than %1 bytes.").arg(inspection::maxLineBytes))));
     }
@@ -223,6 +225,7 @@ void InspectionServer::onDisconnected(QLocalSocket *socket)
         return;
     m_pending.remove(socket);
     m_skipping.remove(socket);
+    m_dropping.remove(socket);
     socket->deleteLater();
     if (m_clients.isEmpty())
         m_service.detachInspector();
@@ -233,7 +236,30 @@ void InspectionServer::broadcast(const QString &kind, const QJsonObject &payload
 {
     const QByteArray line = inspection::toLine(inspection::eventMessage(kind, payload));
     for (QLocalSocket *socket : std::as_const(m_clients))
-        socket->write(line);
+        send(socket, line);
+}
+
+void InspectionServer::send(QLocalSocket *socket, const QByteArray &line)
+{
+    if (m_dropping.contains(socket))
+        return;
+    socket->write(line);
+    if (socket->bytesToWrite() <= m_maxUnsentBytes)
+        return;
+    // Not at once: the caller may be walking the client list.
+    log().warning(QStringLiteral("Dropped an inspection client that does not read (%1 bytes waiting)")
+                      .arg(socket->bytesToWrite()));
+    m_dropping.insert(socket);
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket = QPointer<QLocalSocket>(socket)] {
+            if (!socket || !m_clients.contains(socket))
+                return;
+            socket->disconnect(this);
+            socket->abort();
+            onDisconnected(socket);
+        },
+        Qt::QueuedConnection);
 }
 
 QCoro::Task<void> InspectionServer::answer(QPointer<QLocalSocket> socket, QByteArray line)
@@ -247,8 +273,8 @@ QCoro::Task<void> InspectionServer::answer(QPointer<QLocalSocket> socket, QByteA
         message = replyMessage(call.id, co_await reply);
     }
     // The client may have left while the call ran.
-    if (socket && socket->state() == QLocalSocket::ConnectedState)
-        socket->write(inspection::toLine(message));
+    if (socket && socket->state() == QLocalSocket::ConnectedState && m_clients.contains(socket))
+        send(socket, inspection::toLine(message));
 }
 
 std::unique_ptr<InspectionServer> startInspectionServer(quarn::DebugService &service)

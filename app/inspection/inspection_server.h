@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QString>
 
+#include "app/inspection/inspection_messages.h"
+
 #include <QCoro/QCoroTask>
 
 #include <memory>
@@ -26,12 +28,14 @@ namespace ostrel {
 // (the messages are in inspection_messages.h). While at least one client is connected the
 // server is the facility's inspector and every posted event goes to every client; with none,
 // it detaches, so that nothing is encoded or sent. A client that sends garbage gets an error
-// reply and stays connected; one that leaves, even in the middle of a call, costs nothing.
+// reply and stays connected; one that leaves, even in the middle of a call, costs nothing; one
+// that stops reading is dropped once `maxUnsentBytes` of output wait for it (logged).
 // GUI thread only; the service must outlive the server.
 class InspectionServer : public QObject {
     Q_OBJECT
 public:
-    explicit InspectionServer(quarn::DebugService &service, QObject *parent = nullptr);
+    explicit InspectionServer(quarn::DebugService &service, QObject *parent = nullptr,
+                              qsizetype maxUnsentBytes = inspection::maxUnsentBytes);
     ~InspectionServer() override;
     InspectionServer(const InspectionServer &) = delete;
     InspectionServer &operator=(const InspectionServer &) = delete;
@@ -53,6 +57,8 @@ private:
     void onReadyRead(QLocalSocket *socket);
     void onDisconnected(QLocalSocket *socket);
     void broadcast(const QString &kind, const QJsonObject &payload);
+    // Writes to a client, and drops it (after the current call stack) when too much waits.
+    void send(QLocalSocket *socket, const QByteArray &line);
     // Answers one line; the socket may be gone by the time the answer is ready.
     QCoro::Task<void> answer(QPointer<QLocalSocket> socket, QByteArray line);
     void close();
@@ -63,6 +69,8 @@ private:
     QList<QLocalSocket *> m_clients;
     QHash<QLocalSocket *, QByteArray> m_pending;  // each client's unfinished line
     QSet<QLocalSocket *> m_skipping;  // clients in a line refused as too long, until its end
+    QSet<QLocalSocket *> m_dropping;  // clients being dropped for not reading
+    qsizetype m_maxUnsentBytes;
 };
 
 // The server of a run started with the inspection option: listening in the user's runtime

@@ -9,6 +9,7 @@
 #include "store/quarn_engine.h"
 #include "store/type_adapter.h"
 #include "tests/support/coro_test.h"
+#include "tests/support/log_capture.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,6 +27,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <memory>
 
 namespace ostrel {
@@ -215,6 +217,46 @@ TEST_F(InspectionServerTest, AClientThatLeavesMidReplyCostsNothing)
     EXPECT_EQ(compact(next.call(call(1, "listBoxes"))), R"({"id":1,"result":["a"]})");
     runTask(box->put(3, "after"));
     EXPECT_EQ(next.next().value("data").toObject().value("frame").toObject().value("key").toInt(), 3);
+}
+
+TEST_F(InspectionServerTest, AClientThatStopsReadingIsDroppedAndTheOthersStay)
+{
+    test::LogCapture log;
+    InspectionServer small(debug, nullptr, 256 << 10);
+    const QString smallPath = runtimeDir.filePath("small.socket");
+    small.listen(smallPath);
+    // A client that never reads: a bare socket, beside one that reads.
+    const int stuck = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(stuck, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray native = QFile::encodeName(smallPath);
+    std::memcpy(address.sun_path, native.constData(), native.size());
+    ASSERT_EQ(::connect(stuck, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    Client reading(smallPath);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return small.clientCount() == 2; }, waitMs));
+    reading.call(call(1, "listBoxes"));  // subscribes to the box's changes
+
+    // Far more events than the kernel's buffer and the limit hold together.
+    const QString big(16 << 10, QLatin1Char('v'));
+    int seen = 0;
+    for (int i = 0; i < 256 && small.clientCount() == 2; ++i) {
+        runTask(box->put(100 + i, big));
+        while (reading.socket.canReadLine() || reading.socket.waitForReadyRead(0)) {
+            if (!reading.socket.canReadLine())
+                continue;
+            reading.socket.readLine();
+            ++seen;
+        }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return small.clientCount() == 1; }, waitMs));
+    EXPECT_GT(seen, 0);
+    const QStringList warnings = log.messages(QStringLiteral("Inspection"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("Dropped an inspection client that does not read"));
+    ::close(stuck);
+    // The reading client still gets its answers.
+    EXPECT_EQ(compact(reading.call(call(2, "listBoxes"))), R"({"id":2,"result":["a"]})");
 }
 
 TEST_F(InspectionServerTest, EventsStreamToEveryAttachedClient)
