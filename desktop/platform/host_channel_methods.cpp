@@ -89,7 +89,7 @@ void copyImage(const QVariantMap &arguments)
     QGuiApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
 
-EdgeMonitorSettings edgeMonitorSettings(const QVariantMap &arguments)
+bool startEdgeMonitor(EdgeMonitor &monitor, const QVariantMap &arguments)
 {
     const QString method = QStringLiteral("startEdgeMonitor");
     EdgeMonitorSettings settings;
@@ -97,7 +97,12 @@ EdgeMonitorSettings edgeMonitorSettings(const QVariantMap &arguments)
     settings.threshold = intArgument(method, arguments, "threshold", settings.threshold, 1);
     settings.dwellMs = intArgument(method, arguments, "dwellMs", settings.dwellMs, 0);
     settings.cooldownMs = intArgument(method, arguments, "cooldownMs", settings.cooldownMs, 0);
-    return settings;
+    if (!QGuiApplication::primaryScreen()) {
+        monitor.stop();
+        return false;
+    }
+    monitor.start(settings);
+    return true;
 }
 
 }  // namespace ostrel::host_methods

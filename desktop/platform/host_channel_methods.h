@@ -29,7 +29,8 @@ QWindow *programWindow(QWindow *chosen);
 // "copyImage": the image file at "imagePath" onto the clipboard.
 void copyImage(const QVariantMap &arguments);
 
-// The settings of "startEdgeMonitor".
-EdgeMonitorSettings edgeMonitorSettings(const QVariantMap &arguments);
+// "startEdgeMonitor": starts the monitor with the call's settings; false (and stopped) when
+// there is no screen to watch.
+bool startEdgeMonitor(EdgeMonitor &monitor, const QVariantMap &arguments);
 
 }  // namespace ostrel::host_methods

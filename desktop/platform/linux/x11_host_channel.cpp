@@ -7,8 +7,6 @@
 #include "x11_front_app.h"
 #include "x11_paste_keystroke.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 
@@ -63,7 +61,7 @@ QVariant X11HostChannel::invokeAtOnce(const QString &method, const QVariantMap &
         return {};
     }
     if (method == u"startEdgeMonitor")
-        return startEdgeMonitor(arguments);
+        return host_methods::startEdgeMonitor(*m_edgeMonitor, arguments);
     if (method == u"stopEdgeMonitor") {
         m_edgeMonitor->stop();
         return {};
@@ -120,17 +118,6 @@ QVariant X11HostChannel::moveWindowNA(const QVariantMap &arguments)
     // A configure request moves the window without touching the focus; the size stays.
     programWindow()->setFramePosition(QPoint(qRound(x), qRound(y)));
     return {};
-}
-
-QVariant X11HostChannel::startEdgeMonitor(const QVariantMap &arguments)
-{
-    const EdgeMonitorSettings settings = edgeMonitorSettings(arguments);
-    if (!QGuiApplication::primaryScreen()) {
-        m_edgeMonitor->stop();
-        return false;
-    }
-    m_edgeMonitor->start(settings);
-    return true;
 }
 
 QVariant X11HostChannel::getFrontAppName()

@@ -46,7 +46,6 @@ private:
     QVariant showActivate();
     QVariant getDwmBounds();
     QVariant moveWindowNA(const QVariantMap &arguments);
-    QVariant startEdgeMonitor(const QVariantMap &arguments);
     QVariant getFrontAppName();
 
     QDBusConnection m_bus;

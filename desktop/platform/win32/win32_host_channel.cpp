@@ -6,7 +6,6 @@
 #include "desktop/platform/win32/host_services.h"
 #include "desktop/platform/win32/window_frame.h"
 
-#include <QGuiApplication>
 #include <QWindow>
 
 namespace ostrel {
@@ -76,15 +75,8 @@ QVariant Win32HostChannel::invoke(const QString &method, const QVariantMap &argu
     }
     if (method == u"isDarkTaskbar")
         return optionalBool(win32::isDarkTaskbar());
-    if (method == u"startEdgeMonitor") {
-        const EdgeMonitorSettings settings = edgeMonitorSettings(arguments);
-        if (!QGuiApplication::primaryScreen()) {
-            m_edgeMonitor->stop();
-            return false;
-        }
-        m_edgeMonitor->start(settings);
-        return true;
-    }
+    if (method == u"startEdgeMonitor")
+        return host_methods::startEdgeMonitor(*m_edgeMonitor, arguments);
     if (method == u"stopEdgeMonitor") {
         m_edgeMonitor->stop();
         return {};
