@@ -21,7 +21,8 @@ struct Texts {
     QString show;
 };
 
-class HotkeyHelperTest : public ::testing::Test {
+// The base holds the counted actions first, so that they exist before the helper.
+class HotkeyHelperTest : public ::testing::Test, protected CountedHotkeyActions {
 protected:
     void apply(const Texts &t) { runTask(helper.applyHotkeys(t.previous, t.sequential, t.show)); }
 
@@ -36,19 +37,7 @@ protected:
     }
 
     FakeGlobalHotkeys facility;
-    FakeWindowControl window;
-    int previousPastes = 0;
-    int sequentialPastes = 0;
-    HotkeyHelper helper{facility, HotkeyHelper::Actions{
-                                      [this] { return window.toggleWindow(); },
-                                      [this]() -> QCoro::Task<void> {
-                                          ++previousPastes;
-                                          co_return;
-                                      },
-                                      [this]() -> QCoro::Task<void> {
-                                          ++sequentialPastes;
-                                          co_return;
-                                      }}};
+    HotkeyHelper helper{facility, actions()};
 };
 
 TEST_F(HotkeyHelperTest, BringsTheRegistrationsInLineChangingOnlyWhatDiffers)

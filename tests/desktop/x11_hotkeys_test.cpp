@@ -66,7 +66,8 @@ private:
     uint16_t m_modifiers;
 };
 
-class X11Hotkeys : public ::testing::Test {
+// The base holds the counted actions first, so that they exist before the helper.
+class X11Hotkeys : public ::testing::Test, protected CountedHotkeyActions {
 protected:
     void SetUp() override { ASSERT_TRUE(manager.isReady()); }
     void TearDown() override { xdotool(QStringList{QStringLiteral("keyup")} + allKeys); }
@@ -79,19 +80,7 @@ protected:
 
     WindowManager manager;
     X11GlobalHotkeys facility;
-    FakeWindowControl window;
-    int previousPastes = 0;
-    int sequentialPastes = 0;
-    HotkeyHelper helper{facility, HotkeyHelper::Actions{
-                                      [this] { return window.toggleWindow(); },
-                                      [this]() -> QCoro::Task<void> {
-                                          ++previousPastes;
-                                          co_return;
-                                      },
-                                      [this]() -> QCoro::Task<void> {
-                                          ++sequentialPastes;
-                                          co_return;
-                                      }}};
+    HotkeyHelper helper{facility, actions()};
 };
 
 TEST_F(X11Hotkeys, EachPressTogglesOnceWhateverTheLockKeysAndHeldKeysRepeatNothing)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports/window_control.h"
+#include "desktop/hotkeys/hotkey_helper.h"
 #include "desktop/platform/global_hotkeys.h"
 
 #include <QHash>
@@ -49,6 +50,26 @@ public:
     int toggles = 0;
     bool visible = false;
     bool animating = false;
+};
+
+// The hotkeys' actions, counted: the window hotkey toggles `window`, the paste hotkeys count.
+struct CountedHotkeyActions {
+    HotkeyHelper::Actions actions()
+    {
+        return {[this] { return window.toggleWindow(); },
+                [this]() -> QCoro::Task<void> {
+                    ++previousPastes;
+                    co_return;
+                },
+                [this]() -> QCoro::Task<void> {
+                    ++sequentialPastes;
+                    co_return;
+                }};
+    }
+
+    FakeWindowControl window;
+    int previousPastes = 0;
+    int sequentialPastes = 0;
 };
 
 }  // namespace ostrel::test
