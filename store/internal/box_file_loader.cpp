@@ -284,8 +284,11 @@ private:
 
 FrameLoadSplit FrameLoadSplit::forThisMachine()
 {
+    // Beyond four threads a load gains little (measured on history boxes): the caller's
+    // insertion and the allocation of the values are then the limit.
+    constexpr int kMostThreads = 4;
     FrameLoadSplit split;
-    split.threads = QThread::idealThreadCount();
+    split.threads = qBound(1, QThread::idealThreadCount(), kMostThreads);
     return split;
 }
 

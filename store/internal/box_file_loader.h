@@ -27,7 +27,7 @@ struct FrameLoadSplit {
     // values held back (a file of many overwritten values is not decoded all at once).
     qsizetype maxAheadBytes = 4 * 1024 * 1024;
 
-    // Every core of the machine (QThread::idealThreadCount()).
+    // The machine's cores (QThread::idealThreadCount()), at most four.
     static FrameLoadSplit forThisMachine();
 };
 
