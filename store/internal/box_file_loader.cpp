@@ -94,8 +94,7 @@ public:
         m_chunkFirst.push_back(m_walk.starts.size());
         m_chunkDone.assign(chunkCount(), false);
         m_workerCount = size_t(qMax(0, split.threads - 1));
-        m_maxAhead = qMax<size_t>(2 * (m_workerCount + 1),
-                                  size_t(qMax<qsizetype>(1, split.maxAheadBytes / chunkBytes)));
+        m_maxAheadBytes = split.maxAheadBytes;
     }
 
     ~ParallelLoad()
@@ -169,11 +168,16 @@ private:
         }
     }
 
-    // Under the mutex: whether the next chunk may be taken now.
+    qsizetype chunkStart(size_t chunk) const { return m_walk.starts[m_chunkFirst[chunk]]; }
+
+    // Under the mutex: whether the next chunk may be taken now. Every thread may hold one
+    // chunk beyond the ones inserted; more only within the bytes allowed ahead.
     bool mayClaim() const
     {
-        return !m_stop && m_nextClaim < chunkCount() && m_nextClaim <= m_failedChunk
-            && m_nextClaim < m_inserted + m_maxAhead;
+        if (m_stop || m_nextClaim >= chunkCount() || m_nextClaim > m_failedChunk)
+            return false;
+        return m_nextClaim <= m_inserted + m_workerCount
+            || chunkStart(m_nextClaim) - chunkStart(m_inserted) < m_maxAheadBytes;
     }
 
     // Under the mutex: whether no chunk will ever be free for a worker again.
@@ -261,8 +265,8 @@ private:
     // The first frame of each chunk, then the number of frames.
     std::vector<size_t> m_chunkFirst;
     size_t m_workerCount = 0;
-    // Chunks that may be decoded beyond the ones inserted.
-    size_t m_maxAhead = 1;
+    // How far past the first chunk not yet inserted decoding may start.
+    qsizetype m_maxAheadBytes = 0;
 
     std::mutex m_mutex;
     // A chunk was done (the caller waits for it).
