@@ -8,8 +8,10 @@
 #include "store/box.h"
 #include "store/debug_service.h"
 #include "store/file_layer.h"
+#include "store/internal/box_file_loader.h"
 #include "store/internal/frame.h"
 #include "store/internal/frame_writer.h"
+#include "store/internal/key_index.h"
 #include "store/quarn_engine.h"
 #include "tests/support/coro_test.h"
 
@@ -237,6 +239,31 @@ void BM_Open_Limit(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Open_Limit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The decoding part of the open alone: the file's bytes, already in memory, into a key index,
+// on 1, 2, 4 or 8 threads (the index is let go outside the timing).
+void BM_ReadFrames(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    const bool encrypted = state.range(0);
+    QFile in(f.path(encrypted ? "enc.quarn" : "plain.quarn"));
+    in.open(QIODevice::ReadOnly);
+    const QByteArray bytes = in.readAll();
+    FrameLoadSplit split;
+    split.threads = int(state.range(1));
+    for (auto _ : state) {
+        auto index = std::make_unique<KeyIndex>();
+        benchmark::DoNotOptimize(
+            readFramesInto(bytes, *index, f.engine.types(), encrypted ? benchCipher().get() : nullptr, split));
+        state.PauseTiming();
+        index.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ReadFrames)
+    ->ArgsProduct({{0, 1}, {1, 2, 4, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 struct Row {
     qint64 id;

@@ -124,6 +124,11 @@ AesCbcCipher::AesCbcCipher(const std::array<quint8, kKeySize> &key)
     m_keyCrc = crc32(digest);
 }
 
+std::unique_ptr<AesCbcCipher> AesCbcCipher::copyForAnotherThread() const
+{
+    return std::unique_ptr<AesCbcCipher>(new AesCbcCipher(m_engine->key()));
+}
+
 qsizetype AesCbcCipher::encryptedLength(qsizetype plainLength)
 {
     return kIvSize + (plainLength / kBlock + 1) * kBlock;

@@ -34,6 +34,10 @@ public:
     // The CRC-32 of the SHA-256 digest of the key.
     quint32 keyCrc() const { return m_keyCrc; }
 
+    // A cipher under the same key with state of its own, for another thread (a cipher may be
+    // used by one thread at a time).
+    std::unique_ptr<AesCbcCipher> copyForAnotherThread() const;
+
     // 16 + (plainLength div 16 + 1) x 16.
     static qsizetype encryptedLength(qsizetype plainLength);
 

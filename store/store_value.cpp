@@ -50,11 +50,14 @@ namespace {
 
 // Every empty list of values is the same immutable object (a history entry without files
 // holds one): no allocation per empty list. Made once and never freed, so that values in
-// other statics may still refer to it at exit.
+// other statics may still refer to it at exit. The pointer owns nothing (no control block), so
+// that copying it writes no shared count: threads that decode at once would otherwise all
+// contend for that one count.
 const std::shared_ptr<const StoreList> &emptyList()
 {
-    static const auto *empty = new std::shared_ptr<const StoreList>(std::make_shared<const StoreList>());
-    return *empty;
+    static const auto *list = new StoreList();
+    static const std::shared_ptr<const StoreList> empty(std::shared_ptr<const StoreList>(), list);
+    return empty;
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ public:
     AesBlockEngine(const AesBlockEngine &) = delete;
     AesBlockEngine &operator=(const AesBlockEngine &) = delete;
 
+    // The key, for an engine of its own on another thread.
+    const std::array<quint8, kKeySize> &key() const { return m_key; }
+
     // Encrypts the 16 bytes at `input` into the 16 bytes at `output` (they may be the same).
     void encryptBlock(const quint8 *input, quint8 *output) const;
     // Decrypts 16 bytes.

@@ -1,10 +1,12 @@
 #include "codec_test_support.h"
 
+#include "store/aes_cbc_cipher.h"
 #include "store/internal/box_file_loader.h"
 #include "store/internal/frame_writer.h"
 #include "store/internal/key_index.h"
 
 #include <QCoreApplication>
+#include <QtEndian>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -16,13 +18,14 @@ struct Written {
     QList<qint64> offsets;  // where each frame starts
 };
 
-Written framesOf(const TypeRegistry &registry, const QList<Frame> &frames)
+Written framesOf(const TypeRegistry &registry, const QList<Frame> &frames,
+                 const AesCbcCipher *cipher = nullptr)
 {
     BinaryWriter writer(registry);
     Written written;
     for (const Frame &frame : frames) {
         written.offsets.append(writer.offset());
-        writeFrame(writer, frame, nullptr);
+        writeFrame(writer, frame, cipher);
     }
     written.bytes = writer.takeBytes();
     return written;
@@ -126,5 +129,194 @@ TEST(ReadFramesIntoErrorTest, LoadingCountsDisplacedFramesWithoutEvents)
     EXPECT_EQ(index.deletedEntries(), 2);
     EXPECT_EQ(contents(index, written), QStringList{"2=c#3"});
 }
+
+// Every frame on the caller; and spread over four threads in chunks of a few frames with
+// little room ahead, so that a box of a few thousand frames makes hundreds of chunks.
+const FrameLoadSplit kSerial{.threads = 1};
+const FrameLoadSplit kSpread{
+    .threads = 4, .minParallelBytes = 0, .chunkBytes = 600, .maxAheadBytes = 2400};
+
+QByteArray testKeyBytes()
+{
+    QByteArray key(32, 0);
+    for (int i = 0; i < key.size(); ++i)
+        key[i] = char(i * 11 + 3);
+    return key;
+}
+
+// A box of `n` frames: texts of several lengths, lists, date-times and big integers, string
+// keys written again and again, deletions, and (with `records`) history records through
+// their adapters.
+QList<Frame> largeBox(int n, bool records)
+{
+    QList<Frame> frames;
+    for (int i = 0; i < n; ++i) {
+        switch (i % 6) {
+        case 0: frames << Frame(i, QStringLiteral("text %1 ").arg(i).repeated(1 + i % 37)); break;
+        case 1:
+            frames << Frame(QStringLiteral("key %1").arg(i % 40), StoreList{i, 0.5 * i, true, nullptr});
+            break;
+        case 2: frames << Frame(i, StoreValue::object(DateTime(qint64(i) * 1000003, i % 4 == 0))); break;
+        case 3: frames << Frame::deletedFrame(StoreKey(i - 3)); break;
+        case 4: frames << Frame(QStringLiteral("ids"), QList<qint64>(i % 50, i)); break;
+        default:
+            if (records)
+                frames << Frame(i, StoreValue::object(EntryFile{QStringLiteral("/f%1").arg(i), i % 2 == 0}));
+            else
+                frames << Frame(i, StoreValue::object(BigInteger{qint64(i) * -7919}));
+            break;
+        }
+    }
+    return frames;
+}
+
+// Every frame of the index in key order, with its length and its offset.
+QStringList snapshot(const KeyIndex &index)
+{
+    QStringList frames;
+    for (const FramePtr &frame : index.frames())
+        frames << frame->toString() + " @" + QString::number(frame->offset);
+    return frames;
+}
+
+class SpreadLoadTest : public ::testing::TestWithParam<bool> {
+protected:
+    std::unique_ptr<TypeRegistry> registry = historyRegistry();
+    std::unique_ptr<AesCbcCipher> cipher =
+        GetParam() ? std::make_unique<AesCbcCipher>(QByteArrayView(testKeyBytes())) : nullptr;
+};
+
+TEST_P(SpreadLoadTest, SpreadAndSerialLoadsFillTheSameIndex)
+{
+    const Written written = framesOf(*registry, largeBox(3000, true), cipher.get());
+    KeyIndex serial;
+    KeyIndex spread;
+    EXPECT_EQ(readFramesInto(written.bytes, serial, *registry, cipher.get(), kSerial), -1);
+    EXPECT_EQ(readFramesInto(written.bytes, spread, *registry, cipher.get(), kSpread), -1);
+    EXPECT_GT(serial.length(), 1000);
+    EXPECT_EQ(snapshot(spread), snapshot(serial));
+    EXPECT_EQ(spread.deletedEntries(), serial.deletedEntries());
+    QCoreApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cipher, SpreadLoadTest, ::testing::Bool(),
+                         [](const auto &info) { return info.param ? "Encrypted" : "Plain"; });
+
+// Damage to a large box; `undecodable` frames hold a record that the reading registry has no
+// adapter for (their CRC is good).
+struct LargeDamageCase {
+    const char *name;
+    QList<int> undecodable;
+    std::function<QByteArray(const Written &)> damage;
+    // The frame at which the load stops (frames.size() for the stray bytes' offset), or -1.
+    int stopFrame;
+    bool raises;
+};
+
+void PrintTo(const LargeDamageCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+using LargeDamageParam = std::tuple<LargeDamageCase, bool /*encrypted*/, bool /*spread*/>;
+
+QByteArray flipCrcOf(const Written &w, int frame)
+{
+    QByteArray bytes = w.bytes;
+    const qsizetype last =
+        (frame + 1 < w.offsets.size() ? w.offsets[frame + 1] : bytes.size()) - 1;
+    bytes[last] = char(bytes[last] ^ 0x10);
+    return bytes;
+}
+
+class LargeDamageTest : public ::testing::TestWithParam<LargeDamageParam> {
+protected:
+    const LargeDamageCase &damageCase() const { return std::get<0>(GetParam()); }
+    const AesCbcCipher *cipher() const { return std::get<1>(GetParam()) ? m_cipher.get() : nullptr; }
+    const FrameLoadSplit &split() const { return std::get<2>(GetParam()) ? kSpread : kSerial; }
+
+    std::unique_ptr<TypeRegistry> writing = historyRegistry();
+    std::unique_ptr<TypeRegistry> reading = startupRegistry();  // no record adapters
+
+private:
+    std::unique_ptr<AesCbcCipher> m_cipher =
+        std::make_unique<AesCbcCipher>(QByteArrayView(testKeyBytes()));
+};
+
+TEST_P(LargeDamageTest, StopsAtTheFirstBadFrameInFileOrder)
+{
+    constexpr int kFrames = 2500;
+    QList<Frame> frames = largeBox(kFrames, false);
+    for (int i : damageCase().undecodable)
+        frames[i] = Frame(i, StoreValue::object(EntryFile{QStringLiteral("/x"), true}));
+    const Written written = framesOf(*writing, frames, cipher());
+    const QByteArray bytes = damageCase().damage(written);
+
+    // What the index must hold: the frames before the stop, loaded from sound bytes.
+    const int stop = damageCase().stopFrame;
+    const qsizetype soundEnd = stop < 0 ? bytes.size()
+        : stop == kFrames                ? written.bytes.size()
+                                         : written.offsets[stop];
+    KeyIndex expected;
+    EXPECT_EQ(readFramesInto(written.bytes.left(soundEnd), expected, *reading, cipher(), kSerial),
+              -1);
+
+    KeyIndex index;
+    qint64 result = -2;
+    try {
+        result = readFramesInto(bytes, index, *reading, cipher(), split());
+        EXPECT_FALSE(damageCase().raises) << "no error";
+    } catch (const QuarnError &error) {
+        EXPECT_TRUE(damageCase().raises) << error.what();
+        EXPECT_TRUE(error.message().startsWith("Cannot read, unknown typeId: 33")) << error.what();
+    }
+    if (!damageCase().raises) {
+        EXPECT_EQ(result, stop < 0 ? -1 : soundEnd);
+    }
+    EXPECT_EQ(snapshot(index), snapshot(expected));
+    EXPECT_EQ(index.deletedEntries(), expected.deletedEntries());
+    QCoreApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, LargeDamageTest,
+    ::testing::Combine(
+        ::testing::Values(
+            LargeDamageCase{"Sound", {}, [](const Written &w) { return w.bytes; }, -1, false},
+            LargeDamageCase{"CrcWrongInTheMiddle", {},
+                            [](const Written &w) { return flipCrcOf(w, 1234); }, 1234, false},
+            LargeDamageCase{"UndecodableInTheMiddle", {1700},
+                            [](const Written &w) { return w.bytes; }, 1700, true},
+            // The first in file order wins, whichever kind it is.
+            LargeDamageCase{"CrcWrongBeforeAnUndecodableFrame", {2000},
+                            [](const Written &w) { return flipCrcOf(w, 900); }, 900, false},
+            LargeDamageCase{"UndecodableBeforeACrcWrong", {600},
+                            [](const Written &w) { return flipCrcOf(w, 2100); }, 600, true},
+            LargeDamageCase{"LengthBelowEightInTheMiddle", {},
+                            [](const Written &w) {
+                                QByteArray bytes = w.bytes;
+                                qToLittleEndian<quint32>(7, bytes.data() + w.offsets[1500]);
+                                return bytes;
+                            },
+                            1500, false},
+            LargeDamageCase{"LengthPastTheEndInTheMiddle", {},
+                            [](const Written &w) {
+                                QByteArray bytes = w.bytes;
+                                qToLittleEndian<quint32>(quint32(bytes.size()),
+                                                         bytes.data() + w.offsets[800]);
+                                return bytes;
+                            },
+                            800, false},
+            LargeDamageCase{"LastFrameCut", {}, [](const Written &w) { return w.bytes.chopped(1); },
+                            2499, false},
+            LargeDamageCase{"ThreeStrayBytes", {},
+                            [](const Written &w) { return w.bytes + QByteArray(3, '\x07'); }, 2500,
+                            false}),
+        ::testing::Bool(), ::testing::Bool()),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).name)
+            + (std::get<1>(info.param) ? "_Encrypted" : "_Plain")
+            + (std::get<2>(info.param) ? "_Spread" : "_Serial");
+    });
 
 }  // namespace
