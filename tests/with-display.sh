@@ -20,15 +20,33 @@ fi
 # Inside the session bus: the X server, then the command.
 unset OSTREL_DISPLAY_SCRATCH
 scratch=$HOME
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/.display" 2>"$scratch/.xvfb.log" &
-server=$!
-for _ in $(seq 300); do
-  [ -s "$scratch/.display" ] && break
-  kill -0 "$server" 2>/dev/null || { cat "$scratch/.xvfb.log" >&2; echo "with-display: the X server did not start" >&2; exit 1; }
-  sleep 0.05
-done
-[ -s "$scratch/.display" ] || { kill "$server"; echo "with-display: the X server did not report its display" >&2; exit 1; }
-export DISPLAY=:$(head -n 1 "$scratch/.display")
+
+# Starts the server and waits until a client gets through: the number it reports is taken
+# before it serves, and a server that dies at start (a display that another one was still
+# leaving) is started again. Sets $server and DISPLAY.
+start_server() {
+  local attempt
+  for attempt in 1 2 3; do
+    : >"$scratch/.display"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/.display" \
+      2>"$scratch/.xvfb.log" &
+    server=$!
+    for _ in $(seq 300); do
+      kill -0 "$server" 2>/dev/null || break
+      if [ -s "$scratch/.display" ]; then
+        export DISPLAY=:$(head -n 1 "$scratch/.display")
+        xdpyinfo >/dev/null 2>&1 && return 0
+      fi
+      sleep 0.05
+    done
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    echo "with-display: the X server did not serve (attempt $attempt):" >&2
+    cat "$scratch/.xvfb.log" >&2
+  done
+  return 1
+}
+start_server || exit 1
 "$@"
 status=$?
 kill "$server" 2>/dev/null
