@@ -23,12 +23,14 @@ scratch=$HOME
 
 # Starts the server and waits until a client gets through: the number it reports is taken
 # before it serves, and a server that dies at start (a display that another one was still
-# leaving) is started again. Sets $server and DISPLAY.
+# leaving) is started again. Sets $server and DISPLAY. -noreset: by default the server resets
+# whenever its last client leaves, and a program started again at that moment (the tests
+# restart the program, and this check is a client too) finds no display.
 start_server() {
   local attempt
   for attempt in 1 2 3; do
     : >"$scratch/.display"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$scratch/.display" \
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$scratch/.display" \
       2>"$scratch/.xvfb.log" &
     server=$!
     for _ in $(seq 300); do
@@ -49,6 +51,10 @@ start_server() {
 start_server || exit 1
 "$@"
 status=$?
-kill "$server" 2>/dev/null
+if ! kill "$server" 2>/dev/null; then
+  # Gone before the command ended: what it said is the likely cause of the failure.
+  echo "with-display: the X server on $DISPLAY ended during the command:" >&2
+  cat "$scratch/.xvfb.log" >&2
+fi
 wait "$server" 2>/dev/null
 exit $status

@@ -27,13 +27,7 @@ wait_for_line() {
 
 stop_program() {
   kill -TERM "$pid"
-  for _ in $(seq 300); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end on SIGTERM"
-  wait "$pid"
-  pid=
+  wait_for_end "the program did not end on SIGTERM"
 }
 
 # A socket left by a crashed run is replaced.

@@ -47,15 +47,8 @@ eval "$(xdotool getwindowgeometry --shell "$icon")"
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
 sleep 0.5
 xdotool key Up Return
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid" 2>/dev/null && fail "Quit did not end the program"
-wait "$pid"
-code=$?
-pid=
-[ "$code" -eq 0 ] || fail "Quit ended the program with exit code $code"
+wait_for_end "Quit did not end the program"
+[ "$status" -eq 0 ] || fail "Quit ended the program with exit code $status"
 stored=$("$dump") || fail "history_dump failed"
 echo "$stored" | grep -q $'\ttext\tkept across a quit$' \
   || fail "the history entry was not saved before Quit: [$stored]"

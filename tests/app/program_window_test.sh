@@ -23,9 +23,7 @@ start_program() {
 # SIGTERM, then waits up to 30 s for the end; sets $status.
 terminate_program() {
   kill -TERM "$pid"
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "the program still runs 30 s after SIGTERM"
-  wait "$pid"; status=$?; pid=
+  wait_for_end "the program still runs 30 s after SIGTERM"
 }
 no_qml_warnings() {
   if grep -Eq 'qrc:/|\.qml[:"]|QQml|QQuick' "$errors"; then

@@ -33,6 +33,14 @@ end_program_test() {
   rm -rf "$work"
 }
 
+# Waits up to 30 s for the program ($pid) to end, and fails with the message when it does not.
+# Sets $status to its exit status and clears $pid.
+wait_for_end() {
+  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$pid" 2>/dev/null && fail "$1"
+  wait "$pid"; status=$?; pid=
+}
+
 # Prints the log, and the error output too where the script keeps it apart ($errors).
 fail() {
   echo "FAIL: $*"
