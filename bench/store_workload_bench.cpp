@@ -205,6 +205,9 @@ void BM_Open_Store(benchmark::State &state)
         benchmark::DoNotOptimize(box->length());
         state.PauseTiming();
         runTask(box->close());
+        // The loaded values are let go outside the timing, as the peers' rows are: the open
+        // is measured, not the teardown.
+        box.reset();
         state.ResumeTiming();
     }
 }
@@ -297,6 +300,10 @@ void BM_Open_Sqlite(benchmark::State &state)
         sqlite3_finalize(stmt);
         sqlite3_close(db);
         benchmark::DoNotOptimize(rows.size());
+        state.PauseTiming();
+        rows = {};
+        meta = {};
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Open_Sqlite)->Unit(benchmark::kMillisecond);
@@ -313,6 +320,9 @@ void BM_Open_LevelDb(benchmark::State &state)
         delete it;
         delete db;
         benchmark::DoNotOptimize(all.size());
+        state.PauseTiming();
+        all = {};
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_Open_LevelDb)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,7 @@
 #include <exception>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -312,11 +313,27 @@ qint64 readFramesInto(const QByteArray &bytes, KeyIndex &keyIndex,
 QCoro::Task<qint64> BoxFileLoader::loadFrames(FileLayer &files, IoThread &io, QString path,
                                               KeyIndex &keyIndex,
                                               const TypeRegistry &typeRegistry,
-                                              const AesCbcCipher *cipher) const
+                                              const AesCbcCipher *cipher,
+                                              FileHandle *flushAlongside) const
 {
     auto read = io.run([&files, path]() { return files.readFile(path); });
     const QByteArray bytes = co_await read;
-    co_return readFramesInto(bytes, keyIndex, typeRegistry, cipher);
+    std::optional<QCoro::Task<void>> flushing;
+    if (flushAlongside)
+        flushing.emplace(io.run([flushAlongside]() { flushAlongside->flush(); }));
+    qint64 badFrame = -1;
+    std::exception_ptr decodeError;
+    try {
+        badFrame = readFramesInto(bytes, keyIndex, typeRegistry, cipher);
+    } catch (...) {
+        decodeError = std::current_exception();
+    }
+    // Awaited whatever the decoding did: the flush uses the handle until it is done.
+    if (flushing)
+        co_await *flushing;
+    if (decodeError)
+        std::rethrow_exception(decodeError);
+    co_return badFrame;
 }
 
 }  // namespace quarn

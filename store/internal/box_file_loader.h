@@ -7,6 +7,7 @@
 namespace quarn {
 
 class AesCbcCipher;
+class FileHandle;
 class FileLayer;
 class IoThread;
 class KeyIndex;
@@ -47,9 +48,13 @@ qint64 readFramesInto(const QByteArray &bytes, KeyIndex &keyIndex,
 // the calling thread (with the machine's other cores). No state of its own.
 class BoxFileLoader {
 public:
+    // `flushAlongside`, when given, is flushed on the I/O thread while the frames decode (a
+    // synchronous flush costs milliseconds that the decoding hides); its failure is raised in
+    // preference to a decoding error. The handle must stay open until the load completes.
     QCoro::Task<qint64> loadFrames(FileLayer &files, IoThread &io, QString path,
                                    KeyIndex &keyIndex, const TypeRegistry &typeRegistry,
-                                   const AesCbcCipher *cipher) const;
+                                   const AesCbcCipher *cipher,
+                                   FileHandle *flushAlongside = nullptr) const;
 };
 
 }  // namespace quarn

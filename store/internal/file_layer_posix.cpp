@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,26 @@ QByteArray nativePath(const QString &path)
                               .arg(QString::fromLocal8Bit(std::strerror(error)))
                               .arg(error),
                           error);
+}
+
+// A box file is read whole into fresh memory, and in a new process every 4 KiB page of it
+// costs a page fault (~5 ms for 10 MB on a virtual machine). Where the kernel backs memory
+// with transparent huge pages on request, the buffer's 2 MiB-aligned inside asks for them:
+// one fault per 2 MiB. Only advice: memory stays as it is where the kernel says no.
+void adviseHugePages(char *data, qint64 size)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr kHugePage = 2 * 1024 * 1024;
+    if (size < qint64(2 * kHugePage))
+        return;
+    const auto begin = (quintptr(data) + kHugePage - 1) & ~(kHugePage - 1);
+    const auto end = (quintptr(data) + quintptr(size)) & ~(kHugePage - 1);
+    if (end > begin)
+        ::madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 
 class PosixFileHandle final : public FileHandle {
@@ -225,6 +246,7 @@ public:
         auto handle = open(path, OpenMode::Read);
         const qint64 size = handle->length();
         QByteArray bytes(size, Qt::Uninitialized);
+        adviseHugePages(bytes.data(), size);
         const qint64 got = handle->read(bytes.data(), size);
         bytes.truncate(got);
         handle->close();

@@ -36,7 +36,6 @@ BoxLock takeBoxLock(FileLayer &files, const QString &lockPath)
     lock.handle->truncate(0);
     lock.handle->setPosition(0);
     lock.handle->write(json.constData(), json.size());
-    lock.handle->flush();
     return lock;
 }
 

@@ -28,9 +28,11 @@ struct BoxLock {
 };
 
 // Reads the old record, opens the lock file (created when missing), takes the exclusive
-// non-blocking lock and only then rewrites it as {"isolated":false} and flushes it. Taking
-// the lock before writing keeps a second opener from cutting the holder's file. Fails with
-// the file system's error, without touching the file's content, when another open holds it.
+// non-blocking lock and only then rewrites it as {"isolated":false}. Taking the lock before
+// writing keeps a second opener from cutting the holder's file. Fails with the file system's
+// error, without touching the file's content, when another open holds it. The record is not
+// flushed yet: the caller flushes it through the handle (the open does so while the box file
+// decodes, since nothing reads the record before the box is open).
 BoxLock takeBoxLock(FileLayer &files, const QString &lockPath);
 
 }  // namespace quarn

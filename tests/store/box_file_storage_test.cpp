@@ -264,6 +264,31 @@ TEST_F(BoxFileStorageTest, FrameThatDoesNotDecodeFailsTheOpen)
     EXPECT_GT(bytes("box.quarn").size(), 0);  // no recovery cut
 }
 
+// The lock record is flushed while the box file decodes; the open still waits for the flush,
+// and a failed flush fails it (before a frame's own error) without cutting the file.
+TEST_F(BoxFileStorageTest, OpenFailsWithTheLockFlushEvenWhenAFrameDoesNotDecode)
+{
+    auto box = open();
+    runTask(box->put(1, StoreValue::object(EntryFile{"/x", false})));
+    runTask(box->close());
+    const QByteArray written = bytes("box.quarn");
+    EXPECT_EQ(files.calls(FileOp::Flush, ".lock"), 1);
+
+    for (const bool withAdapters : {true, false}) {
+        SCOPED_TRACE(withAdapters ? "frames decode" : "a frame does not decode");
+        Quarn engineHere(files, debug);
+        engineHere.init(dir.path());
+        if (withAdapters)
+            engineHere.types().registerAdapter(std::make_shared<EntryFileAdapter>());
+        files.failAt(FileOp::Flush, 1, ".lock");
+        const QString error = failureOf(engineHere.openBox("box"));
+        EXPECT_TRUE(error.startsWith("FileSystemError: flush")) << error.toStdString();
+        EXPECT_FALSE(engineHere.isBoxOpen("box"));
+        EXPECT_EQ(bytes("box.quarn"), written);
+        files.clearFaults();
+    }
+}
+
 // A second process must not open a box that is open here, nor read its file, nor disturb its
 // lock file. The child is this test binary, started on the test below.
 TEST_F(BoxFileStorageTest, SecondProcessCannotOpenAnOpenBox)
