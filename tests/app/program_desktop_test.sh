@@ -57,14 +57,15 @@ xdotool key ctrl+shift+v
 wait_for '[ "$(peer_text)" = "older%20entry" ]' || fail "paste previous: the field holds '$(peer_text)'"
 
 # The window hotkey toggles the docked window, which slides out and in again through the tray's
-# own show and hide.
+# own show and hide. Each press waits until the window stands still: what the press must do is
+# read from the window beforehand, and one sliding out (the focus went to the peer) can be gone
+# by the time the press arrives, which then shows it again.
 shown() { [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ]; }
 for press in 1 2; do
+  wait_until_still "the window did not stand still before press $press"
   if shown; then want='! shown'; else want='shown'; fi
   xdotool key ctrl+shift+c
   wait_for "$want" || fail "the window hotkey (press $press) left the window as it was"
-  # The slide ends before the next press.
-  sleep 1
 done
 
 # The toasts' bodies are the entries' previews (dunst keeps them once closed).

@@ -61,6 +61,40 @@ wait_for_window() {
   fail "the program showed no window"
 }
 
+# The program's mapped windows with their places, one line each; nothing while none is shown.
+window_places() {
+  local w
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    echo "$w $(xdotool getwindowgeometry --shell "$w" 2>/dev/null | tr '\n' ' ')"
+  done
+}
+
+# Microseconds since the epoch, whatever the locale's decimal sign.
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# Waits up to 30 s until the program's windows have stood still (the same ones shown, in the
+# same places) for a second: longer than a slide (400 ms) together with the toolkit's delay
+# (100 ms) before a focus moved elsewhere reaches the program and slides its window out.
+# Fails with the message otherwise.
+wait_until_still() {
+  local last now t since deadline
+  last=$(window_places)
+  since=$(now_us)
+  deadline=$((since + 30000000))
+  while :; do
+    sleep 0.1
+    now=$(window_places)
+    t=$(now_us)
+    if [ "$now" != "$last" ]; then
+      last=$now
+      since=$t
+    elif [ $((t - since)) -ge 1000000 ]; then
+      return 0
+    fi
+    [ "$t" -lt "$deadline" ] || fail "$1"
+  done
+}
+
 count() { grep -c 'Clipboard state: ' "$log"; }
 
 # Waits until the log holds n state lines (or fails after 10 s).
