@@ -2,6 +2,7 @@
 
 #include "store/codec_type.h"
 #include "store/internal/frame_reader.h"
+#include "store/internal/utf8_text.h"
 #include "store/quarn_error.h"
 #include "store/quarn_list.h"
 #include "store/type_registry.h"
@@ -10,9 +11,6 @@
 #include <QtEndian>
 
 #include <cmath>
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 #include <cstring>
 #include <limits>
 
@@ -62,32 +60,6 @@ qint64 truncateToInt(double value)
     if (value <= -kTwoPow63)
         return std::numeric_limits<qint64>::min();
     return static_cast<qint64>(value);  // truncates toward zero
-}
-
-// Most stored text is ASCII, whose UTF-16 is its bytes widened: decoded straight into the
-// string's own buffer, 16 bytes a step. None as soon as a byte is not ASCII; such text goes
-// through the strict decoder as a whole.
-std::optional<QString> asciiString(const quint8 *bytes, qsizetype n)
-{
-    QString text(n, Qt::Uninitialized);
-    char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    qsizetype i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-        if (_mm_movemask_epi8(chunk) != 0)
-            return std::nullopt;
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(chunk, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
-    }
-#endif
-    for (; i < n; ++i) {
-        if (bytes[i] >= 0x80)
-            return std::nullopt;
-        out[i] = bytes[i];
-    }
-    return text;
 }
 
 }  // namespace
@@ -176,9 +148,9 @@ QString BinaryReader::readString(std::optional<qsizetype> byteCount)
         throw RangeError(QStringLiteral("Not enough bytes available."));
     }
     const quint8 *start8 = m_buffer.data() + m_offset;
-    if (std::optional<QString> ascii = asciiString(start8, n)) {
+    if (std::optional<QString> text = decodeUtf8(start8, n)) {
         m_offset += n;
-        return std::move(*ascii);
+        return std::move(*text);
     }
     const char *bytes = reinterpret_cast<const char *>(start8);
     QStringDecoder decoder(QStringConverter::Utf8,
