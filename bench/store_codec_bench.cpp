@@ -50,11 +50,12 @@ const TypeRegistry &registry()
     return *instance;
 }
 
-QString sampleText(qsizetype length)
+// Latin words with an accent now and then, or the same in Cyrillic (two bytes of UTF-8 a
+// letter), or in Chinese (three).
+QString sampleText(qsizetype length, const QString &words = QStringLiteral("clipboard history entry \u00e9t\u00e9 "))
 {
     QString text;
     text.reserve(length);
-    const QString words = QStringLiteral("clipboard history entry \u00e9t\u00e9 ");
     while (text.size() < length)
         text += words;
     text.truncate(length);
@@ -95,10 +96,21 @@ void BM_EncodeRecord1KiBText(benchmark::State &state) { encode(state, recordValu
 void BM_DecodeRecord1KiBText(benchmark::State &state) { decode(state, recordValue()); }
 void BM_EncodeText1MiB(benchmark::State &state) { encode(state, sampleText(1 << 20)); }
 void BM_DecodeText1MiB(benchmark::State &state) { decode(state, sampleText(1 << 20)); }
+void BM_DecodeCyrillicText1MiB(benchmark::State &state)
+{
+    decode(state, sampleText(1 << 20, QStringLiteral("\u0438\u0441\u0442\u043e\u0440\u0438\u044f "
+                                                     "\u0431\u0443\u0444\u0435\u0440\u0430 ")));
+}
+void BM_DecodeChineseText1MiB(benchmark::State &state)
+{
+    decode(state, sampleText(1 << 20, QStringLiteral("\u526a\u8d34\u677f\u7684\u5386\u53f2\uff0c")));
+}
 
 BENCHMARK(BM_EncodeRecord1KiBText);
 BENCHMARK(BM_DecodeRecord1KiBText);
 BENCHMARK(BM_EncodeText1MiB);
 BENCHMARK(BM_DecodeText1MiB);
+BENCHMARK(BM_DecodeCyrillicText1MiB);
+BENCHMARK(BM_DecodeChineseText1MiB);
 
 }  // namespace
