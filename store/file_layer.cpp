@@ -14,4 +14,9 @@ QString FileSystemError::toString() const
         .arg(m_operation, m_path, m_reason);
 }
 
+QByteArray FileLayer::bufferForFile(qint64 size)
+{
+    return QByteArray(size, Qt::Uninitialized);
+}
+
 }  // namespace quarn

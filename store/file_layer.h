@@ -86,6 +86,9 @@ public:
     // Renames, replacing an existing file at the target atomically.
     virtual void rename(const QString &from, const QString &to) = 0;
     virtual QByteArray readFile(const QString &path) = 0;
+    // Uninitialised memory to read a whole file of `size` bytes into. A platform may back a
+    // large one with huge pages: filling fresh memory page by page costs a fault per page.
+    virtual QByteArray bufferForFile(qint64 size);
     // Makes the folder's entries (a rename, a new file) durable.
     virtual void syncFolder(const QString &path) = 0;
     // The platform's path separator.

@@ -12,6 +12,7 @@
 #include <QtEndian>
 
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -32,30 +33,6 @@ std::span<const quint8> spanOf(const QByteArray &bytes)
     return {reinterpret_cast<const quint8 *>(bytes.constData()), size_t(bytes.size())};
 }
 
-// The frames' starts, found from their length prefixes alone. `end` is where the walk stopped:
-// the end of the bytes, or a frame that cannot be one (fewer than 4 bytes left, a length below
-// the minimum or past the end), which readFrame would refuse for the same reasons.
-struct FrameWalk {
-    std::vector<qsizetype> starts;
-    qsizetype end = 0;
-};
-
-FrameWalk walkFrames(std::span<const quint8> bytes)
-{
-    FrameWalk walk;
-    const auto size = qsizetype(bytes.size());
-    qsizetype at = 0;
-    while (size - at >= kLengthSize) {
-        const quint32 length = qFromLittleEndian<quint32>(bytes.data() + at);
-        if (length < kMinFrameLength || qint64(length) > size - at)
-            break;
-        walk.starts.push_back(at);
-        at += length;
-    }
-    walk.end = at;
-    return walk;
-}
-
 qint64 readFramesSerially(const QByteArray &bytes, KeyIndex &keyIndex,
                           const TypeRegistry &typeRegistry, const AesCbcCipher *cipher)
 {
@@ -72,30 +49,20 @@ qint64 readFramesSerially(const QByteArray &bytes, KeyIndex &keyIndex,
     return -1;
 }
 
-// The frames between the walk's starts, checked and decoded in chunks of consecutive frames
-// by worker threads and by the calling thread, which inserts the chunks in file order and
-// decodes the next free chunk whenever the one it needs is not ready. A chunk stops at its
-// first bad frame; no chunk after the first bad one is started.
+// Chunks of consecutive frames, formed from the frames' length prefixes as the bytes arrive,
+// checked and decoded by worker threads (and by the caller once it inserts), and inserted by
+// the caller in file order. The caller decodes the next free chunk itself whenever the one it
+// needs is not ready. A chunk stops at its first bad frame; no chunk after the first bad one
+// is started.
 class ParallelLoad {
 public:
-    ParallelLoad(const QByteArray &bytes, FrameWalk walk, const TypeRegistry &typeRegistry,
+    ParallelLoad(std::span<const quint8> bytes, const TypeRegistry &typeRegistry,
                  const AesCbcCipher *cipher, const FrameLoadSplit &split)
-        : m_bytes(spanOf(bytes)), m_walk(std::move(walk)), m_registry(typeRegistry),
-          m_cipher(cipher), m_decoded(m_walk.starts.size())
+        : m_bytes(bytes), m_registry(typeRegistry), m_cipher(cipher),
+          m_chunkBytes(qMax<qsizetype>(1, split.chunkBytes)),
+          m_workerCount(size_t(qMax(0, split.threads - 1))), m_maxAheadBytes(split.maxAheadBytes),
+          m_end(qsizetype(bytes.size()))
     {
-        const qsizetype chunkBytes = qMax<qsizetype>(1, split.chunkBytes);
-        qsizetype taken = chunkBytes;
-        for (size_t i = 0; i < m_walk.starts.size(); ++i) {
-            if (taken >= chunkBytes) {
-                m_chunkFirst.push_back(i);
-                taken = 0;
-            }
-            taken += frameEnd(i) - m_walk.starts[i];
-        }
-        m_chunkFirst.push_back(m_walk.starts.size());
-        m_chunkDone.assign(chunkCount(), false);
-        m_workerCount = size_t(qMax(0, split.threads - 1));
-        m_maxAheadBytes = split.maxAheadBytes;
     }
 
     ~ParallelLoad()
@@ -112,19 +79,49 @@ public:
     ParallelLoad(const ParallelLoad &) = delete;
     ParallelLoad &operator=(const ParallelLoad &) = delete;
 
-    size_t chunkCount() const { return m_chunkFirst.size() - 1; }
+    void startWorkers()
+    {
+        try {
+            for (size_t w = 0; w < m_workerCount; ++w) {
+                // Made here, so that a worker never fails before it has taken a chunk.
+                std::unique_ptr<AesCbcCipher> own = m_cipher ? m_cipher->copyForAnotherThread()
+                                                             : nullptr;
+                m_threads.emplace_back([this, cipher = own.get()] { work(cipher); });
+                m_ciphers.push_back(std::move(own));
+            }
+        } catch (const std::system_error &) {
+            // No more threads to be had: the ones started and the caller do the rest.
+        }
+    }
 
+    // From the reading thread: the bytes up to `end` are in place. With `last`, no more will
+    // come and the file ends at `end` (which may be short of the buffer).
+    void arrived(qsizetype end, bool last)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_arrived = qMin(end, qsizetype(m_bytes.size()));
+            if (last)
+                m_end = m_arrived;
+            formChunks(last);
+        }
+        m_room.notify_all();
+    }
+
+    // Once the last bytes arrived: inserts every good frame in file order. Returns the offset
+    // of the first bad frame, or -1.
     qint64 run(KeyIndex &keyIndex)
     {
-        startWorkers();
         std::vector<quint8> scratch;
-        for (size_t chunk = 0; chunk < chunkCount(); ++chunk) {
-            waitFor(chunk, scratch);
-            for (size_t i = m_chunkFirst[chunk]; i < m_chunkFirst[chunk + 1]; ++i) {
-                Decoded &decoded = m_decoded[i];
+        for (size_t chunk = 0;; ++chunk) {
+            Chunk *current = waitFor(chunk, scratch);
+            if (!current)
+                break;
+            for (size_t i = 0; i < current->starts.size(); ++i) {
+                Decoded &decoded = current->decoded[i];
                 switch (decoded.state) {
                 case Decoded::Good: keyIndex.insertFrame(std::move(decoded.frame), false); break;
-                case Decoded::Bad: return m_walk.starts[i];
+                case Decoded::Bad: return current->starts[i];
                 case Decoded::Failed: std::rethrow_exception(decoded.error);
                 case Decoded::Pending: Q_UNREACHABLE();
                 }
@@ -132,10 +129,13 @@ public:
             {
                 std::lock_guard lock(m_mutex);
                 m_inserted = chunk + 1;
+                // What the chunk decoded is in the index now.
+                current->decoded = {};
             }
             m_room.notify_all();
         }
-        return m_walk.end < qsizetype(m_bytes.size()) ? m_walk.end : -1;
+        std::lock_guard lock(m_mutex);
+        return m_walkAt < m_end ? m_walkAt : -1;
     }
 
 private:
@@ -148,34 +148,58 @@ private:
         std::exception_ptr error;
     };
 
-    qsizetype frameEnd(size_t i) const
-    {
-        return i + 1 < m_walk.starts.size() ? m_walk.starts[i + 1] : m_walk.end;
-    }
+    struct Chunk {
+        std::vector<qsizetype> starts;  // of its frames, in file order
+        // Per frame; written by the thread that took the chunk, read by the caller once the
+        // chunk is done (the mutex orders the two).
+        std::vector<Decoded> decoded;
+        bool done = false;  // under the mutex
+    };
 
-    void startWorkers()
+    // Under the mutex: walks the frames that have wholly arrived, from their length prefixes
+    // alone, closing a chunk at every m_chunkBytes. The walk stops for good at a frame that
+    // cannot be one (fewer than 4 bytes left at the end, a length below the minimum or past
+    // the end), which readFrame would refuse for the same reasons; with the last bytes in, the
+    // rest becomes the last chunk.
+    void formChunks(bool last)
     {
-        const size_t workers = qMin(m_workerCount, chunkCount() - 1);
-        try {
-            for (size_t w = 0; w < workers; ++w) {
-                // Made here, so that a worker never fails before it has taken a chunk.
-                std::unique_ptr<AesCbcCipher> own = m_cipher ? m_cipher->copyForAnotherThread()
-                                                             : nullptr;
-                m_threads.emplace_back([this, cipher = own.get()] { work(cipher); });
-                m_ciphers.push_back(std::move(own));
+        while (!m_walkStopped && m_arrived - m_walkAt >= kLengthSize) {
+            const quint32 length = qFromLittleEndian<quint32>(m_bytes.data() + m_walkAt);
+            if (length < kMinFrameLength || qint64(length) > m_end - m_walkAt) {
+                m_walkStopped = true;
+                break;
             }
-        } catch (const std::system_error &) {
-            // No more threads to be had: the ones started and the caller do the rest.
+            if (qint64(length) > m_arrived - m_walkAt)
+                break;  // not all of it yet
+            m_forming.starts.push_back(m_walkAt);
+            m_formingBytes += length;
+            m_walkAt += length;
+            if (m_formingBytes >= m_chunkBytes)
+                closeChunk();
+        }
+        if (last) {
+            m_walkStopped = true;
+            if (!m_forming.starts.empty())
+                closeChunk();
+            m_allFormed = true;
         }
     }
 
-    qsizetype chunkStart(size_t chunk) const { return m_walk.starts[m_chunkFirst[chunk]]; }
+    void closeChunk()
+    {
+        m_forming.decoded.resize(m_forming.starts.size());
+        m_chunks.push_back(std::move(m_forming));
+        m_forming = Chunk();
+        m_formingBytes = 0;
+    }
+
+    qsizetype chunkStart(size_t chunk) const { return m_chunks[chunk].starts.front(); }
 
     // Under the mutex: whether the next chunk may be taken now. Every thread may hold one
     // chunk beyond the ones inserted; more only within the bytes allowed ahead.
     bool mayClaim() const
     {
-        if (m_stop || m_nextClaim >= chunkCount() || m_nextClaim > m_failedChunk)
+        if (m_stop || m_nextClaim >= m_chunks.size() || m_nextClaim > m_failedChunk)
             return false;
         return m_nextClaim <= m_inserted + m_workerCount
             || chunkStart(m_nextClaim) - chunkStart(m_inserted) < m_maxAheadBytes;
@@ -184,7 +208,8 @@ private:
     // Under the mutex: whether no chunk will ever be free for a worker again.
     bool nothingLeft() const
     {
-        return m_stop || m_nextClaim >= chunkCount() || m_nextClaim > m_failedChunk;
+        return m_stop || m_nextClaim > m_failedChunk
+            || (m_allFormed && m_nextClaim >= m_chunks.size());
     }
 
     void work(const AesCbcCipher *cipher)
@@ -196,48 +221,55 @@ private:
             if (!mayClaim())
                 return;
             const size_t chunk = m_nextClaim++;
+            Chunk &taken = m_chunks[chunk];  // deque elements stay where they are
             lock.unlock();
-            const bool sound = decodeChunk(chunk, cipher, scratch);
+            const bool sound = decodeChunk(taken, cipher, scratch);
             lock.lock();
-            finish(chunk, sound);
+            finish(chunk, taken, sound);
             m_progress.notify_one();
         }
     }
 
-    // The caller until `chunk` is decoded: decoding free chunks itself, else waiting.
-    void waitFor(size_t chunk, std::vector<quint8> &scratch)
+    // The caller until `chunk` is decoded: decoding free chunks itself, else waiting. None
+    // when there is no such chunk: every byte has arrived, so every chunk is formed.
+    Chunk *waitFor(size_t chunk, std::vector<quint8> &scratch)
     {
         std::unique_lock lock(m_mutex);
-        while (!m_chunkDone[chunk]) {
+        if (chunk >= m_chunks.size())
+            return nullptr;
+        Chunk &wanted = m_chunks[chunk];
+        while (!wanted.done) {
             if (mayClaim()) {
                 const size_t own = m_nextClaim++;
+                Chunk &taken = m_chunks[own];
                 lock.unlock();
-                const bool sound = decodeChunk(own, m_cipher, scratch);
+                const bool sound = decodeChunk(taken, m_cipher, scratch);
                 lock.lock();
-                finish(own, sound);
+                finish(own, taken, sound);
             } else {
                 m_progress.wait(lock);
             }
         }
+        return &wanted;
     }
 
     // Under the mutex.
-    void finish(size_t chunk, bool sound)
+    void finish(size_t chunk, Chunk &done, bool sound)
     {
-        m_chunkDone[chunk] = true;
+        done.done = true;
         if (!sound)
             m_failedChunk = qMin(m_failedChunk, chunk);
     }
 
     // Checks and decodes the chunk's frames up to its first bad one; false when there is one.
     // Throws nothing: a frame's error is kept for the caller to raise in file order.
-    bool decodeChunk(size_t chunk, const AesCbcCipher *cipher, std::vector<quint8> &scratch)
+    bool decodeChunk(Chunk &chunk, const AesCbcCipher *cipher, std::vector<quint8> &scratch)
     {
         BinaryReader reader(m_bytes, m_registry);
-        for (size_t i = m_chunkFirst[chunk]; i < m_chunkFirst[chunk + 1]; ++i) {
-            Decoded &decoded = m_decoded[i];
+        for (size_t i = 0; i < chunk.starts.size(); ++i) {
+            Decoded &decoded = chunk.decoded[i];
             try {
-                const qsizetype start = m_walk.starts[i];
+                const qsizetype start = chunk.starts[i];
                 reader.setOffset(start);
                 std::optional<Frame> frame = readFrame(reader, cipher, start, &scratch);
                 if (!frame) {
@@ -255,27 +287,31 @@ private:
         return true;
     }
 
+    // The whole buffer; only the bytes before m_arrived are read, and only once a chunk
+    // holding them was formed under the mutex after they arrived.
     const std::span<const quint8> m_bytes;
-    const FrameWalk m_walk;
     const TypeRegistry &m_registry;
     // The caller's; each worker has a copy in m_ciphers.
     const AesCbcCipher *const m_cipher;
-    // Per frame; each written by the thread that took its chunk, read by the caller once the
-    // chunk is done (the mutex orders the two).
-    std::vector<Decoded> m_decoded;
-    // The first frame of each chunk, then the number of frames.
-    std::vector<size_t> m_chunkFirst;
-    size_t m_workerCount = 0;
+    const qsizetype m_chunkBytes;
+    const size_t m_workerCount;
     // How far past the first chunk not yet inserted decoding may start.
-    qsizetype m_maxAheadBytes = 0;
+    const qsizetype m_maxAheadBytes;
 
     std::mutex m_mutex;
     // A chunk was done (the caller waits for it).
     std::condition_variable m_progress;
-    // A chunk was inserted or the load ends (workers wait for room ahead).
+    // Bytes arrived, a chunk was inserted, or the load ends (workers wait for these).
     std::condition_variable m_room;
-    // Under m_mutex.
-    std::vector<bool> m_chunkDone;
+    // Everything below is under m_mutex.
+    qsizetype m_arrived = 0;
+    qsizetype m_end;  // of the file: the buffer's size until the last bytes say otherwise
+    qsizetype m_walkAt = 0;  // the first frame not yet in a chunk
+    bool m_walkStopped = false;
+    bool m_allFormed = false;
+    Chunk m_forming;
+    qsizetype m_formingBytes = 0;
+    std::deque<Chunk> m_chunks;
     size_t m_nextClaim = 0;
     size_t m_inserted = 0;
     size_t m_failedChunk = std::numeric_limits<size_t>::max();
@@ -284,6 +320,11 @@ private:
     std::vector<std::unique_ptr<AesCbcCipher>> m_ciphers;
     std::vector<std::thread> m_threads;
 };
+
+bool readsSerially(const FrameLoadSplit &split, qsizetype size)
+{
+    return split.threads <= 1 || size < split.minParallelBytes;
+}
 
 }  // namespace
 
@@ -301,12 +342,11 @@ qint64 readFramesInto(const QByteArray &bytes, KeyIndex &keyIndex,
                       const TypeRegistry &typeRegistry, const AesCbcCipher *cipher,
                       const FrameLoadSplit &split)
 {
-    if (split.threads <= 1 || bytes.size() < split.minParallelBytes)
+    if (readsSerially(split, bytes.size()))
         return readFramesSerially(bytes, keyIndex, typeRegistry, cipher);
-    FrameWalk walk = walkFrames(spanOf(bytes));
-    ParallelLoad load(bytes, std::move(walk), typeRegistry, cipher, split);
-    if (load.chunkCount() < 2)
-        return readFramesSerially(bytes, keyIndex, typeRegistry, cipher);
+    ParallelLoad load(spanOf(bytes), typeRegistry, cipher, split);
+    load.startWorkers();
+    load.arrived(bytes.size(), true);
     return load.run(keyIndex);
 }
 
@@ -316,15 +356,59 @@ QCoro::Task<qint64> BoxFileLoader::loadFrames(FileLayer &files, IoThread &io, QS
                                               const AesCbcCipher *cipher,
                                               FileHandle *flushAlongside) const
 {
-    auto read = io.run([&files, path]() { return files.readFile(path); });
-    const QByteArray bytes = co_await read;
+    const FrameLoadSplit &split = m_split;
+    auto opening = io.run([&files, path]() {
+        std::shared_ptr<FileHandle> handle = files.open(path, OpenMode::Read);
+        const qint64 size = handle->length();
+        return std::make_pair(std::move(handle), size);
+    });
+    const auto [handle, size] = co_await opening;
+
+    QByteArray bytes;
+    std::optional<ParallelLoad> load;
+    if (readsSerially(split, size)) {
+        auto reading = io.run([&files, path, handle]() {
+            handle->close();
+            return files.readFile(path);
+        });
+        bytes = co_await reading;
+    } else {
+        // The workers decode each piece while the next one is read.
+        bytes = files.bufferForFile(size);
+        load.emplace(spanOf(bytes), typeRegistry, cipher, split);
+        load->startWorkers();
+        ParallelLoad *filling = &*load;
+        char *into = bytes.data();
+        const qint64 piece = qMax<qint64>(1, split.readPieceBytes);
+        auto reading = io.run([handle, filling, into, size, piece]() {
+            qint64 got = 0;
+            try {
+                while (got < size) {
+                    const qint64 n = handle->read(into + got, qMin(piece, size - got));
+                    if (n == 0)
+                        break;
+                    got += n;
+                    filling->arrived(got, false);
+                }
+                handle->close();
+            } catch (...) {
+                // Nothing more comes: the workers finish what they hold and the load is let go.
+                filling->arrived(got, true);
+                throw;
+            }
+            filling->arrived(got, true);
+        });
+        co_await reading;
+    }
+
     std::optional<QCoro::Task<void>> flushing;
     if (flushAlongside)
         flushing.emplace(io.run([flushAlongside]() { flushAlongside->flush(); }));
     qint64 badFrame = -1;
     std::exception_ptr decodeError;
     try {
-        badFrame = readFramesInto(bytes, keyIndex, typeRegistry, cipher);
+        badFrame = load ? load->run(keyIndex)
+                        : readFramesInto(bytes, keyIndex, typeRegistry, cipher, split);
     } catch (...) {
         decodeError = std::current_exception();
     }

@@ -27,6 +27,9 @@ struct FrameLoadSplit {
     // How far decoding may run ahead of the insertion, in file bytes: it bounds the decoded
     // values held back (a file of many overwritten values is not decoded all at once).
     qsizetype maxAheadBytes = 4 * 1024 * 1024;
+    // A file that is decoded on several threads is read this much at a time, and the workers
+    // decode what is in while the rest is read.
+    qsizetype readPieceBytes = 512 * 1024;
 
     // The machine's cores (QThread::idealThreadCount()), at most four.
     static FrameLoadSplit forThisMachine();
@@ -44,10 +47,16 @@ qint64 readFramesInto(const QByteArray &bytes, KeyIndex &keyIndex,
                       const TypeRegistry &typeRegistry, const AesCbcCipher *cipher,
                       const FrameLoadSplit &split = FrameLoadSplit::forThisMachine());
 
-// Loads a box file: reads it whole on the I/O thread, then decodes it into the key index on
-// the calling thread (with the machine's other cores). No state of its own.
+// Loads a box file: reads it on the I/O thread and decodes it into the key index, on the
+// calling thread alone for a small file, else with the machine's other cores, which start on
+// the first pieces while the rest is read. No state beyond its split.
 class BoxFileLoader {
 public:
+    explicit BoxFileLoader(const FrameLoadSplit &split = FrameLoadSplit::forThisMachine())
+        : m_split(split)
+    {
+    }
+
     // `flushAlongside`, when given, is flushed on the I/O thread while the frames decode (a
     // synchronous flush costs milliseconds that the decoding hides); its failure is raised in
     // preference to a decoding error. The handle must stay open until the load completes.
@@ -55,6 +64,9 @@ public:
                                    KeyIndex &keyIndex, const TypeRegistry &typeRegistry,
                                    const AesCbcCipher *cipher,
                                    FileHandle *flushAlongside = nullptr) const;
+
+private:
+    FrameLoadSplit m_split;
 };
 
 }  // namespace quarn

@@ -245,11 +245,17 @@ public:
     {
         auto handle = open(path, OpenMode::Read);
         const qint64 size = handle->length();
-        QByteArray bytes(size, Qt::Uninitialized);
-        adviseHugePages(bytes.data(), size);
+        QByteArray bytes = bufferForFile(size);
         const qint64 got = handle->read(bytes.data(), size);
         bytes.truncate(got);
         handle->close();
+        return bytes;
+    }
+
+    QByteArray bufferForFile(qint64 size) override
+    {
+        QByteArray bytes(size, Qt::Uninitialized);
+        adviseHugePages(bytes.data(), size);
         return bytes;
     }
 

@@ -195,6 +195,11 @@ QByteArray FaultyFileLayer::readFile(const QString &path)
     return m_inner.readFile(path);
 }
 
+QByteArray FaultyFileLayer::bufferForFile(qint64 size)
+{
+    return m_inner.bufferForFile(size);
+}
+
 void FaultyFileLayer::syncFolder(const QString &path)
 {
     check(FileOp::SyncFolder, path);

@@ -48,6 +48,7 @@ public:
     void deleteFile(const QString &path) override;
     void rename(const QString &from, const QString &to) override;
     QByteArray readFile(const QString &path) override;
+    QByteArray bufferForFile(qint64 size) override;
     void syncFolder(const QString &path) override;
     QChar separator() const override;
 

@@ -3,13 +3,19 @@
 #include "store/aes_cbc_cipher.h"
 #include "store/internal/box_file_loader.h"
 #include "store/internal/frame_writer.h"
+#include "store/internal/box_io_thread.h"
 #include "store/internal/key_index.h"
+#include "store/testing/file_layer_faults.h"
+#include "tests/support/coro_test.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtEndian>
 
 using namespace quarn;
 using namespace quarn::test;
+using ostrel::test::runTask;
 
 namespace {
 
@@ -179,6 +185,27 @@ QStringList snapshot(const KeyIndex &index)
     return frames;
 }
 
+const FrameLoadSplit kSpreadInPieces{.threads = 4,
+                                     .minParallelBytes = 0,
+                                     .chunkBytes = 600,
+                                     .maxAheadBytes = 2400,
+                                     .readPieceBytes = 333};
+
+// The bytes as a box file, loaded as the box's open loads it.
+qint64 loadFile(const QByteArray &bytes, KeyIndex &index, const TypeRegistry &registry,
+                const AesCbcCipher *cipher, FaultyFileLayer &files,
+                const FrameLoadSplit &split = kSpreadInPieces)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("box.quarn");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    IoThread io;
+    return runTask(BoxFileLoader(split).loadFrames(files, io, path, index, registry, cipher));
+}
+
 class SpreadLoadTest : public ::testing::TestWithParam<bool> {
 protected:
     std::unique_ptr<TypeRegistry> registry = historyRegistry();
@@ -193,9 +220,14 @@ TEST_P(SpreadLoadTest, SpreadAndSerialLoadsFillTheSameIndex)
     KeyIndex spread;
     EXPECT_EQ(readFramesInto(written.bytes, serial, *registry, cipher.get(), kSerial), -1);
     EXPECT_EQ(readFramesInto(written.bytes, spread, *registry, cipher.get(), kSpread), -1);
+    FaultyFileLayer files;
+    KeyIndex whileReading;
+    EXPECT_EQ(loadFile(written.bytes, whileReading, *registry, cipher.get(), files), -1);
     EXPECT_GT(serial.length(), 1000);
     EXPECT_EQ(snapshot(spread), snapshot(serial));
+    EXPECT_EQ(snapshot(whileReading), snapshot(serial));
     EXPECT_EQ(spread.deletedEntries(), serial.deletedEntries());
+    EXPECT_EQ(whileReading.deletedEntries(), serial.deletedEntries());
     QCoreApplication::processEvents();
 }
 
@@ -218,7 +250,13 @@ void PrintTo(const LargeDamageCase &c, std::ostream *out)
     *out << c.name;
 }
 
-using LargeDamageParam = std::tuple<LargeDamageCase, bool /*encrypted*/, bool /*spread*/>;
+// How the bytes reach the index: on the caller alone, spread over threads all at once, or
+// spread while a box file is read in pieces small enough to cut frames and length prefixes.
+enum class LoadMode { Serial, Spread, SpreadWhileReading };
+
+using LargeDamageParam = std::tuple<LargeDamageCase, bool /*encrypted*/, LoadMode>;
+
+
 
 QByteArray flipCrcOf(const Written &w, int frame)
 {
@@ -233,7 +271,7 @@ class LargeDamageTest : public ::testing::TestWithParam<LargeDamageParam> {
 protected:
     const LargeDamageCase &damageCase() const { return std::get<0>(GetParam()); }
     const AesCbcCipher *cipher() const { return std::get<1>(GetParam()) ? m_cipher.get() : nullptr; }
-    const FrameLoadSplit &split() const { return std::get<2>(GetParam()) ? kSpread : kSerial; }
+    LoadMode mode() const { return std::get<2>(GetParam()); }
 
     std::unique_ptr<TypeRegistry> writing = historyRegistry();
     std::unique_ptr<TypeRegistry> reading = startupRegistry();  // no record adapters
@@ -264,7 +302,14 @@ TEST_P(LargeDamageTest, StopsAtTheFirstBadFrameInFileOrder)
     KeyIndex index;
     qint64 result = -2;
     try {
-        result = readFramesInto(bytes, index, *reading, cipher(), split());
+        FaultyFileLayer files;
+        switch (mode()) {
+        case LoadMode::Serial: result = readFramesInto(bytes, index, *reading, cipher(), kSerial); break;
+        case LoadMode::Spread: result = readFramesInto(bytes, index, *reading, cipher(), kSpread); break;
+        case LoadMode::SpreadWhileReading:
+            result = loadFile(bytes, index, *reading, cipher(), files);
+            break;
+        }
         EXPECT_FALSE(damageCase().raises) << "no error";
     } catch (const QuarnError &error) {
         EXPECT_TRUE(damageCase().raises) << error.what();
@@ -312,11 +357,32 @@ INSTANTIATE_TEST_SUITE_P(
             LargeDamageCase{"ThreeStrayBytes", {},
                             [](const Written &w) { return w.bytes + QByteArray(3, '\x07'); }, 2500,
                             false}),
-        ::testing::Bool(), ::testing::Bool()),
+        ::testing::Bool(),
+        ::testing::Values(LoadMode::Serial, LoadMode::Spread, LoadMode::SpreadWhileReading)),
     [](const auto &info) {
+        const LoadMode mode = std::get<2>(info.param);
         return std::string(std::get<0>(info.param).name)
             + (std::get<1>(info.param) ? "_Encrypted" : "_Plain")
-            + (std::get<2>(info.param) ? "_Spread" : "_Serial");
+            + (mode == LoadMode::Serial ? "_Serial"
+               : mode == LoadMode::Spread ? "_Spread"
+                                          : "_SpreadWhileReading");
     });
+
+// A read that fails midway fails the load with the file system's error, before anything is
+// inserted, and the workers that were decoding the first pieces stop.
+TEST(SpreadWhileReadingTest, FailedReadFailsTheLoadAndInsertsNothing)
+{
+    auto registry = historyRegistry();
+    const Written written = framesOf(*registry, largeBox(2000, true));
+    for (const int failing : {1, 2, 40}) {
+        SCOPED_TRACE(failing);
+        FaultyFileLayer files;
+        files.failAt(FileOp::Read, failing, ".quarn");
+        KeyIndex index;
+        EXPECT_THROW(loadFile(written.bytes, index, *registry, nullptr, files), FileSystemError);
+        EXPECT_EQ(index.length(), 0);
+        QCoreApplication::processEvents();
+    }
+}
 
 }  // namespace
