@@ -87,7 +87,11 @@ void QtTrayFacility::setContextMenu(const QList<TrayMenuItem> &items)
         action->setObjectName(item.key);
         const int id = item.id;
         connect(action, &QAction::triggered, this,
-                [this, id] { notify([id](TrayListener &l) { l.onTrayMenuItemClick(id); }); });
+                [this, id] { notify([id](TrayListener &l) { l.onTrayMenuItemClick(id); }); },
+                // After the menu has finished with the click: a handler may delete the menu
+                // (Quit removes the icon), and the menu goes on using itself once the signal
+                // returns.
+                Qt::QueuedConnection);
     }
     icon().setContextMenu(menu.get());
     m_menu = std::move(menu);

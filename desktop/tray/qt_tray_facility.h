@@ -15,7 +15,9 @@ namespace ostrel {
 // them, the XEmbed system tray otherwise. Asset paths are read beside the program (its
 // data/qt_assets folder). Qt's tray shows the context menu by itself on a right click (or
 // leaves it to the desktop's tray), so popUpContextMenu has nothing left to do. setIcon fails
-// when the desktop offers no tray or the image cannot be read.
+// when the desktop offers no tray or the image cannot be read. A menu item's click reaches the
+// listeners from the event loop, once the menu is done with it, so that a listener may remove
+// the icon.
 class QtTrayFacility : public QObject, public TrayFacility {
     Q_OBJECT
 public:

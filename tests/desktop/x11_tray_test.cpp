@@ -13,6 +13,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QThread>
@@ -81,6 +84,16 @@ std::optional<QPoint> settledIconCentre()
         return same >= 4;
     });
     return same >= 4 ? last : std::nullopt;
+}
+
+// The tray icon's context menu, once it has one: the only menu of the test.
+QMenu *trayMenu()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *menu = qobject_cast<QMenu *>(widget))
+            return menu;
+    }
+    return nullptr;
 }
 
 struct TrayParts {
@@ -187,6 +200,32 @@ TEST_F(X11Tray, InitTrayAgainReplacesTheIcon)
 
     tray.icon.quitApp();
     EXPECT_EQ(tray.quits, 1);
+    EXPECT_FALSE(tray.facility.iconGeometry().isValid()) << "the icon outlived Quit";
+}
+
+// Quit removes the icon with its menu: not from inside the menu's own handling of the key that
+// chose it, which goes on using the menu afterwards (the program ended with a corrupted heap).
+TEST_F(X11Tray, QuitFromTheMenuRemovesTheMenuOnlyAfterItHasHandledTheKey)
+{
+    runTask(tray.icon.initTray());
+    ASSERT_TRUE(waitUntil([&] { return tray.facility.iconGeometry().isValid(); }));
+    QPointer<QMenu> menu = trayMenu();
+    ASSERT_TRUE(menu);
+    QAction *quit = menu->findChild<QAction *>(trayEntryName(TrayEntry::close));
+    ASSERT_TRUE(quit);
+    menu->popup(QPoint(100, 100));
+    ASSERT_TRUE(waitUntil([&] { return menu->isVisible(); }));
+    menu->setActiveAction(quit);
+
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &press);
+    EXPECT_TRUE(menu) << "the menu was deleted while it handled its own key press";
+    if (menu) {
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(menu, &release);
+    }
+    EXPECT_TRUE(waitUntil([&] { return tray.quits == 1; }));
+    EXPECT_FALSE(menu) << "the menu outlived Quit";
     EXPECT_FALSE(tray.facility.iconGeometry().isValid()) << "the icon outlived Quit";
 }
 
