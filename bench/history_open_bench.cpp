@@ -115,6 +115,7 @@ void BM_HistoryOpenFreshProcess(benchmark::State &state)
     }
     std::map<QString, double> last;
     std::vector<double> cpu;
+    std::vector<double> box;
     for (auto _ : state) {
         QString error;
         last = childRun(history.folder.path(), &error);
@@ -124,10 +125,15 @@ void BM_HistoryOpenFreshProcess(benchmark::State &state)
         }
         state.SetIterationTime(last["open_ns"] / 1e9);
         cpu.push_back(last["cpu_ns"]);
+        box.push_back(last["box_ns"]);
     }
     // The CPU time tells more than the wall time on a shared machine: the median child's.
     std::sort(cpu.begin(), cpu.end());
     state.counters["cpu_ms"] = cpu[cpu.size() / 2] / 1e6;
+    // Of the wall time, the median child's until the box was open (the rest is the history
+    // list made from its values).
+    std::sort(box.begin(), box.end());
+    state.counters["box_open_ms"] = box[box.size() / 2] / 1e6;
     // Of the last child; each child is a fresh process, so they hardly differ.
     state.counters["entries"] = last["entries"];
     state.counters["rss_per_entry"] = (last["rss_after"] - last["rss_before"]) / historySize;

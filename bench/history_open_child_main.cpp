@@ -1,10 +1,10 @@
 // The child of the history open benchmark: one fresh process that opens the history of the
 // support folder given on its command line, the way the program's start does (the persistence
 // service, then the history notifier's load), and prints what it cost on one line:
-//   open_ns=<n> cpu_ns=<n> entries=<n> rss_before=<bytes> rss_after=<bytes> heap_before=<bytes>
-//   heap_box=<bytes> heap_after=<bytes> heap_searched=<bytes>
-// open_ns is the wall time, cpu_ns the CPU time of all the process's threads (the store's I/O
-// thread included). The heap figures are malloc's bytes in use: before, once the box is open
+//   open_ns=<n> box_ns=<n> cpu_ns=<n> entries=<n> rss_before=<bytes> rss_after=<bytes>
+//   heap_before=<bytes> heap_box=<bytes> heap_after=<bytes> heap_searched=<bytes>
+// open_ns is the wall time, box_ns the part of it until the persistence service has the box
+// open, cpu_ns the CPU time of all the process's threads (the store's I/O thread included). The heap figures are malloc's bytes in use: before, once the box is open
 // (the store's values), once the history list is loaded, and after the first search has run
 // (with its search texts); the resident ones are the process's, after the load.
 #include "history_bench_fixture.h"
@@ -73,6 +73,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the history box did not open\n");
         return 1;
     }
+    const qint64 boxElapsed = timer.nsecsElapsed();
     const qint64 heapBox = heapBytes();
     HistoryNotifier history(*persistence);
     const qint64 elapsed = timer.nsecsElapsed();
@@ -85,9 +86,10 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
     filter.setSearchString(QStringLiteral("x"));
     const qint64 heapSearched = heapBytes();
-    std::printf("open_ns=%lld cpu_ns=%lld entries=%lld rss_before=%lld rss_after=%lld "
-                "heap_before=%lld heap_box=%lld heap_after=%lld heap_searched=%lld\n",
-                (long long)elapsed, (long long)cpu, (long long)history.state().size(),
+    std::printf("open_ns=%lld box_ns=%lld cpu_ns=%lld entries=%lld rss_before=%lld "
+                "rss_after=%lld heap_before=%lld heap_box=%lld heap_after=%lld "
+                "heap_searched=%lld\n",
+                (long long)elapsed, (long long)boxElapsed, (long long)cpu, (long long)history.state().size(),
                 (long long)rssBefore, (long long)rssAfter, (long long)heapBefore,
                 (long long)heapBox, (long long)heapAfter, (long long)heapSearched);
     std::fflush(stdout);

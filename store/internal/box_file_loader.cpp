@@ -9,6 +9,7 @@
 #include "store/internal/key_index.h"
 
 #include <QThread>
+#include <cstdlib>
 #include <QtEndian>
 
 #include <condition_variable>
@@ -47,6 +48,28 @@ qint64 readFramesSerially(const QByteArray &bytes, KeyIndex &keyIndex,
         keyIndex.insertFrame(std::make_shared<Frame>(std::move(*frame)), false);
     }
     return -1;
+}
+
+// glibc gives each thread a heap of its own that grows a page at a time, every step an
+// mprotect under the process's memory-map lock: in a fresh process, threads that decode
+// megabytes of values queue on that lock (a fifth of the open). Growing the thread's heap once
+// by what its share of the values will take, then freeing it, keeps the grown mapping (freed
+// pages are given back, the mapping stays), so that the decoding allocates without those steps.
+void growThreadHeap(qsizetype bytes)
+{
+#ifdef __GLIBC__
+    // Below malloc's threshold for blocks of their own mapping, so that they come from the heap.
+    constexpr qsizetype kBlock = 64 * 1024;
+    constexpr qsizetype kMost = 32 * 1024 * 1024;
+    std::vector<void *> blocks;
+    blocks.reserve(size_t(qMin(bytes, kMost) / kBlock + 1));
+    for (qsizetype n = 0; n < qMin(bytes, kMost); n += kBlock)
+        blocks.push_back(std::malloc(kBlock));
+    for (void *block : blocks)
+        std::free(block);
+#else
+    Q_UNUSED(bytes);
+#endif
 }
 
 // Chunks of consecutive frames, formed from the frames' length prefixes as the bytes arrive,
@@ -214,6 +237,9 @@ private:
 
     void work(const AesCbcCipher *cipher)
     {
+        // Text decodes to about twice its bytes (UTF-16), shared among the workers and the
+        // caller.
+        growThreadHeap(2 * qsizetype(m_bytes.size()) / qsizetype(m_workerCount + 1));
         std::vector<quint8> scratch;
         std::unique_lock lock(m_mutex);
         for (;;) {
