@@ -21,6 +21,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace quarn {
@@ -388,7 +389,10 @@ QCoro::Task<qint64> BoxFileLoader::loadFrames(FileLayer &files, IoThread &io, QS
         const qint64 size = handle->length();
         return std::make_pair(std::move(handle), size);
     });
-    const auto [handle, size] = co_await opening;
+    // Not a structured binding: lambdas below capture these, which clang 14 cannot do.
+    const std::pair<std::shared_ptr<FileHandle>, qint64> opened = co_await opening;
+    const std::shared_ptr<FileHandle> handle = opened.first;
+    const qint64 size = opened.second;
 
     QByteArray bytes;
     std::optional<ParallelLoad> load;
