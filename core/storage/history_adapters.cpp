@@ -201,20 +201,11 @@ const QString &sharedAppName(const QString &name)
     return last;
 }
 
-// A text that the UTF-8 decoder left with room to spare (it reserves a unit per byte) is
-// trimmed: the history keeps its texts for the whole run.
-QString fitted(QString text)
-{
-    if (text.capacity() - text.size() > 16 + text.size() / 8)
-        text.squeeze();
-    return text;
-}
-
 std::optional<QString> nullableText(const EntryFields::Field &field)
 {
     if (field.form == EntryFields::Form::Absent || field.value.isNull())
         return std::nullopt;
-    return fitted(field.value.stringValue());
+    return field.value.stringValue();
 }
 
 bool isNullOr(const EntryFields::Field &field, quarn::StoreValue::Kind kind)

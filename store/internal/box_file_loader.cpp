@@ -9,10 +9,10 @@
 #include "store/internal/key_index.h"
 
 #include <QThread>
-#include <cstdlib>
 #include <QtEndian>
 
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <limits>
@@ -21,7 +21,6 @@
 #include <span>
 #include <system_error>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace quarn {
@@ -62,9 +61,10 @@ void growThreadHeap(qsizetype bytes)
     // Below malloc's threshold for blocks of their own mapping, so that they come from the heap.
     constexpr qsizetype kBlock = 64 * 1024;
     constexpr qsizetype kMost = 32 * 1024 * 1024;
+    const qsizetype grown = qMin(bytes, kMost);
     std::vector<void *> blocks;
-    blocks.reserve(size_t(qMin(bytes, kMost) / kBlock + 1));
-    for (qsizetype n = 0; n < qMin(bytes, kMost); n += kBlock)
+    blocks.reserve(size_t(grown / kBlock + 1));
+    for (qsizetype n = 0; n < grown; n += kBlock)
         blocks.push_back(std::malloc(kBlock));
     for (void *block : blocks)
         std::free(block);
@@ -87,6 +87,7 @@ public:
           m_workerCount(size_t(qMax(0, split.threads - 1))), m_maxAheadBytes(split.maxAheadBytes),
           m_end(qsizetype(bytes.size()))
     {
+        startWorkers();
     }
 
     ~ParallelLoad()
@@ -103,6 +104,7 @@ public:
     ParallelLoad(const ParallelLoad &) = delete;
     ParallelLoad &operator=(const ParallelLoad &) = delete;
 
+private:
     void startWorkers()
     {
         try {
@@ -118,6 +120,7 @@ public:
         }
     }
 
+public:
     // From the reading thread: the bytes up to `end` are in place. With `last`, no more will
     // come and the file ends at `end` (which may be short of the buffer).
     void arrived(qsizetype end, bool last)
@@ -372,64 +375,53 @@ qint64 readFramesInto(const QByteArray &bytes, KeyIndex &keyIndex,
     if (readsSerially(split, bytes.size()))
         return readFramesSerially(bytes, keyIndex, typeRegistry, cipher);
     ParallelLoad load(spanOf(bytes), typeRegistry, cipher, split);
-    load.startWorkers();
     load.arrived(bytes.size(), true);
     return load.run(keyIndex);
 }
 
-QCoro::Task<qint64> BoxFileLoader::loadFrames(FileLayer &files, IoThread &io, QString path,
+QCoro::Task<qint64> BoxFileLoader::loadFrames(FileLayer &files, IoThread &io, FileHandle &boxFile,
                                               KeyIndex &keyIndex,
                                               const TypeRegistry &typeRegistry,
                                               const AesCbcCipher *cipher,
                                               FileHandle *flushAlongside) const
 {
     const FrameLoadSplit &split = m_split;
-    auto opening = io.run([&files, path]() {
-        std::shared_ptr<FileHandle> handle = files.open(path, OpenMode::Read);
-        const qint64 size = handle->length();
-        return std::make_pair(std::move(handle), size);
-    });
-    // Not a structured binding: lambdas below capture these, which clang 14 cannot do.
-    const std::pair<std::shared_ptr<FileHandle>, qint64> opened = co_await opening;
-    const std::shared_ptr<FileHandle> handle = opened.first;
-    const qint64 size = opened.second;
+    FileHandle *handle = &boxFile;
+    auto sizing = io.run([handle]() { return handle->length(); });
+    const qint64 size = co_await sizing;
 
-    QByteArray bytes;
+    QByteArray bytes = files.bufferForFile(size);
+    // A large file is decoded by workers, each piece while the next one is read.
     std::optional<ParallelLoad> load;
-    if (readsSerially(split, size)) {
-        auto reading = io.run([&files, path, handle]() {
-            handle->close();
-            return files.readFile(path);
-        });
-        bytes = co_await reading;
-    } else {
-        // The workers decode each piece while the next one is read.
-        bytes = files.bufferForFile(size);
+    if (!readsSerially(split, size))
         load.emplace(spanOf(bytes), typeRegistry, cipher, split);
-        load->startWorkers();
-        ParallelLoad *filling = &*load;
-        char *into = bytes.data();
-        const qint64 piece = qMax<qint64>(1, split.readPieceBytes);
-        auto reading = io.run([handle, filling, into, size, piece]() {
-            qint64 got = 0;
-            try {
-                while (got < size) {
-                    const qint64 n = handle->read(into + got, qMin(piece, size - got));
-                    if (n == 0)
-                        break;
-                    got += n;
+    ParallelLoad *filling = load ? &*load : nullptr;
+    char *into = bytes.data();
+    const qint64 piece = filling ? qMax<qint64>(1, split.readPieceBytes) : size;
+    auto reading = io.run([handle, filling, into, size, piece]() {
+        qint64 got = 0;
+        try {
+            while (got < size) {
+                const qint64 n = handle->read(into + got, qMin(piece, size - got));
+                if (n == 0)
+                    break;
+                got += n;
+                if (filling)
                     filling->arrived(got, false);
-                }
-                handle->close();
-            } catch (...) {
-                // Nothing more comes: the workers finish what they hold and the load is let go.
-                filling->arrived(got, true);
-                throw;
             }
+        } catch (...) {
+            // Nothing more comes: the workers finish what they hold and the load is let go.
+            if (filling)
+                filling->arrived(got, true);
+            throw;
+        }
+        if (filling)
             filling->arrived(got, true);
-        });
-        co_await reading;
-    }
+        return got;
+    });
+    const qint64 got = co_await reading;
+    if (!load)
+        bytes.truncate(got);
 
     std::optional<QCoro::Task<void>> flushing;
     if (flushAlongside)

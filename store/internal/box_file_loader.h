@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
-#include <QString>
 
 namespace quarn {
 
@@ -47,9 +46,10 @@ qint64 readFramesInto(const QByteArray &bytes, KeyIndex &keyIndex,
                       const TypeRegistry &typeRegistry, const AesCbcCipher *cipher,
                       const FrameLoadSplit &split = FrameLoadSplit::forThisMachine());
 
-// Loads a box file: reads it on the I/O thread and decodes it into the key index, on the
-// calling thread alone for a small file, else with the machine's other cores, which start on
-// the first pieces while the rest is read. No state beyond its split.
+// Loads a box file: reads it on the I/O thread through the box's open read handle and decodes
+// it into the key index, on the calling thread alone for a small file, else with the machine's
+// other cores, which start on the first pieces while the rest is read. No state beyond its
+// split.
 class BoxFileLoader {
 public:
     explicit BoxFileLoader(const FrameLoadSplit &split = FrameLoadSplit::forThisMachine())
@@ -57,10 +57,12 @@ public:
     {
     }
 
+    // `boxFile` is read from its position (the start, for a handle just opened for reading).
     // `flushAlongside`, when given, is flushed on the I/O thread while the frames decode (a
     // synchronous flush costs milliseconds that the decoding hides); its failure is raised in
-    // preference to a decoding error. The handle must stay open until the load completes.
-    QCoro::Task<qint64> loadFrames(FileLayer &files, IoThread &io, QString path,
+    // preference to a decoding error. Both handles must stay open until the load completes;
+    // `files` gives the buffer.
+    QCoro::Task<qint64> loadFrames(FileLayer &files, IoThread &io, FileHandle &boxFile,
                                    KeyIndex &keyIndex, const TypeRegistry &typeRegistry,
                                    const AesCbcCipher *cipher,
                                    FileHandle *flushAlongside = nullptr) const;

@@ -108,7 +108,7 @@ QCoro::Task<void> BoxFileStorage::initialize(const TypeRegistry &typeRegistry, K
 
     // The lock is ours: only now is the box file read; the lock record is flushed meanwhile.
     const qint64 badFrame = co_await m_fileLoader.loadFrames(
-        m_files, m_io, m_path, keyIndex, typeRegistry, m_cipher.get(), m_lockHandle.get());
+        m_files, m_io, *m_readHandle, keyIndex, typeRegistry, m_cipher.get(), m_lockHandle.get());
     if (badFrame == -1)
         co_return;
     EngineLog::warn(QStringLiteral("Recovering corrupted box."));

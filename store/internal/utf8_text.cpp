@@ -11,13 +11,11 @@ namespace {
 constexpr bool isContinuation(quint8 byte) { return (byte & 0xC0) == 0x80; }
 
 // The UTF-16 length of the text if it is UTF-8: a unit for every byte that does not continue a
-// sequence, and one more for each lead of four bytes (a surrogate pair). Whether all bytes are
-// ASCII comes along.
-qsizetype utf16Length(const quint8 *bytes, qsizetype n, bool &ascii)
+// sequence, and one more for each lead of four bytes (a surrogate pair).
+qsizetype utf16Length(const quint8 *bytes, qsizetype n)
 {
     qsizetype continuations = 0;
     qsizetype pairs = 0;
-    int high = 0;
     qsizetype i = 0;
 #ifdef __SSE2__
     // Counted in byte lanes (a matching byte is -1, subtracted), summed before a lane can
@@ -36,7 +34,6 @@ qsizetype utf16Length(const quint8 *bytes, qsizetype n, bool &ascii)
         __m128i pairLanes = zero;
         for (int step = 0; step < 255 && i + 16 <= n; ++step, i += 16) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-            high |= _mm_movemask_epi8(chunk);
             continuationLanes = _mm_sub_epi8(continuationLanes,
                                              _mm_cmplt_epi8(chunk, belowContinuation));
             pairLanes = _mm_sub_epi8(pairLanes, _mm_and_si128(_mm_cmpgt_epi8(chunk, aboveLead),
@@ -47,41 +44,19 @@ qsizetype utf16Length(const quint8 *bytes, qsizetype n, bool &ascii)
     }
 #endif
     for (; i < n; ++i) {
-        high |= bytes[i] & 0x80;
         continuations += isContinuation(bytes[i]);
         pairs += bytes[i] >= 0xF0;
     }
-    ascii = high == 0;
     return n - continuations + pairs;
-}
-
-void widenAscii(const quint8 *bytes, qsizetype n, char16_t *out)
-{
-    qsizetype i = 0;
-#ifdef __SSE2__
-    const __m128i zero = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_unpacklo_epi8(chunk, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
-    }
-#endif
-    for (; i < n; ++i)
-        out[i] = bytes[i];
 }
 
 }  // namespace
 
 std::optional<QString> decodeUtf8(const quint8 *bytes, qsizetype n)
 {
-    bool ascii = false;
-    const qsizetype length = utf16Length(bytes, n, ascii);
+    const qsizetype length = utf16Length(bytes, n);
     QString text(length, Qt::Uninitialized);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    if (ascii) {
-        widenAscii(bytes, n, out);
-        return text;
-    }
     // Every unit written belongs to a byte that continues no sequence, counted above (twice for
     // a pair): the output cannot overrun, whatever the bytes are.
     const quint8 *p = bytes;

@@ -203,7 +203,8 @@ qint64 loadFile(const QByteArray &bytes, KeyIndex &index, const TypeRegistry &re
     file.write(bytes);
     file.close();
     IoThread io;
-    return runTask(BoxFileLoader(split).loadFrames(files, io, path, index, registry, cipher));
+    const std::unique_ptr<FileHandle> handle = files.open(path, OpenMode::Read);
+    return runTask(BoxFileLoader(split).loadFrames(files, io, *handle, index, registry, cipher));
 }
 
 class SpreadLoadTest : public ::testing::TestWithParam<bool> {

@@ -328,7 +328,7 @@ TEST(BoxFileStorageChild, OpensTheBoxOfTheParent)
         runTask(engine.openBox("box"));
         std::printf("CHILD: the box opened\n");
     } catch (const FileSystemError &) {
-        std::printf(files.calls(FileOp::ReadFile, ".quarn") == 0 ? "CHILD: open failed, box file not read\n"
+        std::printf(files.calls(FileOp::Read, ".quarn") == 0 ? "CHILD: open failed, box file not read\n"
                                                        : "CHILD: open failed after reading\n");
     }
     std::fflush(stdout);
