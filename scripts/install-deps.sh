@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain and build
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   # Qt 6 and QML modules
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-tools-dev
   libgl-dev
@@ -26,6 +26,17 @@ packages=(
   # real peers for integration tests
   fonts-dejavu-core xvfb xauth x11-utils dbus dbus-x11 xclip xdotool openbox trayer dunst
   gnome-keyring libsecret-tools xcompmgr
+  # real programs whose clipboard, keys and windows our users meet
+  firefox-esr keepassxc pcmanfm xterm xfwm4 python3-gi gir1.2-gtk-3.0 libgtk-3-bin dex
+  fuse3 linux-perf
+  # Wayland sessions: a headless compositor, a Wayland clipboard program, the portal
+  sway wl-clipboard xdg-desktop-portal libwayland-dev wayland-protocols
+  # images in every format the capture stores
+  qt6-image-formats-plugins
+  # plural rules, X input events
+  libicu-dev libxcb-xinput-dev libfuse3-dev
+  # installing and packaging: checks of the desktop entry, metadata and package
+  desktop-file-utils appstream lintian debhelper
   # the interface: fonts, the icon font, the icon artwork rendered at build time
   fonts-roboto fonts-noto-core fonts-noto-cjk fonts-noto-extra fonts-material-design-icons-iconfont
   librsvg2-bin
