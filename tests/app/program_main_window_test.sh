@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real program's main window under X: text that another program copies (xclip) shows up in
 # the list; a letter typed into the window opens the search and narrows the list to the entries
-# that hold it; Escape closes the search, and a second Escape hides the window.
+# that hold it; Escape closes the search, and a second Escape hides the window. After the app
+# menu, opened and closed with Escape, the keys still reach the window.
 # Usage: program_main_window_test.sh <path to ostrel> <path to window_grab>
 set -u
 program=$1
@@ -51,9 +52,30 @@ wait_ink "-lt $two" "typing z did not narrow the list"
 one=$(ink)
 [ "$one" -gt 0 ] || fail "typing z left no entry"
 
-# Escape closes the search (both entries again), a second one hides the window.
+# Escape closes the search (both entries again).
 xdotool key Escape
 wait_ink "-gt $one" "Escape did not close the search"
+
+# A popup gives the keyboard back: the app menu, opened with a click on its button and closed
+# with Escape; then a typed word reaches the search whole ("in" is in one entry only, its first
+# letter in both), and Escape closes the search again.
+menu_area() { "$grab" "$window" "$work/menu.png" 8 56 200 160 | cut -d' ' -f2; }
+shut=$(menu_area)
+xdotool mousemove --window "$window" 28 28 click 1
+for _ in $(seq 50); do [ "$(menu_area)" != "$shut" ] && break; sleep 0.1; done
+[ "$(menu_area)" != "$shut" ] || fail "the app menu did not open"
+# The pointer off the button (its tooltip would come once the menu goes) and off the menu.
+xdotool mousemove --window "$window" $((width / 2)) 28
+sleep 0.3
+xdotool key Escape
+for _ in $(seq 50); do [ "$(menu_area)" = "$shut" ] && break; sleep 0.1; done
+[ "$(menu_area)" = "$shut" ] || fail "Escape did not close the app menu"
+xdotool type --delay 80 ing
+wait_ink "-lt $two" "the word typed after the menu did not narrow the list"
+xdotool key Escape
+wait_ink "-gt $one" "Escape after the menu did not close the search"
+
+# A second Escape hides the window.
 xdotool key Escape
 for _ in $(seq 100); do
   [ -z "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ] && break

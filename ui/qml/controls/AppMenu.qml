@@ -2,10 +2,16 @@ import QtQuick
 import QtQuick.Templates as T
 import Ostrel
 
-// A Material 3 menu: the container colour, 4 px corners, 8 px above and below its items.
+// A Material 3 menu: the container colour, 4 px corners, 8 px above and below its items. It
+// stays 8 px inside the window and opens from the start edge of the item it belongs to
+// towards the end (the right edge and leftwards in a right-to-left language), so that a menu at
+// the window's start opens towards its inside; one that would still cross the far edge is
+// pushed back inside.
 T.Menu {
     id: menu
     required property AppScope scope
+    margins: 8
+    x: menu.parent && menu.scope.texts.rightToLeft ? menu.parent.width - menu.width : 0
     // The template has no size of its own: without these the menu opens 0 high, unseen.
     implicitWidth: Math.max(112, implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)

@@ -17,6 +17,9 @@ T.AbstractButton {
     property string toolTip: ""
     // Draws the glyph in this colour instead of the theme's (on a coloured bar).
     property color foreground: "transparent"
+    // The menu the button opens, if any: the tooltip stays away while it is open, so that it
+    // never lies over the menu's first item.
+    property T.Popup menu: null
 
     readonly property color contentColor: button.foreground.a > 0 ? button.foreground
                                          : !button.enabled ? Qt.alpha(button.scope.colors.onSurface, 0.38)
@@ -25,11 +28,15 @@ T.AbstractButton {
     implicitWidth: 40
     implicitHeight: 40
     hoverEnabled: true
-    focusPolicy: Qt.StrongFocus
+    // Reached by Tab; a click leaves the focus where it was, so that the keys that the list
+    // or the search field handle keep working after the button or its menu.
+    focusPolicy: Qt.TabFocus
+    readonly property M3ToolTip toolTipPopup: tip
     M3ToolTip {
+        id: tip
         scope: button.scope
         text: button.toolTip
-        visible: button.toolTip !== "" && button.hovered
+        shown: button.toolTip !== "" && button.hovered && !(button.menu && button.menu.visible)
     }
 
     background: Rectangle {

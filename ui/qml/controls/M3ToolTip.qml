@@ -3,10 +3,26 @@ import QtQuick.Templates as T
 import Ostrel
 
 // A Material 3 plain tooltip: the inverse surface, 4 px corners, the small body style, shown
-// below its control after the pointer has rested on it for 600 ms.
+// below its control after the pointer has rested on it for 600 ms. The control says when it
+// would be shown (`shown`); a request of the scope closes every open tooltip until its control
+// is left (the pointer moves away) and wanted again.
 T.ToolTip {
     id: tip
     required property AppScope scope
+    property bool shown: false
+    property bool dismissed: false
+    visible: tip.shown && !tip.dismissed
+    onShownChanged: {
+        if (!tip.shown)
+            tip.dismissed = false;
+    }
+    Connections {
+        target: tip.scope
+        function onCloseToolTipsRequested() {
+            if (tip.shown)
+                tip.dismissed = true;
+        }
+    }
     delay: 600
     timeout: -1
     x: parent ? (parent.width - implicitWidth) / 2 : 0

@@ -20,7 +20,7 @@ T.AbstractButton {
     M3ToolTip {
         scope: fab.scope
         text: fab.toolTip
-        visible: fab.toolTip !== "" && fab.hovered
+        shown: fab.toolTip !== "" && fab.hovered
     }
 
     background: Rectangle {

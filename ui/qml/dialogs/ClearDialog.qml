@@ -15,11 +15,15 @@ AppDialogFrame {
                                               + (dialog.favoritesChecked ? 4 : 0)
     titleText: dialog.t.clearPrefix
 
+    // Aligned to the start: the Column places its lines at its left, so each is anchored to
+    // its start edge (the right one in a right-to-left language).
     Column {
         id: ticks
         spacing: 0
+        anchors.left: parent.left
         CheckTile {
             objectName: "clearClipboard"
+            anchors.left: parent.left
             scope: dialog.scope
             text: dialog.t.clipboard
             ticked: dialog.clipboardChecked
@@ -27,6 +31,7 @@ AppDialogFrame {
         }
         CheckTile {
             objectName: "clearHistory"
+            anchors.left: parent.left
             scope: dialog.scope
             text: dialog.t.history
             ticked: dialog.historyChecked
@@ -34,6 +39,7 @@ AppDialogFrame {
         }
         CheckTile {
             objectName: "clearFavorites"
+            anchors.left: parent.left
             scope: dialog.scope
             text: dialog.t.favorites
             ticked: dialog.favoritesChecked
@@ -41,6 +47,8 @@ AppDialogFrame {
         }
         Item { width: 1; height: 10 }
         Text {
+            objectName: "cannotBeUndone"
+            anchors.left: parent.left
             text: dialog.t.cannotBeUndone
             font: dialog.scope.type.bodyMedium
             color: dialog.scope.colors.error

@@ -44,11 +44,13 @@ ToggleIconButton {
         leftPadding: button.mirrored ? 4 + 24 + 4 : 12
         rightPadding: button.mirrored ? 12 : 4 + 24 + 4
         hoverEnabled: true
-        focusPolicy: Qt.StrongFocus
+        // Reached by Tab; a click leaves the focus where it was, so that the keys that the list
+        // or the search field handle keep working after the button or its menu.
+        focusPolicy: Qt.TabFocus
         M3ToolTip {
             scope: dropdown.scope
             text: dropdown.tooltip
-            visible: dropdown.tooltip !== "" && button.hovered && !menu.visible
+            shown: dropdown.tooltip !== "" && button.hovered && !menu.visible
         }
         onClicked: menu.open()
 

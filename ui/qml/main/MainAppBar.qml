@@ -27,6 +27,7 @@ Rectangle {
         scope: bar.scope
         iconText: "\ue5d2"  // menu
         toolTip: bar.t.menu
+        menu: appMenu
         anchors.left: parent.left
         anchors.leftMargin: 8
         anchors.verticalCenter: parent.verticalCenter
@@ -41,7 +42,7 @@ Rectangle {
                 objectName: "clearAction"
                 scope: bar.scope
                 text: bar.t.clear
-                iconText: "\uf0ff"  // cleaning_services: the application's clear glyph
+                iconText: bar.scope.clearGlyph
                 foreground: bar.scope.colors.error
                 onTriggered: bar.screen.onAppMenuSelected("clear")
             }

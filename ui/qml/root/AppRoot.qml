@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Templates as T
 import Ostrel
 
 // The top of the interface: the page navigator (appNavigatorKey) over the home page, the app's
-// keys, the modal dialogs and the message bar. Right-to-left languages mirror everything below.
+// keys, the modal dialogs and the message bar. Right-to-left languages mirror everything below,
+// the popups in the window's overlay included.
 FocusScope {
     id: root
     required property AppScope scope
@@ -16,6 +18,36 @@ FocusScope {
 
     LayoutMirroring.enabled: root.scope.texts.rightToLeft
     LayoutMirroring.childrenInherit: true
+
+    // Menus, dialogs and tooltips are drawn in the window's overlay, outside this item: the
+    // overlay follows the same direction, so every popup opened in it is mirrored with the rest.
+    readonly property Item overlay: T.Overlay.overlay
+    function mirrorOverlay() {
+        if (!root.overlay)
+            return;
+        root.overlay.LayoutMirroring.enabled = root.scope.texts.rightToLeft;
+        root.overlay.LayoutMirroring.childrenInherit = true;
+    }
+    onOverlayChanged: root.mirrorOverlay()
+    Connections {
+        target: root.scope.texts
+        function onChanged() { root.mirrorOverlay(); }
+    }
+
+    // The one focus rule of the interface. A popup that closes (a menu, a dialog) hands the
+    // focus to the window's content item, which has no keys of its own; the focus goes on
+    // from there into this scope, whose chain of focused items still leads to the item that had
+    // the focus before the popup opened (the list, the search field, a page's own handler).
+    readonly property var window: root.Window.window
+    function reclaimFocus() {
+        const window = root.window;
+        if (window && window.activeFocusItem === window.contentItem && root.visible)
+            root.forceActiveFocus(Qt.PopupFocusReason);
+    }
+    Connections {
+        target: root.window
+        function onActiveFocusItemChanged() { root.reclaimFocus(); }
+    }
 
     // Pushes a full-window page (an AppPage) and answers its result (or null) once it is popped.
     function pushPage(component: Component, properties: var): var {

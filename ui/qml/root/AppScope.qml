@@ -16,6 +16,10 @@ QtObject {
     property var root: null
     // The screen's device pixel ratio; tests set it.
     property real devicePixelRatio: 1
+    // Closes every tooltip that is open (before a card it stands over goes away).
+    signal closeToolTipsRequested()
+    // The application's own clear glyph: the one icon of every "Clear".
+    readonly property string clearGlyph: "\uf0ff"  // cleaning_services
 
     readonly property M3Colors colors: M3Colors { theme: scope.theme }
     readonly property TypeScale type: TypeScale {}
