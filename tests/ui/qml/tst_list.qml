@@ -136,6 +136,72 @@ Item {
             tryVerify(() => ids().length === 2 && ids()[1] === 1, 5000);
         }
 
+        // Deleting closes the tooltips at once: the Delete's own does not hang over the card
+        // that shrinks away.
+        function test_delete_closes_the_open_tooltips() {
+            startList([text(3, "c"), text(2, "b"), text(1, "a")]);
+            hoverCard(1);
+            const remove = part(1, "deleteOrClearAction");
+            mouseMove(remove, remove.width / 2, remove.height / 2);
+            tryVerify(() => remove.toolTipPopup.visible, 5000, "the tooltip shows");
+            mouseClick(remove);
+            verify(!remove.toolTipPopup.visible, "closed before the card goes");
+            tryVerify(() => JSON.stringify(bench.historyIds()) === "[3,1]", 5000);
+        }
+
+        // The card's shape and colour roles: 8 px corners; the surface with a 1 px primary
+        // border; the current entry on the primary container with 2 px; a sample with 1 px in the
+        // sample colour; the ink shows a hover and a press over the whole card.
+        function test_card_look_data() {
+            return [
+                { tag: "entry", current: false, sample: false, color: "surface", border: 1, borderColor: "primary" },
+                { tag: "current", current: true, sample: false, color: "primaryContainer", border: 2, borderColor: "primary" },
+                { tag: "sample", current: false, sample: true, color: "surface", border: 1, borderColor: "sample" },
+            ];
+        }
+        function test_card_look(data) {
+            startList(data.sample ? [] : [text(2, "b"), text(1, "a")]);
+            if (data.current)
+                bench.setCurrent(2);
+            const c = card(0);
+            const surface = findChild(c, "card");
+            compare(surface.radius, 8);
+            compare(surface.color, host.scope.colors[data.color]);
+            compare(surface.border.width, data.border);
+            compare(surface.border.color, data.borderColor === "sample" ? list.sampleColor
+                                                                       : host.scope.colors.primary);
+            const ink = findChild(c, "cardInk");
+            compare(ink.radius, 8);
+            if (data.sample)
+                return;
+            hoverCard(0);
+            tryCompare(ink, "opacity", 0.08);
+            mousePress(c, 40, 60);
+            tryCompare(ink, "opacity", 0.10);
+            mouseRelease(c, 40, 60);
+            tryCompare(ink, "opacity", 0.08);
+        }
+
+        // The text's block is centred in the box on its longest line.
+        function test_text_preview_is_centred_on_its_longest_line_data() {
+            return [
+                { tag: "one short line", value: "short" },
+                { tag: "two lines", value: "a first line\nand a somewhat longer second line" },
+                { tag: "wrapped", value: "Words of a long entry that wrap over many lines of the card. ".repeat(3) },
+            ];
+        }
+        function test_text_preview_is_centred_on_its_longest_line(data) {
+            startList([text(1, data.value)]);
+            const preview = part(0, "previewText");
+            const box = preview.parent;
+            const left = preview.x + preview.inkLeft;
+            const right = left + preview.contentWidth;
+            verify(preview.contentWidth <= box.width + 0.5, "within the box");
+            verify(Math.abs(left - (box.width - right)) <= 1, "centred: " + left + " and " + (box.width - right));
+            if (data.tag === "one short line")
+                verify(left > box.width / 4, "a short line stands in the middle, not at the start");
+        }
+
         function test_tap_copies_the_entry() {
             startList([text(2, "b"), text(1, "a")]);
             mouseClick(card(1), 40, 60);

@@ -3,8 +3,8 @@ import Ostrel
 
 // One card of the history list: the header (type, age, favourite), the preview and the footer
 // (source app, actions under the pointer). A tap copies the entry back; a drag takes the entry
-// out to another program, the card at half opacity meanwhile. Samples (negative ids) are inert. While the list animates the card is flat, drawn from a snapshot and takes no
-// pointer.
+// out to another program, the card at half opacity meanwhile. Samples (negative ids) are inert.
+// While the list animates the card is flat, drawn from a snapshot and takes no pointer.
 Item {
     id: historyItem
     objectName: "historyItem"
@@ -36,7 +36,9 @@ Item {
     // This card's entry is being dragged out.
     readonly property bool dragging: historyItem.listState.draggingId === historyItem.entryId
     readonly property color cardColor: historyItem.isCurrent ? historyItem.scope.colors.primaryContainer
-                                                      : historyItem.scope.colors.surfaceContainerLow
+                                                      : historyItem.scope.colors.surface
+    // Elevation 2: its shadow is black at 38 %, drawn as two soft layers below the card.
+    readonly property color shadowColor: Qt.rgba(0, 0, 0, 0.38)
     readonly property real cardHeight: historyItem.previewHeight + 2 * 38
     // The preview: 2 files, 1 the image, 0 the text.
     readonly property int kind: historyItem.files.length > 0 ? 2 : historyItem.imagePath !== "" ? 1 : 0
@@ -69,33 +71,35 @@ Item {
         opacity: historyItem.dragging ? 0.5 : 1
         Behavior on opacity { NumberAnimation { duration: 250 } }
 
-        // Elevation 2: two soft layers below the card, gone while the list animates.
+        // Elevation 2: the shadow's two soft layers below the card, gone while the list animates.
         Rectangle {
+            objectName: "cardShadow"
             visible: !historyItem.listAnimating
             anchors.fill: card
             anchors.topMargin: 1
             anchors.bottomMargin: -2
             radius: card.radius
-            color: Qt.rgba(0, 0, 0, historyItem.scope.theme.dark ? 0.38 : 0.16)
+            color: historyItem.shadowColor
+            opacity: 0.45
         }
         Rectangle {
             visible: !historyItem.listAnimating
             anchors.fill: card
             anchors.bottomMargin: -1
             radius: card.radius
-            color: Qt.rgba(0, 0, 0, historyItem.scope.theme.dark ? 0.30 : 0.10)
+            color: historyItem.shadowColor
+            opacity: 0.3
         }
 
         Rectangle {
             id: card
             objectName: "card"
             anchors.fill: parent
-            radius: 12
+            radius: 8
             color: historyItem.cardColor
             border.width: historyItem.isCurrent ? 2 : 1
-            border.color: historyItem.isCurrent ? historyItem.scope.colors.primary
-                          : historyItem.isSample ? historyItem.sampleColor
-                          : Qt.alpha(historyItem.scope.colors.primary, 0.5)
+            border.color: historyItem.isSample && !historyItem.isCurrent ? historyItem.sampleColor
+                                                                         : historyItem.scope.colors.primary
             antialiasing: !historyItem.listAnimating
             // The snapshot while the list animates.
             layer.enabled: historyItem.listAnimating
@@ -118,15 +122,18 @@ Item {
                 }
             }
             TapHandler {
+                id: cardTap
                 objectName: "cardTap"
                 enabled: !historyItem.listAnimating && !historyItem.isSample
                 onTapped: historyItem.copy()
             }
+            // The ink over the whole card, in its corners: hovered and pressed.
             StateLayer {
+                objectName: "cardInk"
                 radius: card.radius
                 tint: historyItem.scope.colors.onSurface
                 hovered: historyItem.hovered && !historyItem.isSample
-                pressed: false
+                pressed: cardTap.pressed
                 focused: false
             }
 

@@ -38,7 +38,7 @@ Row {
         implicitWidth: 32
         implicitHeight: 32
         iconSize: 16
-        iconText: actions.item.isCurrent ? "\ue0b8" : "\ue872"  // clear_all / delete
+        iconText: actions.item.isCurrent ? actions.scope.clearGlyph : "\ue872"  // the clear glyph, delete
         toolTip: actions.item.isCurrent ? actions.t.clear : actions.t.deleteItem
         onClicked: actions.item.listState.deleteOrClearEntry(actions.item.entryId)
     }

@@ -74,10 +74,12 @@ ListView {
         NumberAnimation { property: "reveal"; to: 1; duration: list.sizeDuration }
     }
 
-    // A card copied back: the list goes to its top, where the entry arrives.
+    // A card copied back: the list goes to its top, where the entry arrives. Before a card
+    // goes, every tooltip closes: its Delete's own would hang over the shrinking space.
     Connections {
         target: list.listState
         function onCopied() { list.scrollToTop(); }
+        function onCloseToolTipsRequested() { list.scope.closeToolTipsRequested(); }
     }
 
     // Animates to the start when laid out; otherwise nothing.

@@ -272,8 +272,9 @@ AppPage {
             clockTick: mainWindow.clock
             // Room for the app bar, which stays in place above the list while it scrolls under.
             header: Item { height: 56 }
-            // Room to scroll the last entries out from under the search panel.
-            bottomMargin: mainWindow.searchVisible ? 126 : 0
+            // Room to scroll the last entries out from under the search panel: its own height,
+            // which follows its content (the fonts of the language, the menus' height).
+            bottomMargin: mainWindow.searchVisible ? searchPanelFocus.height : 0
             ScrollBar.vertical: ScrollBar {}
             onContentYChanged: mainWindow.showBackToTop = list.contentY > list.originY
 

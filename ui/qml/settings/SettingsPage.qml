@@ -204,7 +204,7 @@ AppPage {
                 SettingsTile {
                     objectName: "clearTile"
                     scope: page.scope
-                    iconText: "\ue16c"  // delete_sweep
+                    iconText: page.scope.clearGlyph
                     title: page.t.clear
                     titleColor: page.scope.colors.error
                     iconColor: page.scope.colors.error
