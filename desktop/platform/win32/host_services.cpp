@@ -1,6 +1,7 @@
 #include "host_services.h"
 
 #include "paste_keystroke.h"
+#include "version_info.h"
 #include "win32_error.h"
 #include "window_frame.h"
 
@@ -39,33 +40,12 @@ std::optional<DWORD> userDword(const wchar_t *keyPath, const wchar_t *name)
 
 std::wstring versionString(const std::wstring &path, const wchar_t *field)
 {
-    DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-    if (size == 0)
-        return {};
-    std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoW(path.c_str(), 0, size, block.data()))
-        return {};
-    struct Translation {
-        WORD language;
-        WORD codePage;
-    } *translations = nullptr;
-    UINT bytes = 0;
-    if (!VerQueryValueW(block.data(), L"\\VarFileInfo\\Translation",
-                        reinterpret_cast<void **>(&translations), &bytes)
-        || bytes < sizeof(Translation)) {
+    // A program without version information still has a name: its file's.
+    try {
+        return versionStringOf(path, field);
+    } catch (const std::exception &) {
         return {};
     }
-    wchar_t query[96];
-    swprintf(query, 96, L"\\StringFileInfo\\%04x%04x\\%ls", translations[0].language,
-             translations[0].codePage, field);
-    wchar_t *text = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueW(block.data(), query, reinterpret_cast<void **>(&text), &length)
-        || length == 0) {
-        return {};
-    }
-    return std::wstring(text);
 }
 
 }  // namespace
@@ -154,6 +134,11 @@ void setAcrylicBackdrop(HWND window, bool acrylic)
     const DWORD type = acrylic ? dwmBackdropTransientWindow : dwmBackdropNone;
     checkResult(DwmSetWindowAttribute(window, dwmSystemBackdropType, &type, sizeof(type)),
                 "Could not set the window's backdrop");
+    // Margins of -1: the "sheet of glass" over the whole window; zero: the frame only.
+    const int extent = acrylic ? -1 : 0;
+    const MARGINS margins{extent, extent, extent, extent};
+    checkResult(DwmExtendFrameIntoClientArea(window, &margins),
+                "Could not extend the window's frame");
 }
 
 std::wstring applicationNameOfExecutable(const std::wstring &path)

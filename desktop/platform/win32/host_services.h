@@ -58,6 +58,8 @@ void setBorderColor(HWND window, std::uint32_t rgb);
 // The dark or light title bar and frame.
 void setDarkFrame(HWND window, bool dark);
 // The system backdrop behind the window: the acrylic material of transient windows, or none.
+// With the material, the frame reaches over the whole client area, so that the material shows
+// wherever the window's content is translucent. An older system refuses it with a Win32Error.
 void setAcrylicBackdrop(HWND window, bool acrylic);
 
 // The name of the application whose window is in front: the FileDescription of its

@@ -1,5 +1,6 @@
 #include "hotkey_window.h"
 
+#include "message_window.h"
 #include "win32_error.h"
 
 namespace ostrel::win32 {
@@ -14,25 +15,14 @@ constexpr int lastId = 0xBFFF;
 
 HotkeyWindow::HotkeyWindow(Pressed onPressed) : m_onPressed(std::move(onPressed))
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = &HotkeyWindow::procedure;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = className;
-    // A second object finds the class registered already: that failure is expected.
-    RegisterClassExW(&windowClass);
-    m_window = CreateWindowExW(0, className, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                               GetModuleHandleW(nullptr), nullptr);
-    if (!m_window)
-        throw Win32Error("Could not create the hotkey window", GetLastError());
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    m_window = createMessageWindow(className, &HotkeyWindow::procedure, this,
+                                   "Could not create the hotkey window");
 }
 
 HotkeyWindow::~HotkeyWindow()
 {
     removeAll();
-    SetWindowLongPtrW(m_window, GWLP_USERDATA, 0);
-    DestroyWindow(m_window);
+    destroyMessageWindow(m_window);
 }
 
 int HotkeyWindow::add(unsigned modifierFlags, unsigned virtualKey)

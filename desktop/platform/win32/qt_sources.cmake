@@ -11,6 +11,6 @@ set(OSTREL_WIN32_QT_SOURCES
   desktop/platform/win32/end_requests.cpp
   desktop/platform/win32/dwm_window_backdrop.cpp
   desktop/platform/win32/registry_appearance.cpp
-  desktop/platform/win32/unavailable_toasts.cpp
+  desktop/platform/win32/balloon_toasts.cpp
   desktop/platform/win32/small_services.cpp
 )

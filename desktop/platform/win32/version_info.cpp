@@ -5,11 +5,12 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <vector>
 
 namespace ostrel::win32 {
 
-std::wstring productNameOf(const std::wstring &executablePath)
+std::wstring versionStringOf(const std::wstring &executablePath, const wchar_t *field)
 {
     DWORD ignored = 0;
     const DWORD size = GetFileVersionInfoSizeW(executablePath.c_str(), &ignored);
@@ -30,16 +31,41 @@ std::wstring productNameOf(const std::wstring &executablePath)
         || translationBytes < sizeof(Translation)) {
         throw std::runtime_error("The version information lists no translation");
     }
-    wchar_t query[64];
-    swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\ProductName", translations[0].language,
-             translations[0].codePage);
-    wchar_t *name = nullptr;
+    wchar_t query[96];
+    swprintf(query, 96, L"\\StringFileInfo\\%04x%04x\\%ls", translations[0].language,
+             translations[0].codePage, field);
+    wchar_t *text = nullptr;
     UINT length = 0;
-    if (!VerQueryValueW(block.data(), query, reinterpret_cast<void **>(&name), &length)
-        || length == 0 || name[0] == L'\0') {
-        throw std::runtime_error("The version information names no product");
+    if (!VerQueryValueW(block.data(), query, reinterpret_cast<void **>(&text), &length)
+        || length == 0) {
+        return {};
     }
-    return std::wstring(name);
+    return std::wstring(text);
+}
+
+namespace {
+
+std::wstring requiredVersionString(const std::wstring &executablePath, const wchar_t *field,
+                                   const char *missing)
+{
+    std::wstring text = versionStringOf(executablePath, field);
+    if (text.empty())
+        throw std::runtime_error(missing);
+    return text;
+}
+
+}  // namespace
+
+std::wstring productNameOf(const std::wstring &executablePath)
+{
+    return requiredVersionString(executablePath, L"ProductName",
+                                 "The version information names no product");
+}
+
+std::wstring companyNameOf(const std::wstring &executablePath)
+{
+    return requiredVersionString(executablePath, L"CompanyName",
+                                 "The version information names no company");
 }
 
 std::wstring runningExecutablePath()

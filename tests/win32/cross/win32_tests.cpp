@@ -8,6 +8,7 @@
 #include "desktop/platform/win32/hid_virtual_keys.h"
 #include "desktop/platform/win32/host_services.h"
 #include "desktop/platform/win32/hotkey_window.h"
+#include "desktop/platform/win32/notify_balloon.h"
 #include "desktop/platform/win32/paste_keystroke.h"
 #include "desktop/platform/win32/registry_run_value.h"
 #include "desktop/platform/win32/version_info.h"
@@ -17,6 +18,7 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <set>
 
 using namespace ostrel::win32;
@@ -171,6 +173,31 @@ TEST_CASE("ValueNameComesFromTheExecutablesVersionInformation")
 
 // ---------------------------------------------------------------------------------------------
 // The DPAPI item store
+
+// The folder of the running test program, which the build puts version_probe.exe beside.
+std::wstring besideTheTests(const std::wstring &name)
+{
+    const std::wstring self = runningExecutablePath();
+    return self.substr(0, self.find_last_of(L"\\/") + 1) + name;
+}
+
+std::wstring widened(const char *text)
+{
+    return std::wstring(text, text + std::strlen(text));
+}
+
+TEST_CASE("TheProgramsVersionResourceNamesTheProductTheMakerAndTheBuildsVersion")
+{
+    // What autostart names the Run value after, and the support folder's two names.
+    const std::wstring program = besideTheTests(L"version_probe.exe");
+    CHECK(productNameOf(program) == L"Ostrel");
+    CHECK(companyNameOf(program) == L"Corvane");
+    CHECK(versionStringOf(program, L"FileVersion") == widened(OSTREL_VERSION));
+    CHECK(versionStringOf(program, L"ProductVersion") == widened(OSTREL_VERSION));
+    CHECK(versionStringOf(program, L"NoSuchField").empty());
+    // The test program's own resource names no maker.
+    CHECK_THROWS_AS(companyNameOf(runningExecutablePath()), std::runtime_error);
+}
 
 TEST_CASE("DpapiItemRoundTripsAndIsSealedOnDisk")
 {
@@ -583,9 +610,172 @@ TEST_CASE("ApplicationNameIsTheFileDescriptionOrTheFileName")
 
 }  // namespace
 
+// The shell's calls as the balloon makes them, with what each carried.
+struct ShellRecord {
+    struct Call {
+        DWORD message;
+        NOTIFYICONDATAW data;
+    };
+    std::vector<Call> calls;
+    bool refuse = false;
+    NotifyBalloon::ShellCall call()
+    {
+        return [this](DWORD message, NOTIFYICONDATAW *data) {
+            calls.push_back({message, *data});
+            return refuse ? FALSE : TRUE;
+        };
+    }
+    std::vector<DWORD> messages() const
+    {
+        std::vector<DWORD> list;
+        for (const Call &entry : calls)
+            list.push_back(entry.message);
+        return list;
+    }
+};
+
+void clickBalloon(const NotifyBalloon &balloon, UINT event)
+{
+    SendMessageW(balloon.handle(), NotifyBalloon::callbackMessage, 0,
+                 MAKELPARAM(event, NotifyBalloon::iconId));
+}
+
+TEST_CASE("BalloonAddsItsIconShowsTheBodyAndReplacesTheBalloonBefore")
+{
+    ShellRecord shell;
+    std::vector<std::wstring> clicked;
+    NotifyBalloon balloon(L"Ostrel", nullptr,
+                          [&clicked](const std::wstring &payload) { clicked.push_back(payload); },
+                          shell.call());
+    balloon.show(L"first copy", true, L"41");
+    REQUIRE(shell.messages() == (std::vector<DWORD>{NIM_ADD, NIM_SETVERSION, NIM_MODIFY}));
+    const NOTIFYICONDATAW &added = shell.calls[0].data;
+    CHECK(added.hWnd == balloon.handle());
+    CHECK(added.uID == NotifyBalloon::iconId);
+    CHECK((added.uFlags & NIF_MESSAGE) != 0);
+    CHECK(added.uCallbackMessage == NotifyBalloon::callbackMessage);
+    CHECK(std::wstring(added.szTip) == L"Ostrel");
+    CHECK(shell.calls[1].data.uVersion == NOTIFYICON_VERSION_4);
+    const NOTIFYICONDATAW &info = shell.calls[2].data;
+    CHECK(info.uFlags == NIF_INFO);
+    CHECK(std::wstring(info.szInfo) == L"first copy");
+    CHECK(info.szInfoTitle[0] == L'\0');
+    CHECK((info.dwInfoFlags & NIIF_NOSOUND) != 0);
+
+    // The next toast replaces the balloon on the same icon, with its sound this time.
+    balloon.show(L"second copy", false, L"42");
+    REQUIRE(shell.calls.size() == 4);
+    CHECK(shell.calls[3].message == NIM_MODIFY);
+    CHECK(std::wstring(shell.calls[3].data.szInfo) == L"second copy");
+    CHECK((shell.calls[3].data.dwInfoFlags & NIIF_NOSOUND) == 0);
+
+    // The click names the balloon shown last, and the icon goes with the balloon.
+    clickBalloon(balloon, NIN_BALLOONUSERCLICK);
+    CHECK(clicked == std::vector<std::wstring>{L"42"});
+    CHECK(shell.calls.back().message == NIM_DELETE);
+    CHECK(!balloon.iconShown());
+}
+
+TEST_CASE("BalloonTimeoutCancelAndARefusalRemoveTheIconAndClickNothing")
+{
+    ShellRecord shell;
+    std::vector<std::wstring> clicked;
+    NotifyBalloon balloon(L"Ostrel", nullptr,
+                          [&clicked](const std::wstring &payload) { clicked.push_back(payload); },
+                          shell.call());
+    balloon.show(L"timed out", true, L"7");
+    clickBalloon(balloon, NIN_BALLOONTIMEOUT);
+    CHECK(!balloon.iconShown());
+    CHECK(shell.calls.back().message == NIM_DELETE);
+    // A late click of a balloon that is gone reports nothing.
+    clickBalloon(balloon, NIN_BALLOONUSERCLICK);
+    CHECK(clicked.empty());
+
+    balloon.show(L"cancelled", true, L"8");
+    balloon.cancel();
+    CHECK(shell.calls.back().message == NIM_DELETE);
+    const std::size_t calls = shell.calls.size();
+    balloon.cancel();
+    CHECK(shell.calls.size() == calls);
+
+    // An empty body still shows a balloon (an empty text would remove it); a long one is cut.
+    balloon.show(L"", true, L"9");
+    CHECK(std::wstring(shell.calls.back().data.szInfo) == L" ");
+    balloon.show(std::wstring(1000, L'x'), true, L"10");
+    CHECK(std::wstring(shell.calls.back().data.szInfo).size() == 255);
+
+    shell.refuse = true;
+    balloon.cancel();
+    CHECK_THROWS_AS(balloon.show(L"refused", true, L"11"), std::runtime_error);
+    CHECK(!balloon.iconShown());
+}
+
+TEST_CASE("BalloonEventsOfAnotherIconAreNotOurs")
+{
+    ShellRecord shell;
+    int clicks = 0;
+    NotifyBalloon balloon(L"Ostrel", nullptr, [&clicks](const std::wstring &) { ++clicks; },
+                          shell.call());
+    balloon.show(L"text", true, L"5");
+    SendMessageW(balloon.handle(), NotifyBalloon::callbackMessage, 0,
+                 MAKELPARAM(NIN_BALLOONUSERCLICK, NotifyBalloon::iconId + 1));
+    CHECK(clicks == 0);
+    CHECK(balloon.iconShown());
+}
+
+TEST_CASE("BalloonRefusedOnceAddsItsIconAgainForATaskbarThatRestarted")
+{
+    ShellRecord shell;
+    NotifyBalloon balloon(L"Ostrel", nullptr, [](const std::wstring &) {}, shell.call());
+    balloon.show(L"before", true, L"5");
+    // The new taskbar knows no icon of ours: the first change is refused, the icon is added
+    // again and the balloon shows on it.
+    bool refusedOnce = false;
+    NotifyBalloon restarted(L"Ostrel", nullptr, [](const std::wstring &) {},
+                            [&shell, &refusedOnce](DWORD message, NOTIFYICONDATAW *data) {
+                                shell.calls.push_back({message, *data});
+                                if (message == NIM_MODIFY && !refusedOnce) {
+                                    refusedOnce = true;
+                                    return FALSE;
+                                }
+                                return TRUE;
+                            });
+    shell.calls.clear();
+    restarted.show(L"after", true, L"6");
+    CHECK(shell.messages()
+          == (std::vector<DWORD>{NIM_ADD, NIM_SETVERSION, NIM_MODIFY, NIM_ADD, NIM_SETVERSION,
+                                 NIM_MODIFY}));
+    CHECK(restarted.iconShown());
+}
+
+TEST_CASE("BalloonIconComesFromThePngAssetOrIsNull")
+{
+    CHECK(iconFromPngFile(L"C:\\no\\such\\icon.png") == nullptr);
+    ScratchFolder folder;
+    const std::wstring notImage = folder.file(L"not-an-image.png");
+    const HANDLE file = CreateFileW(notImage.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(file, "plain text", 10, &written, nullptr);
+    CloseHandle(file);
+    CHECK(iconFromPngFile(notImage) == nullptr);
+    // A 2x2 red PNG, as the icon asset is a PNG.
+    static const unsigned char png[] = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x06, 0x00, 0x00, 0x00, 0x72, 0xb6, 0x0d, 0x24, 0x00, 0x00, 0x00, 0x11, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9c, 0x63, 0xf8, 0xcf, 0xc0, 0xf0, 0x1f, 0x84, 0x19, 0x60, 0x0c, 0x00, 0x47, 0xca, 0x07, 0xf9, 0x67, 0x59, 0x6e, 0xb7, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
+    const std::wstring image = folder.file(L"icon.png");
+    const HANDLE pngFile = CreateFileW(image.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    WriteFile(pngFile, png, sizeof(png), &written, nullptr);
+    CloseHandle(pngFile);
+    const HICON icon = iconFromPngFile(image);
+    CHECK(icon != nullptr);
+    if (icon)
+        DestroyIcon(icon);
+}
+
 int wmain(int argc, wchar_t **argv)
 {
     if (argc == 3 && std::wstring(argv[1]) == L"--try-lock")
         return tryLockMain(argv[2]);
     return win32_tests::runAll(argc > 1 ? toUtf8(argv[1]) : std::string());
 }
+
