@@ -189,8 +189,12 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     m_keyStore = std::make_unique<HistoryEncryptionKeyStore>(*m_secureStorage);
     m_persistence = co_await initPersistence(quarn::Quarn::instance(), *m_keyStore);
 
-    // The simple plural rule for the 20 languages other than English and German.
-    co_await installSimplePluralRules();
+    // Each of the 20 languages other than English and German gets its CLDR plural rule.
+    co_await installPluralRules();
+    Logger::named(QStringLiteral("Init"))
+        .fine(QStringLiteral("Interface language: ") + currentAppLocale().tag()
+              + (LocaleSettings::shared().followDevice() ? QStringLiteral(" (the system's)")
+                                                         : QStringLiteral(" (chosen)")));
 
     // The tray icon, over the host channel. A failure leaves the program without one.
     m_host = createHostChannel();

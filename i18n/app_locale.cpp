@@ -96,10 +96,30 @@ AppLocale matchAppLocale(const std::optional<QString> &language,
             candidates.append(locale);
     if (candidates.isEmpty())
         return AppLocale::en;
-    if (candidates.size() > 1 && region) {
+    if (candidates.size() == 1)
+        return candidates.first();
+    if (region) {
         for (AppLocale candidate : candidates)
             if (candidate.countryCode() == region)
                 return candidate;
+    }
+    // Only Chinese has two values, told apart by script: the script given (any case, with a
+    // region after it: zh-Hant-TW), else the script that the region writes by CLDR's likely
+    // subtags (zh-TW, zh-HK, zh-MO: Traditional; zh-CN, zh-SG: Simplified); a bare language
+    // takes the first candidate.
+    std::optional<QString> written = script;
+    if (!written && region) {
+        const QLocale likely(QLocale::codeToLanguage(*language), QLocale::AnyScript,
+                             QLocale::codeToTerritory(*region));
+        if (likely.language() == QLocale::codeToLanguage(*language))
+            written = QLocale::scriptToCode(likely.script());
+    }
+    if (written) {
+        for (AppLocale candidate : candidates) {
+            const auto own = candidate.scriptCode();
+            if (own && own->compare(*written, Qt::CaseInsensitive) == 0)
+                return candidate;
+        }
     }
     return candidates.first();
 }

@@ -59,8 +59,10 @@ struct AppLocaleCatalog {
 };
 
 // The language for a language, script and region (each absent when not given): an exact
-// match of all three codes first, else the only language with that language code, else the
-// first candidate (whose region matches, if a region is given), else English.
+// match of all three codes first, else the only language with that language code; among
+// several (Chinese), the one whose region matches, else the one of the given script or, with
+// none given, of the script the region writes, else the first; English when none has the
+// language code.
 AppLocale matchAppLocale(const std::optional<QString> &language,
                          const std::optional<QString> &script = std::nullopt,
                          const std::optional<QString> &region = std::nullopt);

@@ -89,8 +89,8 @@ AppTranslations::AppTranslations(AppLocale locale, const TranslationSource *sour
     }
     for (int i = 0; i < countTextCount; ++i) {
         // A count text is taken whole from one language: forms of two languages never mix.
-        const bool own = source && source->counts[i].forms[1].data()
-                         && source->counts[i].forms[5].data();
+        // Every language has the other form; some have no other (Japanese, Chinese).
+        const bool own = source && source->counts[i].forms[5].data();
         m_counts[i] = own ? &source->counts[i].forms : &english.counts[i].forms;
     }
 }

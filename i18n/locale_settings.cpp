@@ -233,12 +233,12 @@ AppLocale deviceAppLocale()
     return LocaleSettings::shared().deviceAppLocale();
 }
 
-QCoro::Task<void> installSimplePluralRules(LocaleSettings &settings)
+QCoro::Task<void> installPluralRules(LocaleSettings &settings)
 {
     for (AppLocale locale : settings.catalog().locales) {
         if (locale == AppLocale::en || locale == AppLocale::de)
             continue;
-        co_await settings.setPluralResolver(locale, simplePluralRule);
+        co_await settings.setPluralResolver(locale, cldrPluralRule(locale.tag()));
     }
 }
 

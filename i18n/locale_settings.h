@@ -103,8 +103,9 @@ QString nativeLanguageName(AppLocale locale);
 bool defaultWindowOnRight();
 AppLocale deviceAppLocale();
 
-// Start-up: simplePluralRule for every language but English and German, in enum order, one
-// after the other (each builds that language's texts if they are not built yet).
-QCoro::Task<void> installSimplePluralRules(LocaleSettings &settings = LocaleSettings::shared());
+// Start-up: each language but English and German gets its CLDR plural rule, in enum order, one
+// after the other (each builds that language's texts if they are not built yet). English and
+// German keep the runtime's default rules, which are theirs of CLDR too.
+QCoro::Task<void> installPluralRules(LocaleSettings &settings = LocaleSettings::shared());
 
 }  // namespace ostrel

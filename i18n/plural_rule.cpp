@@ -1,23 +1,29 @@
 #include "plural_rule.h"
 
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
+#include <unicode/strenum.h>
+
+#include <QHash>
+
+#include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace ostrel {
 
 namespace {
 
-enum class Form { zero, one, two, few, many, other };
-
-QString pick(qint64 count, const PluralForms &forms, Form form)
+QString pick(qint64 count, const PluralForms &forms, PluralCategory category)
 {
     const std::optional<QString> *chosen = nullptr;
-    switch (form) {
-    case Form::zero: chosen = &forms.zero; break;
-    case Form::one: chosen = &forms.one; break;
-    case Form::two: chosen = &forms.two; break;
-    case Form::few: chosen = &forms.few; break;
-    case Form::many: chosen = &forms.many; break;
-    case Form::other: chosen = &forms.other; break;
+    switch (category) {
+    case PluralCategory::zero: chosen = &forms.zero; break;
+    case PluralCategory::one: chosen = &forms.one; break;
+    case PluralCategory::two: chosen = &forms.two; break;
+    case PluralCategory::few: chosen = &forms.few; break;
+    case PluralCategory::many: chosen = &forms.many; break;
+    case PluralCategory::other: chosen = &forms.other; break;
     }
     if (*chosen)
         return **chosen;
@@ -26,49 +32,52 @@ QString pick(qint64 count, const PluralForms &forms, Form form)
     return QString::number(count);
 }
 
-// CLDR cardinal categories for whole numbers; only the forms these languages use.
-Form englishLike(qint64 n) { return n == 1 ? Form::one : Form::other; }
-Form french(qint64 n) { return n == 0 || n == 1 ? Form::one : Form::other; }
-Form noPlural(qint64) { return Form::other; }
-Form czech(qint64 n)
+std::optional<PluralCategory> categoryNamed(const icu::UnicodeString &keyword)
 {
-    if (n == 1)
-        return Form::one;
-    return n >= 2 && n <= 4 ? Form::few : Form::other;
-}
-Form polish(qint64 n)
-{
-    if (n == 1)
-        return Form::one;
-    const qint64 d = n % 10, h = n % 100;
-    return d >= 2 && d <= 4 && !(h >= 12 && h <= 14) ? Form::few : Form::many;
-}
-Form eastSlavic(qint64 n)
-{
-    const qint64 d = n % 10, h = n % 100;
-    if (d == 1 && h != 11)
-        return Form::one;
-    return d >= 2 && d <= 4 && !(h >= 12 && h <= 14) ? Form::few : Form::many;
-}
-Form arabic(qint64 n)
-{
-    const qint64 h = n % 100;
-    if (n == 0)
-        return Form::zero;
-    if (n == 1)
-        return Form::one;
-    if (n == 2)
-        return Form::two;
-    if (h >= 3 && h <= 10)
-        return Form::few;
-    return h >= 11 ? Form::many : Form::other;
+    static const struct {
+        const char16_t *name;
+        PluralCategory category;
+    } names[] = {
+        {u"zero", PluralCategory::zero}, {u"one", PluralCategory::one},
+        {u"two", PluralCategory::two},   {u"few", PluralCategory::few},
+        {u"many", PluralCategory::many}, {u"other", PluralCategory::other},
+    };
+    for (const auto &name : names)
+        if (keyword == name.name)
+            return name.category;
+    return std::nullopt;
 }
 
-PluralRule ruleOf(Form (*category)(qint64))
+// ICU's rules of a language, parsed once per tag and kept for the run. A tag ICU cannot place
+// gets its root rules. GUI thread only, like the texts that use them.
+std::shared_ptr<icu::PluralRules> rulesFor(const QString &languageTag)
 {
-    return [category](qint64 count, const PluralForms &forms) {
-        return pick(count, forms, category(count < 0 ? -count : count));
-    };
+    static QHash<QString, std::shared_ptr<icu::PluralRules>> cache;
+    if (auto cached = cache.value(languageTag))
+        return cached;
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Locale locale =
+        icu::Locale::forLanguageTag(languageTag.toLatin1().constData(), status);
+    std::shared_ptr<icu::PluralRules> rules;
+    if (U_SUCCESS(status))
+        rules.reset(icu::PluralRules::forLocale(locale, status));
+    if (!rules || U_FAILURE(status)) {
+        status = U_ZERO_ERROR;
+        rules.reset(icu::PluralRules::forLocale(icu::Locale::getRoot(), status));
+    }
+    if (!rules || U_FAILURE(status))
+        return nullptr;
+    cache.insert(languageTag, rules);
+    return rules;
+}
+
+PluralCategory categoryOf(const icu::PluralRules *rules, qint64 count)
+{
+    if (!rules)
+        return PluralCategory::other;
+    // Whole numbers only: a double holds every count an age reaches exactly.
+    const double magnitude = count < 0 ? -double(count) : double(count);
+    return categoryNamed(rules->select(magnitude)).value_or(PluralCategory::other);
 }
 
 }  // namespace
@@ -76,26 +85,69 @@ PluralRule ruleOf(Form (*category)(qint64))
 QString simplePluralRule(qint64 count, const PluralForms &forms)
 {
     if (count == 0)
-        return pick(count, forms, Form::zero);
+        return pick(count, forms, PluralCategory::zero);
     if (count == 1)
-        return pick(count, forms, Form::one);
-    return pick(count, forms, Form::other);
+        return pick(count, forms, PluralCategory::one);
+    return pick(count, forms, PluralCategory::other);
+}
+
+PluralRule cldrPluralRule(const QString &languageTag)
+{
+    return [rules = std::shared_ptr<const icu::PluralRules>(rulesFor(languageTag))](qint64 count, const PluralForms &forms) {
+        return pick(count, forms, categoryOf(rules.get(), count));
+    };
+}
+
+PluralCategory cldrPluralCategory(const QString &languageTag, qint64 count)
+{
+    return categoryOf(rulesFor(languageTag).get(), count);
+}
+
+QList<PluralCategory> cldrPluralCategories(const QString &languageTag)
+{
+    QList<PluralCategory> out;
+    const auto rules = rulesFor(languageTag);
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::StringEnumeration> keywords(rules ? rules->getKeywords(status)
+                                                                 : nullptr);
+    if (keywords && U_SUCCESS(status)) {
+        while (const icu::UnicodeString *keyword = keywords->snext(status)) {
+            if (U_FAILURE(status))
+                break;
+            if (const auto category = categoryNamed(*keyword))
+                out.append(*category);
+        }
+    }
+    if (!out.contains(PluralCategory::other))
+        out.append(PluralCategory::other);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::optional<double> cldrSingleNumberOf(const QString &languageTag, PluralCategory category)
+{
+    static const char16_t *const names[] = {u"zero", u"one", u"two", u"few", u"many", u"other"};
+    const auto rules = rulesFor(languageTag);
+    if (!rules)
+        return std::nullopt;
+    // CLDR's samples list every number of a finite category (1.0 and 1.00 are the same number
+    // as 1, and are left out where whole numbers exist).
+    double samples[2];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t found = rules->getSamples(
+        icu::UnicodeString(names[int(category)]), samples, 2, status);
+    if (U_FAILURE(status) || found != 1)
+        return std::nullopt;
+    return samples[0];
 }
 
 PluralRule defaultPluralRuleFor(const QString &languageCode)
 {
-    static const struct {
-        const char *code;
-        Form (*category)(qint64);
-    } ownRules[] = {
-        {"ar", arabic},      {"cs", czech},       {"de", englishLike}, {"en", englishLike},
-        {"es", englishLike}, {"fr", french},      {"it", englishLike}, {"ja", noPlural},
-        {"pl", polish},      {"ru", eastSlavic},  {"sv", englishLike}, {"uk", eastSlavic},
-        {"vi", noPlural},
-    };
-    for (const auto &own : ownRules)
-        if (languageCode == QLatin1String(own.code))
-            return ruleOf(own.category);
+    static const char *const ownRules[] = {"ar", "cs", "de", "en", "es", "fr", "it",
+                                           "ja", "pl", "ru", "sv", "uk", "vi"};
+    for (const char *own : ownRules)
+        if (languageCode == QLatin1String(own))
+            return cldrPluralRule(languageCode);
     const QString warning = QStringLiteral("Resolver for <lang = ") + languageCode
                             + QStringLiteral("> not specified! Please configure it via "
                                              "LocaleSettings.setPluralResolver. A fallback is "

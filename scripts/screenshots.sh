@@ -21,16 +21,25 @@ drag_source=$(find "$build" -name ostrel_drag_source -type f -perm -u+x | head -
 [ -n "$grab" ] || { echo "no window_grab in $build: build with the tests" >&2; exit 1; }
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 
-# One look: <name> <settings JSON>. Runs inside with-display.sh.
+# One look: <name> <settings JSON> <output folder> [<minutes ago>=<text>...]. Runs inside
+# with-display.sh. With entries given, the history holds them (of those ages) before the start,
+# and only the main window is grabbed; under the environment given in OSTREL_LOOK_ENV (such as
+# LANG=zh_TW.UTF-8) when set.
 if [ "${1:-}" = "--look" ]; then
   name=$2 settings=$3 out=$4
+  shift 4
   . "$root/tests/support/program_test.sh"
   begin_program_test
   stop_at_exit+=" source_pid"
   start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
   mkdir -p "$XDG_DATA_HOME/Corvane/Ostrel"
   printf '%s\n' "$settings" >"$XDG_DATA_HOME/Corvane/Ostrel/settings.json"
-  "$program" >"$log" 2>&1 &
+  if [ $# -gt 0 ]; then
+    dump=$(find "$build" -name history_dump -type f -perm -u+x | head -n 1)
+    [ -n "$dump" ] || fail "no history_dump in $build: build with the tests"
+    "$dump" seed "$@" || fail "history_dump seed failed"
+  fi
+  env ${OSTREL_LOOK_ENV:-} "$program" >"$log" 2>&1 &
   pid=$!
   wait_for_window
   # Past the first frames and the theme's change.
@@ -39,6 +48,11 @@ if [ "${1:-}" = "--look" ]; then
     sleep 0.2
   done
   sleep 1.5
+  if [ $# -gt 0 ] || [ -n "${OSTREL_LOOK_ENV:-}" ]; then
+    "$grab" "$window" "$out/main-$name.png" >/dev/null
+    echo "wrote $out/main-$name.png"
+    exit 0
+  fi
   # Entries copied by another program, newest last.
   for text in 'https://corvane.example/ostrel/download' \
               'Meeting notes: ship the search panel on Friday, review the list on Monday' \
@@ -116,12 +130,22 @@ fi
 
 out=$(realpath -m "${1:-docs/screenshots}")
 mkdir -p "$out"
-run_look() { "$root/tests/with-display.sh" "$root/scripts/screenshots.sh" --look "$@" "$out"; }
+run_look() {
+  local name=$1 settings=$2
+  shift 2
+  "$root/tests/with-display.sh" "$root/scripts/screenshots.sh" --look "$name" "$settings" "$out" "$@"
+}
 run_look light '{"ostrel.theme_mode": "light"}'
 run_look dark '{"ostrel.theme_mode": "dark"}'
 run_look ar '{"ostrel.theme_mode": "light", "ostrel.locale": "ar"}'
 run_look ja '{"ostrel.theme_mode": "dark", "ostrel.locale": "ja"}'
 run_look ru '{"ostrel.theme_mode": "light", "ostrel.locale": "ru"}'
+# Ages in Russian, whose counts take three forms: 3 минуты, 5 минут, 11 минут, 21 минута.
+run_look ages-ru '{"ostrel.theme_mode": "light", "ostrel.locale": "ru"}' \
+  '3=Список покупок: молоко, хлеб, яблоки' '5=https://corvane.example/ostrel/download' \
+  '11=Встреча перенесена на пятницу, 10:00' '21=sudo apt-get install xclip xdotool'
+# The system's language alone (no stored language) in Taiwan: Traditional Chinese.
+OSTREL_LOOK_ENV="-u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=zh_TW.UTF-8" run_look zh-TW '{"ostrel.theme_mode": "light"}'
 
 # The settings screen and its dialogs.
 qmltest=$(find "$build" -name ui_qml_test -type f -perm -u+x | head -n 1)

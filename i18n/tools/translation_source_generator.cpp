@@ -3,11 +3,13 @@
 //   translation_source_generator <output.cpp> <tag>=<source.json>...
 //
 // English comes first. Every source must be valid UTF-8 and JSON and hold every text of the
-// catalogue; a count text holds exactly the plural forms its language carries; no plain text
+// catalogue; a count text holds exactly the plural forms of its language's CLDR cardinal rules
+// (from ICU), each form that stands for more than one number showing the count; no plain text
 // holds a placeholder; a text that names the product in English names it as often, unchanged.
 // Each fault is reported as "<file>: <key>: <what>", and any fault fails the build with no
 // output written.
 
+#include "i18n/plural_rule.h"
 #include "i18n/text_keys.h"
 
 #include <QCoreApplication>
@@ -35,31 +37,24 @@ using namespace ostrel;
 
 const QString productName = QStringLiteral("Ostrel");
 
-// The plural forms each language's count texts carry, all of them and no other.
+// The plural forms each language's count texts carry, all of them and no other: the categories
+// of the language's CLDR cardinal rules.
 QStringList carriedForms(const QString &tag)
 {
-    static const QStringList twoForms{QStringLiteral("one"), QStringLiteral("other")};
-    static const QHash<QString, QStringList> others{
-        {QStringLiteral("cs"), {QStringLiteral("one"), QStringLiteral("few"), QStringLiteral("other")}},
-        {QStringLiteral("ro"), {QStringLiteral("one"), QStringLiteral("few"), QStringLiteral("other")}},
-        {QStringLiteral("pl"),
-         {QStringLiteral("one"), QStringLiteral("few"), QStringLiteral("many"), QStringLiteral("other")}},
-        {QStringLiteral("ru"),
-         {QStringLiteral("one"), QStringLiteral("few"), QStringLiteral("many"), QStringLiteral("other")}},
-        {QStringLiteral("uk"),
-         {QStringLiteral("one"), QStringLiteral("few"), QStringLiteral("many"), QStringLiteral("other")}},
-        {QStringLiteral("ar"),
-         {QStringLiteral("zero"), QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("few"),
-          QStringLiteral("many"), QStringLiteral("other")}},
-    };
-    return others.value(tag, twoForms);
+    QStringList out;
+    for (PluralCategory category : cldrPluralCategories(tag))
+        out.append(QLatin1String(pluralFormNames[int(category)]));
+    return out;
 }
 
-// The forms that show the count itself ("5 hours"); the others may be fixed words.
-bool formShowsCount(const QString &form)
+// A form that stands for more than one number must show the count; only a form for a single
+// number ("one" of English, "zero", "one" and "two" of Arabic) may be a fixed text.
+bool formShowsCount(const QString &tag, const QString &form)
 {
-    return form == QLatin1String("other") || form == QLatin1String("few")
-           || form == QLatin1String("many");
+    for (int i = 0; i < pluralFormCount; ++i)
+        if (form == QLatin1String(pluralFormNames[i]))
+            return !cldrSingleNumberOf(tag, PluralCategory(i));
+    return true;
 }
 
 // "{n}", "{count}", "%1", "%L1", "%n": what a formatter would replace.
@@ -236,8 +231,10 @@ QByteArray SourceCompiler::compileCount(const QString &path, const std::optional
             fault(formPath, QStringLiteral("placeholder ") + other.captured()
                                 + QStringLiteral(" where only ") + QLatin1String(countPlaceholder)
                                 + QStringLiteral(" may stand"));
-        if (formShowsCount(form) && !body.contains(QLatin1String(countPlaceholder)))
-            fault(formPath, QStringLiteral("must show the count as ") + QLatin1String(countPlaceholder));
+        if (formShowsCount(m_tag, form) && !body.contains(QLatin1String(countPlaceholder)))
+            fault(formPath, QStringLiteral("stands for more than one number in ") + m_tag
+                                + QStringLiteral(" and must show the count as ")
+                                + QLatin1String(countPlaceholder));
         out += literal(body) + ", ";
     }
     if (!forms.isEmpty())

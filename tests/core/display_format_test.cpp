@@ -19,7 +19,7 @@ using test::runTask;
 
 struct AgeCase {
     qint64 seconds;
-    const char *english;
+    const char *english;  // or the language the test names
 };
 
 TEST(RelativeTimeTest, AgesInEnglishTruncateToWholeUnits)
@@ -60,6 +60,24 @@ TEST(RelativeTimeTest, AnEntrysAgeUsesTheCurrentLanguage)
     ClipboardEntry entry;
     entry.timestamp = QDateTime::currentDateTimeUtc().addSecs(-2 * 3600 - 5);
     EXPECT_EQ(relativeTimeText(entry), QStringLiteral("2 hours"));
+}
+
+// As start-up leaves the languages: each with its plural rule, so a Russian reader sees the
+// ages declined as Russian declines them.
+TEST(RelativeTimeTest, AgesInRussianTakeTheFormOfTheirNumber)
+{
+    runTask(installPluralRules());
+    runTask(chooseAppLocale(AppLocale::ru));
+    const AgeCase cases[] = {
+        {3 * 60, "3 минуты"}, {5 * 60, "5 минут"}, {11 * 60, "11 минут"}, {21 * 60, "21 минута"},
+        {22 * 60, "22 минуты"}, {21 * 3600, "21 час"}, {5 * 86400, "5 дней"},
+    };
+    for (const AgeCase &c : cases) {
+        ClipboardEntry entry;
+        entry.timestamp = QDateTime::currentDateTimeUtc().addSecs(-c.seconds - 5);
+        EXPECT_EQ(relativeTimeText(entry), QString::fromUtf8(c.english)) << c.seconds;
+    }
+    runTask(chooseAppLocale(AppLocale::en));
 }
 
 struct SizeCase {

@@ -54,15 +54,24 @@ struct MatchCase {
     AppLocale expected;
 };
 
-TEST(AppLocaleTest, MatchingPrefersExactCodesThenTheOnlyCandidateThenTheFirst)
+TEST(AppLocaleTest, MatchingPrefersExactCodesThenTheOnlyCandidateThenTheScriptThenTheFirst)
 {
     const MatchCase cases[] = {
         {code("zh"), none, none, AppLocale::zhHans},
         {code("zh"), code("Hant"), none, AppLocale::zhHant},
         {code("zh"), code("Hans"), none, AppLocale::zhHans},
-        // No value has a region, so a region always falls back to the first candidate.
-        {code("zh"), code("Hant"), code("TW"), AppLocale::zhHans},
-        {code("zh"), none, code("TW"), AppLocale::zhHans},
+        // No value has a region: the script decides, given or as the region writes it.
+        {code("zh"), code("Hant"), code("TW"), AppLocale::zhHant},
+        {code("zh"), code("Hant"), code("CN"), AppLocale::zhHant},
+        {code("zh"), code("hant"), none, AppLocale::zhHant},
+        {code("zh"), code("Hans"), code("TW"), AppLocale::zhHans},
+        {code("zh"), none, code("TW"), AppLocale::zhHant},
+        {code("zh"), none, code("HK"), AppLocale::zhHant},
+        {code("zh"), none, code("MO"), AppLocale::zhHant},
+        {code("zh"), none, code("CN"), AppLocale::zhHans},
+        {code("zh"), none, code("SG"), AppLocale::zhHans},
+        {code("zh"), none, code("US"), AppLocale::zhHans},
+        {code("zh"), code("Latn"), none, AppLocale::zhHans},
         {code("pt"), none, code("BR"), AppLocale::pt},
         {code("fr"), none, code("CA"), AppLocale::fr},
         {code("de"), code("Latn"), code("AT"), AppLocale::de},

@@ -80,9 +80,17 @@ struct DeviceCase {
 TEST_F(LocaleSettingsTest, TheSystemsFirstPreferredLanguageChoosesWithoutAStoredTag)
 {
     const DeviceCase cases[] = {
-        {{QStringLiteral("zh-TW")}, AppLocale::zhHans},
-        {{QStringLiteral("zh-Hant-TW"), QStringLiteral("zh-TW")}, AppLocale::zhHans},
+        // What the toolkit reports for zh_TW, zh_HK, zh_MO, zh_CN and zh_SG systems.
+        {{QStringLiteral("zh-TW")}, AppLocale::zhHant},
+        {{QStringLiteral("zh-Hant-TW"), QStringLiteral("zh-TW")}, AppLocale::zhHant},
+        {{QStringLiteral("zh-Hant-HK"), QStringLiteral("zh-HK")}, AppLocale::zhHant},
+        {{QStringLiteral("zh-HK")}, AppLocale::zhHant},
+        {{QStringLiteral("zh-MO")}, AppLocale::zhHant},
         {{QStringLiteral("zh-Hant")}, AppLocale::zhHant},
+        {{QStringLiteral("zh-Hans-CN"), QStringLiteral("zh-CN")}, AppLocale::zhHans},
+        {{QStringLiteral("zh-SG")}, AppLocale::zhHans},
+        {{QStringLiteral("zh-Hans-HK")}, AppLocale::zhHans},
+        {{QStringLiteral("zh")}, AppLocale::zhHans},
         {{QStringLiteral("in-ID")}, AppLocale::id},
         {{QStringLiteral("mo")}, AppLocale::ro},
         {{QStringLiteral("he")}, AppLocale::en},
@@ -170,10 +178,10 @@ TEST_F(LocaleSettingsTest, APluralRuleRebuildsTheTextsAndALateLoadDoesNotUndoIt)
     EXPECT_TRUE(texts->translationInfo().cardinalRule);
 }
 
-TEST_F(LocaleSettingsTest, StartUpGivesTwentyLanguagesTheSimpleRuleAndLeavesEnglishAndGerman)
+TEST_F(LocaleSettingsTest, StartUpGivesTwentyLanguagesTheirCldrRuleAndLeavesEnglishAndGerman)
 {
     LocaleSettings &s = makeSettings();
-    runTask(installSimplePluralRules(s));
+    runTask(installPluralRules(s));
     for (AppLocale locale : s.catalog().locales) {
         const auto texts = s.translations(locale);
         if (locale == AppLocale::en || locale == AppLocale::de) {
@@ -187,6 +195,9 @@ TEST_F(LocaleSettingsTest, StartUpGivesTwentyLanguagesTheSimpleRuleAndLeavesEngl
         EXPECT_FALSE(texts->timeUnits().hours(0).isEmpty());
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << locale.tag().toStdString();
     }
+    // The installed rule is the language's own, not the simple one.
+    EXPECT_EQ(s.translations(AppLocale::ru)->timeUnits().minutes(5), QString::fromUtf8("5 минут"));
+    EXPECT_EQ(s.translations(AppLocale::ru)->timeUnits().minutes(21), QString::fromUtf8("21 минута"));
 }
 
 TEST_F(LocaleSettingsTest, PreloadingBuildsEveryLanguage)

@@ -1,6 +1,6 @@
-// The telling texts of the 21 translated languages, as the program builds them: every
-// language but English and German with the simple plural rule that start-up installs, German
-// with the runtime's own. A language is checked once its translation source is compiled in.
+// The telling texts of the 21 translated languages, as the program builds them: English and
+// German with the runtime's default rules, every other language with its CLDR plural rule, as
+// start-up installs them. A language is checked once its translation source is compiled in.
 
 #include "i18n/app_translations.h"
 
@@ -27,9 +27,7 @@ struct LanguageRow {
     AppLocale locale;
     const char *ownName;
     const char *versionLabel;
-    const char *hoursOne;
-    const char *hoursOther;                // with {n}
-    std::vector<Form> hoursFurther;        // carried, never chosen except zero
+    std::vector<Form> hours;  // every form, in the order zero, one, two, few, many, other
     const char *showApp;
     const char *clearPrefix;
     const char *cancel;
@@ -38,58 +36,72 @@ struct LanguageRow {
 const std::vector<LanguageRow> &languages()
 {
     static const std::vector<LanguageRow> rows = {
-        {AppLocale::ar, "العربية", "الإصدار: ", "ساعة واحدة", "{n} ساعة",
-         {{"zero", "0 ساعة"}, {"two", "ساعتان"}, {"few", "{n} ساعات"}, {"many", "{n} ساعة"}},
+        {AppLocale::ar, "العربية", "الإصدار: ",
+         {{"zero", "0 ساعة"}, {"one", "ساعة واحدة"}, {"two", "ساعتان"}, {"few", "{n} ساعات"},
+          {"many", "{n} ساعة"}, {"other", "{n} ساعة"}},
          "إظهار Ostrel", "مسح:", "إلغاء"},
-        {AppLocale::cs, "Čeština", "Verze: ", "1 hodina", "{n} hodin", {{"few", "{n} hodiny"}},
+        {AppLocale::cs, "Čeština", "Verze: ",
+         {{"one", "1 hodina"}, {"few", "{n} hodiny"}, {"many", "{n} hodiny"}, {"other", "{n} hodin"}},
          "Zobrazit Ostrel", "Vymazat:", "Zrušit"},
-        {AppLocale::de, "Deutsch", "Version: ", "1 Stunde", "{n} Stunden", {}, "Ostrel anzeigen",
-         "Löschen:", "Abbrechen"},
-        {AppLocale::el, "Ελληνικά", "Έκδοση: ", "1 ώρα", "{n} ώρες", {}, "Εμφάνιση Ostrel",
-         "Εκκαθάριση:", "Ακύρωση"},
-        {AppLocale::es, "Español", "Versión: ", "1 hora", "{n} horas", {}, "Mostrar Ostrel",
+        {AppLocale::de, "Deutsch", "Version: ", {{"one", "1 Stunde"}, {"other", "{n} Stunden"}},
+         "Ostrel anzeigen", "Löschen:", "Abbrechen"},
+        {AppLocale::el, "Ελληνικά", "Έκδοση: ", {{"one", "1 ώρα"}, {"other", "{n} ώρες"}},
+         "Εμφάνιση Ostrel", "Εκκαθάριση:", "Ακύρωση"},
+        {AppLocale::es, "Español", "Versión: ",
+         {{"one", "1 hora"}, {"many", "{n} de horas"}, {"other", "{n} horas"}}, "Mostrar Ostrel",
          "Borrar:", "Cancelar"},
-        {AppLocale::fi, "Suomi", "Versio: ", "1 tunti", "{n} tuntia", {}, "Näytä Ostrel",
-         "Tyhjennä:", "Peruuta"},
-        {AppLocale::fr, "Français", "Version : ", "1 heure", "{n} heures", {}, "Afficher Ostrel",
-         "Effacer :", "Annuler"},
-        {AppLocale::id, "Indonesian", "Versi: ", "1 jam", "{n} jam", {}, "Tampilkan Ostrel",
+        {AppLocale::fi, "Suomi", "Versio: ", {{"one", "1 tunti"}, {"other", "{n} tuntia"}},
+         "Näytä Ostrel", "Tyhjennä:", "Peruuta"},
+        {AppLocale::fr, "Français", "Version : ",
+         {{"one", "{n} heure"}, {"many", "{n} d’heures"}, {"other", "{n} heures"}},
+         "Afficher Ostrel", "Effacer :", "Annuler"},
+        {AppLocale::id, "Indonesian", "Versi: ", {{"other", "{n} jam"}}, "Tampilkan Ostrel",
          "Bersihkan:", "Batal"},
-        {AppLocale::it, "Italiano", "Versione: ", "1 ora", "{n} ore", {}, "Mostra Ostrel",
+        {AppLocale::it, "Italiano", "Versione: ",
+         {{"one", "1 ora"}, {"many", "{n} di ore"}, {"other", "{n} ore"}}, "Mostra Ostrel",
          "Cancella:", "Annulla"},
-        {AppLocale::ja, "日本語", "バージョン: ", "1時間", "{n}時間", {}, "Ostrelを表示", "クリア:",
+        {AppLocale::ja, "日本語", "バージョン: ", {{"other", "{n}時間"}}, "Ostrelを表示", "クリア:",
          "キャンセル"},
-        {AppLocale::ko, "한국어", "버전: ", "1시간", "{n}시간", {}, "Ostrel 표시", "지우기:", "취소"},
-        {AppLocale::nl, "Nederlands", "Versie: ", "1 uur", "{n} uur", {}, "Ostrel tonen", "Wissen:",
-         "Annuleren"},
-        {AppLocale::pl, "Polski", "Wersja: ", "1 godzina", "{n} godziny",
-         {{"few", "{n} godziny"}, {"many", "{n} godzin"}}, "Pokaż Ostrel", "Wyczyść:", "Anuluj"},
-        {AppLocale::pt, "Português", "Versão: ", "1 hora", "{n} horas", {}, "Mostrar Ostrel",
-         "Limpar:", "Cancelar"},
-        {AppLocale::ro, "Română", "Versiune: ", "1 oră", "{n} de ore", {{"few", "{n} ore"}},
-         "Afișează Ostrel", "Curăță:", "Anulează"},
-        {AppLocale::ru, "Русский", "Версия: ", "1 час", "{n} часа",
-         {{"few", "{n} часа"}, {"many", "{n} часов"}}, "Показать Ostrel", "Очистить:", "Отмена"},
-        {AppLocale::sv, "Svenska", "Version: ", "1 timme", "{n} timmar", {}, "Visa Ostrel", "Rensa:",
-         "Avbryt"},
-        {AppLocale::tr, "Türkçe", "Sürüm: ", "1 saat", "{n} saat", {}, "Ostrel'i göster",
-         "Temizle:", "İptal"},
-        {AppLocale::uk, "Українська", "Версія: ", "1 година", "{n} години",
-         {{"few", "{n} години"}, {"many", "{n} годин"}}, "Показати Ostrel", "Очистити:",
-         "Скасувати"},
-        {AppLocale::zhHans, "简体中文", "版本：", "1 小时", "{n} 小时", {}, "显示 Ostrel", "清除:",
+        {AppLocale::ko, "한국어", "버전: ", {{"other", "{n}시간"}}, "Ostrel 표시", "지우기:", "취소"},
+        {AppLocale::nl, "Nederlands", "Versie: ", {{"one", "1 uur"}, {"other", "{n} uur"}},
+         "Ostrel tonen", "Wissen:", "Annuleren"},
+        {AppLocale::pl, "Polski", "Wersja: ",
+         {{"one", "1 godzina"}, {"few", "{n} godziny"}, {"many", "{n} godzin"},
+          {"other", "{n} godziny"}},
+         "Pokaż Ostrel", "Wyczyść:", "Anuluj"},
+        {AppLocale::pt, "Português", "Versão: ",
+         {{"one", "{n} hora"}, {"many", "{n} de horas"}, {"other", "{n} horas"}},
+         "Mostrar Ostrel", "Limpar:", "Cancelar"},
+        {AppLocale::ro, "Română", "Versiune: ",
+         {{"one", "1 oră"}, {"few", "{n} ore"}, {"other", "{n} de ore"}}, "Afișează Ostrel",
+         "Curăță:", "Anulează"},
+        {AppLocale::ru, "Русский", "Версия: ",
+         {{"one", "{n} час"}, {"few", "{n} часа"}, {"many", "{n} часов"}, {"other", "{n} часа"}},
+         "Показать Ostrel", "Очистить:", "Отмена"},
+        {AppLocale::sv, "Svenska", "Version: ", {{"one", "1 timme"}, {"other", "{n} timmar"}},
+         "Visa Ostrel", "Rensa:", "Avbryt"},
+        {AppLocale::tr, "Türkçe", "Sürüm: ", {{"one", "1 saat"}, {"other", "{n} saat"}},
+         "Ostrel'i göster", "Temizle:", "İptal"},
+        {AppLocale::uk, "Українська", "Версія: ",
+         {{"one", "{n} година"}, {"few", "{n} години"}, {"many", "{n} годин"},
+          {"other", "{n} години"}},
+         "Показати Ostrel", "Очистити:", "Скасувати"},
+        {AppLocale::zhHans, "简体中文", "版本：", {{"other", "{n} 小时"}}, "显示 Ostrel", "清除:",
          "取消"},
-        {AppLocale::zhHant, "繁體中文", "版本：", "1 小時", "{n} 小時", {}, "顯示 Ostrel", "清除:",
+        {AppLocale::zhHant, "繁體中文", "版本：", {{"other", "{n} 小時"}}, "顯示 Ostrel", "清除:",
          "取消"},
     };
     return rows;
 }
 
 // The texts as the program holds them after start-up.
-LocaleTranslations programTexts(AppLocale locale)
+std::unique_ptr<AppTranslations> programTexts(AppLocale locale)
 {
-    return LocaleTranslations(locale, locale == AppLocale::de ? std::optional<PluralRule>()
-                                                              : std::optional<PluralRule>(simplePluralRule));
+    if (locale == AppLocale::en)
+        return std::make_unique<AppTranslations>();
+    if (locale == AppLocale::de)
+        return std::make_unique<LocaleTranslations>(locale);
+    return std::make_unique<LocaleTranslations>(locale, cldrPluralRule(locale.tag()));
 }
 
 QString withCount(const char *form, qint64 n)
@@ -110,6 +122,15 @@ std::optional<QString> formNamed(const PluralForms &forms, const QString &name)
     return std::nullopt;
 }
 
+PluralCategory categoryNamed(const QString &name)
+{
+    for (int i = 0; i < pluralFormCount; ++i)
+        if (name == QLatin1String(pluralFormNames[i]))
+            return PluralCategory(i);
+    ADD_FAILURE() << "no plural form " << name.toStdString();
+    return PluralCategory::other;
+}
+
 QStringList carriedForms(const PluralForms &forms)
 {
     QStringList out;
@@ -127,7 +148,7 @@ void forEachCompiledLanguage(Check check)
         if (!translationSourceFor(row.locale))
             continue;
         SCOPED_TRACE(row.locale.tag().toStdString());
-        check(row, programTexts(row.locale));
+        check(row, *programTexts(row.locale));
     }
 }
 
@@ -142,48 +163,98 @@ TEST(TranslatedTextsTest, EachLanguageNamesItselfAndLabelsTheVersion)
     });
 }
 
-TEST(TranslatedTextsTest, HoursTakeTheOneFormForOneTheZeroFormWhereCarriedAndOtherwiseTheOtherForm)
+// Every count text of all 22 languages, through the rule the program gives it: the form chosen
+// for a count is the one of the count's CLDR category (from ICU), and the text shows the count
+// in digits, except the Arabic one and two forms, which say it in words.
+TEST(TranslatedTextsTest, EveryCountTakesTheFormOfItsCldrCategoryAndShowsTheCount)
 {
-    const qint64 counts[] = {0, 1, 2, 3, 5, 11, 22, 101};
-    forEachCompiledLanguage([&](const LanguageRow &row, const AppTranslations &texts) {
-        std::optional<QString> zero;
-        for (const Form &form : row.hoursFurther)
-            if (form.name == std::string_view("zero"))
-                zero = q(form.text);
-        for (qint64 n : counts) {
-            QString expected = withCount(row.hoursOther, n);
-            if (n == 1)
-                expected = q(row.hoursOne);
-            else if (n == 0 && zero)
-                expected = *zero;
-            EXPECT_EQ(texts.timeUnits().hours(n), expected) << "count " << n;
+    const qint64 counts[] = {0, 1, 2, 3, 4, 5, 11, 12, 21, 22, 25, 101, 111};
+    for (AppLocale locale : AppLocaleCatalog::instance().locales) {
+        ASSERT_TRUE(translationSourceFor(locale)) << locale.tag().toStdString();
+        const std::unique_ptr<AppTranslations> texts = programTexts(locale);
+        for (int key = 0; key < countTextCount; ++key) {
+            for (qint64 n : counts) {
+                SCOPED_TRACE(locale.tag().toStdString() + " " + countTextPaths[key] + " "
+                             + std::to_string(n));
+                const PluralCategory category = cldrPluralCategory(locale.tag(), n);
+                const QString name = QLatin1String(pluralFormNames[int(category)]);
+                const std::optional<QString> form =
+                    formNamed(texts->pluralForms(CountText(key), n), name);
+                ASSERT_TRUE(form) << "no " << name.toStdString() << " form";
+                const QString shown = texts->countText(CountText(key), n);
+                EXPECT_EQ(shown, *form);
+                const bool inWords = locale == AppLocale::ar
+                                     && (category == PluralCategory::one
+                                         || category == PluralCategory::two);
+                if (inWords)
+                    EXPECT_FALSE(shown.contains(QString::number(n))) << shown.toStdString();
+                else
+                    EXPECT_TRUE(shown.contains(QString::number(n))) << shown.toStdString();
+            }
         }
-    });
+    }
 }
 
-TEST(TranslatedTextsTest, HoursCarryExactlyTheFormsOfTheirLanguage)
+// What readers of these languages wrote: the ages as they expect to read them.
+struct ReadCase {
+    AppLocale locale;
+    qint64 count;
+    const char *minutes;
+};
+
+TEST(TranslatedTextsTest, AgesReadAsTheirReadersExpect)
+{
+    const ReadCase cases[] = {
+        {AppLocale::ru, 1, "1 минута"},   {AppLocale::ru, 3, "3 минуты"},
+        {AppLocale::ru, 5, "5 минут"},    {AppLocale::ru, 11, "11 минут"},
+        {AppLocale::ru, 21, "21 минута"}, {AppLocale::ru, 22, "22 минуты"},
+        {AppLocale::uk, 5, "5 хвилин"},   {AppLocale::uk, 21, "21 хвилина"},
+        {AppLocale::pl, 5, "5 minut"},    {AppLocale::pl, 22, "22 minuty"},
+        {AppLocale::pl, 21, "21 minut"},  {AppLocale::cs, 3, "3 minuty"},
+        {AppLocale::cs, 5, "5 minut"},    {AppLocale::ro, 2, "2 minute"},
+        {AppLocale::ro, 20, "20 de minute"}, {AppLocale::ar, 2, "دقيقتان"},
+        {AppLocale::ar, 3, "3 دقائق"},    {AppLocale::ar, 11, "11 دقيقة"},
+        {AppLocale::fr, 1, "1 minute"},   {AppLocale::ja, 1, "1分"},
+        {AppLocale::zhHant, 1, "1 分鐘"}, {AppLocale::en, 1, "1 minute"},
+        {AppLocale::de, 5, "5 Minuten"},
+    };
+    for (const ReadCase &c : cases) {
+        if (!translationSourceFor(c.locale))
+            continue;
+        EXPECT_EQ(programTexts(c.locale)->timeUnits().minutes(c.count), q(c.minutes))
+            << c.locale.tag().toStdString() << " " << c.count;
+    }
+    if (translationSourceFor(AppLocale::cs)) {
+        EXPECT_EQ(programTexts(AppLocale::cs)->timeUnits().hours(3), q("3 hodiny"));
+    }
+    if (translationSourceFor(AppLocale::ru)) {
+        EXPECT_EQ(programTexts(AppLocale::ru)->timeUnits().hours(5), q("5 часов"));
+    }
+}
+
+TEST(TranslatedTextsTest, HoursCarryExactlyTheFormsOfTheirLanguagesCldrRules)
 {
     forEachCompiledLanguage([](const LanguageRow &row, const AppTranslations &texts) {
         const qint64 n = 7;
         const PluralForms forms = texts.pluralForms(CountText::hours, n);
-        QStringList expected{QStringLiteral("one"), QStringLiteral("other")};
-        EXPECT_EQ(forms.one, q(row.hoursOne));
-        EXPECT_EQ(forms.other, withCount(row.hoursOther, n));
-        for (const Form &form : row.hoursFurther) {
+        QStringList expected;
+        for (const Form &form : row.hours) {
             expected.append(QLatin1String(form.name));
             EXPECT_EQ(formNamed(forms, QLatin1String(form.name)), withCount(form.text, n))
                 << form.name;
         }
-        QStringList carried = carriedForms(forms);
-        carried.sort();
-        expected.sort();
-        EXPECT_EQ(carried, expected);
+        EXPECT_EQ(carriedForms(forms), expected);
+        QStringList cldr;
+        for (PluralCategory category : cldrPluralCategories(row.locale.tag()))
+            cldr.append(QLatin1String(pluralFormNames[int(category)]));
+        EXPECT_EQ(carriedForms(forms), cldr);
     });
 }
 
-// The other five count texts carry the same forms as hours, built the same way: the one form
-// spells 1 in digits (Arabic: fixed words, its zero form the digit 0), the forms that show a
-// count put the digits first and then the unit, after a blank except in Japanese and Korean.
+// The other five count texts carry the same forms as hours, built the same way: a form for a
+// single number may be a fixed text (the one form spells 1 in digits; Arabic's one and two are
+// words, its zero form the digit 0); every other form puts the digits first and then the unit,
+// after a blank except in Japanese and Korean.
 TEST(TranslatedTextsTest, EveryCountTextFollowsThePatternOfHours)
 {
     const CountText others[] = {CountText::minutes, CountText::days, CountText::weeks,
@@ -197,25 +268,20 @@ TEST(TranslatedTextsTest, EveryCountTextFollowsThePatternOfHours)
             SCOPED_TRACE(countTextPaths[int(key)]);
             const PluralForms forms = texts.pluralForms(key, n);
             EXPECT_EQ(carriedForms(forms), hoursForms);
-            for (const std::optional<QString> *counted : {&forms.few, &forms.many, &forms.other}) {
-                if (!*counted)
-                    continue;
-                EXPECT_TRUE((*counted)->startsWith(digits)) << (*counted)->toStdString();
-                EXPECT_FALSE((*counted)->mid(digits.size()).front().isSpace())
-                    << (*counted)->toStdString();
+            for (const QString &name : hoursForms) {
+                const QString form = *formNamed(forms, name);
+                const auto single = cldrSingleNumberOf(row.locale.tag(), categoryNamed(name));
+                if (!single) {
+                    EXPECT_TRUE(form.startsWith(digits)) << form.toStdString();
+                    EXPECT_FALSE(form.mid(digits.size()).front().isSpace()) << form.toStdString();
+                } else if (row.locale == AppLocale::ar && *single != 0) {
+                    EXPECT_FALSE(form.contains(QString::number(*single))) << form.toStdString();
+                } else {
+                    const QString number = QString::number(*single);
+                    EXPECT_TRUE(form.startsWith(joined ? number : number + QStringLiteral(" ")))
+                        << form.toStdString();
+                }
             }
-            ASSERT_TRUE(forms.one);
-            if (row.locale == AppLocale::ar) {
-                EXPECT_FALSE(forms.one->contains(QLatin1Char('1')));
-                EXPECT_FALSE(forms.two->contains(QLatin1Char('2')));
-                EXPECT_TRUE(forms.zero->startsWith(QStringLiteral("0 ")));
-            } else {
-                EXPECT_TRUE(forms.one->startsWith(joined ? QStringLiteral("1") : QStringLiteral("1 ")))
-                    << forms.one->toStdString();
-            }
-            // Through the rule: 1 is the one form, any other count shows the count.
-            EXPECT_EQ(texts.countText(key, 1), *forms.one);
-            EXPECT_TRUE(texts.countText(key, 22).startsWith(QStringLiteral("22")));
         }
     });
 }
@@ -235,9 +301,9 @@ TEST(TranslatedTextsTest, JapaneseAttachesItsParticlesToTheProductName)
 {
     if (!translationSourceFor(AppLocale::ja))
         GTEST_SKIP() << "no Japanese source";
-    const LocaleTranslations japanese = programTexts(AppLocale::ja);
-    EXPECT_EQ(japanese.aboutPage().about(), q("Ostrelについて"));
-    EXPECT_EQ(japanese.tray().showApp(), q("Ostrelを表示"));
+    const auto japanese = programTexts(AppLocale::ja);
+    EXPECT_EQ(japanese->aboutPage().about(), q("Ostrelについて"));
+    EXPECT_EQ(japanese->tray().showApp(), q("Ostrelを表示"));
 }
 
 // Which texts are worded alike, by language. A null text means "apart, wording not fixed".
@@ -280,7 +346,8 @@ TEST(TranslatedTextsTest, TextsWordedAlikeAndApartAsEachLanguageHasThem)
         if (!translationSourceFor(row.locale))
             continue;
         SCOPED_TRACE(row.locale.tag().toStdString());
-        const LocaleTranslations texts = programTexts(row.locale);
+        const auto programs = programTexts(row.locale);
+        const AppTranslations &texts = *programs;
         const SettingsPageTexts &settings = texts.settingsPage();
         const QString themeSystem = settings.themeModes().themeSystem();
         const QString languageSystem = settings.languageOptions().languageSystem();
