@@ -51,6 +51,22 @@ TestCase {
         compare(shell.filter.filterRevision, revision + 1);
     }
 
+    // The list keeps room below for the whole panel (its height follows its fonts and menus),
+    // so that its last card can be scrolled out from under it.
+    function test_the_list_keeps_room_for_the_whole_search_panel() {
+        const shell = makeShell(entries(3, 0));
+        const w = shell.mainWindow;
+        compare(w.list.bottomMargin, 0);
+        w.showSearch();
+        waitForRendering(w.searchPanel);
+        const panel = w.searchPanelFocus;
+        verify(panel.height > 0);
+        compare(panel.height, w.searchPanel.implicitHeight);
+        // The list's end, scrolled up by its bottom room, lies at the panel's top.
+        compare(w.list.mapToItem(w, 0, w.list.height).y - w.list.bottomMargin,
+                panel.mapToItem(w, 0, 0).y);
+    }
+
     function test_enter_changes_neither_the_filter_nor_the_focus() {
         const shell = makeShell(entries(3, 0));
         const w = shell.mainWindow;
