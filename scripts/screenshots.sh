@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Writes PNGs of the real program's main window (with entries copied by another program, and
 # with the search open, and with a file from another window held over it: the drop hint) and
-# its About page: light, dark, in Arabic (right to left), Japanese and Russian; then the
+# its About page: light, dark, in Arabic (right to left) and Japanese, light and dark, and in
+# Russian; then the
 # settings screen in English, Arabic, Japanese and Russian and its dialogs in English, Arabic
 # and Japanese, light and dark,
 # drawn by the interface's Qt Quick Tests over their settings backend (settings-*, dialog-*).
@@ -74,7 +75,7 @@ if [ "${1:-}" = "--look" ]; then
     eval "$(xdotool getwindowgeometry --shell "$window")"
     # Kept on top (the app bar's pin) while the press on the other window takes the focus,
     # which would hide ours; unpinned again afterwards.
-    pin_x=$((WIDTH - 113)); [ "$name" = ar ] && pin_x=113
+    pin_x=$((WIDTH - 113)); case $name in ar*) pin_x=113 ;; esac
     xdotool mousemove --window "$window" "$pin_x" 28 click 1; sleep 1
     xdotool mousemove 140 140; sleep 0.3; xdotool mousedown 1; sleep 0.3
     for step in 1 2 3 4 5 6; do
@@ -114,7 +115,8 @@ if [ "${1:-}" = "--look" ]; then
     fail "the window did not change after a click"
   }
   # The menu button sits at the start of the app bar: the right end in a right-to-left language.
-  x=28; [ "$name" = ar ] && x=$(( $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') - 28 ))
+  x=28
+  case $name in ar*) x=$(( $(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') - 28 )) ;; esac
   "$grab" "$window" "$work/before-menu.png" >/dev/null
   xdotool mousemove --window "$window" "$x" 28 click 1
   grab_changed "$work/before-menu.png" "$work/menu.png"
@@ -138,7 +140,9 @@ run_look() {
 run_look light '{"ostrel.theme_mode": "light"}'
 run_look dark '{"ostrel.theme_mode": "dark"}'
 run_look ar '{"ostrel.theme_mode": "light", "ostrel.locale": "ar"}'
+run_look ar-dark '{"ostrel.theme_mode": "dark", "ostrel.locale": "ar"}'
 run_look ja '{"ostrel.theme_mode": "dark", "ostrel.locale": "ja"}'
+run_look ja-light '{"ostrel.theme_mode": "light", "ostrel.locale": "ja"}'
 run_look ru '{"ostrel.theme_mode": "light", "ostrel.locale": "ru"}'
 # Ages in Russian, whose counts take three forms: 3 минуты, 5 минут, 11 минут, 21 минута.
 run_look ages-ru '{"ostrel.theme_mode": "light", "ostrel.locale": "ru"}' \
