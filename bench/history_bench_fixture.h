@@ -98,6 +98,7 @@ public:
             std::vector<ClipboardItem *> items() override { return {&m_item}; }
             std::optional<QString> readPlainText() override { return m_text; }
             std::optional<QString> readHtml() override { return std::nullopt; }
+            bool markedSecret() override { return false; }
 
         private:
             QString m_text;

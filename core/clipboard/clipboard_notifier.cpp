@@ -17,27 +17,54 @@ const Logger &log()
     return Logger::named(QStringLiteral("ClipboardInfo"));
 }
 
-// The local path of a file URI; fails for any other URI.
-QString filePathOf(const QString &uri)
+// Schemes common enough that naming one tells nothing of what was copied. Any other word before
+// a colon ("alice:hunter2") may itself be the copied text, and stays out of the default log.
+bool isWellKnownScheme(const QString &scheme)
 {
-    const QUrl url(uri);
-    if (!url.isValid())
-        throw std::invalid_argument("Invalid URI: " + uri.toStdString());
-    if (!url.isLocalFile())
-        throw std::invalid_argument("Cannot extract a file path from a " + url.scheme().toStdString()
-                                    + " URI: " + uri.toStdString());
-    return url.toLocalFile();
+    static const QStringList known{
+        QStringLiteral("http"),   QStringLiteral("https"), QStringLiteral("ftp"),
+        QStringLiteral("ftps"),   QStringLiteral("sftp"),  QStringLiteral("ssh"),
+        QStringLiteral("mailto"), QStringLiteral("tel"),   QStringLiteral("sms"),
+        QStringLiteral("data"),   QStringLiteral("about"), QStringLiteral("blob"),
+        QStringLiteral("ws"),     QStringLiteral("wss"),   QStringLiteral("smb"),
+        QStringLiteral("nfs"),    QStringLiteral("git"),   QStringLiteral("svn"),
+        QStringLiteral("magnet"), QStringLiteral("irc"),   QStringLiteral("ircs"),
+        QStringLiteral("news"),   QStringLiteral("nntp"),  QStringLiteral("xmpp"),
+        QStringLiteral("sip"),    QStringLiteral("sips"),  QStringLiteral("geo"),
+        QStringLiteral("webcal"), QStringLiteral("feed"),  QStringLiteral("urn"),
+        QStringLiteral("javascript"), QStringLiteral("trash"), QStringLiteral("computer"),
+        QStringLiteral("network"), QStringLiteral("recent"), QStringLiteral("ms-settings"),
+    };
+    return known.contains(scheme.toLower());
 }
 
-void addFileUri(const QString &uri, QStringList &files)
+// Why a URI gave no path. The URI itself only when every record is printed (-v): a link
+// copied with its token, or a text that merely looks like a URI, is the user's.
+QString uriFailureText(const QUrl &url, const QString &uri)
 {
-    try {
-        const QString path = filePathOf(uri);
+    const bool verbose = Logger::rootLevel() == LogLevel::All;
+    if (!url.isValid())
+        return verbose ? QStringLiteral("Invalid URI: ") + uri : QStringLiteral("not a valid URI");
+    if (verbose)
+        return QStringLiteral("Cannot extract a file path from a ") + url.scheme()
+               + QStringLiteral(" URI: ") + uri;
+    return QStringLiteral("not a file URI (scheme ")
+           + (isWellKnownScheme(url.scheme()) ? url.scheme().toLower() : QStringLiteral("not shown"))
+           + QStringLiteral(")");
+}
+
+// Appends the local path of a file URI; any other URI is logged unless `quiet`.
+void addFileUri(const QString &uri, QStringList &files, bool quiet)
+{
+    const QUrl url(uri);
+    if (url.isValid() && url.isLocalFile()) {
+        const QString path = url.toLocalFile();
         if (!path.isEmpty())
             files.append(path);
-    } catch (const std::exception &e) {
-        log().warning(QStringLiteral("Failed to parse URI: ") + errorText(e));
+        return;
     }
+    if (!quiet)
+        log().warning(QStringLiteral("Failed to parse URI: ") + uriFailureText(url, uri));
 }
 
 std::optional<QString> nonEmpty(std::optional<QString> text)
@@ -47,10 +74,53 @@ std::optional<QString> nonEmpty(std::optional<QString> text)
     return text;
 }
 
-// Content equality for the change test: historyId and imageFormat do not count.
+// Content equality for the change test: historyId and imageFormat do not count; two secrets
+// differ by their marks.
 bool sameContent(const ClipboardState &a, const ClipboardState &b)
 {
-    return a.text == b.text && a.html == b.html && a.image == b.image && a.files == b.files;
+    return a.text == b.text && a.html == b.html && a.image == b.image && a.files == b.files
+           && a.secretMark == b.secretMark;
+}
+
+}  // namespace
+
+namespace {
+
+// The items' content; a content marked secret is read `quiet`ly, logging nothing.
+ClipboardState readContent(ClipboardReader &reader, bool quiet)
+{
+    const std::vector<ClipboardItem *> items = reader.items();
+    const auto anyOffers = [&](bool (ClipboardItem::*offers)() const) {
+        for (const ClipboardItem *item : items)
+            if ((item->*offers)())
+                return true;
+        return false;
+    };
+
+    ClipboardState state;
+    for (ClipboardItem *item : items) {
+        if (item->offersFileUri())
+            if (const auto uri = item->readFileUri())
+                addFileUri(*uri, state.files, quiet);
+        if (item->offersUrl())
+            if (const auto uri = item->readUrl())
+                addFileUri(*uri, state.files, quiet);
+        if (state.files.isEmpty() && !state.image) {
+            for (const ImageFormat format : captureImageFormats) {
+                if (!item->offersImage(format))
+                    continue;
+                // Only the first offered format is tried for this item.
+                state.image = item->readImage(format);
+                state.imageFormat = format;
+                break;
+            }
+        }
+        if (!state.text && anyOffers(&ClipboardItem::offersPlainText))
+            state.text = nonEmpty(reader.readPlainText());
+        if (!state.html && anyOffers(&ClipboardItem::offersHtml))
+            state.html = nonEmpty(reader.readHtml());
+    }
+    return state;
 }
 
 }  // namespace
@@ -59,36 +129,14 @@ std::optional<ClipboardState> readClipboard(ClipboardAccess &clipboard)
 {
     try {
         const std::unique_ptr<ClipboardReader> reader = clipboard.reader();
-        const std::vector<ClipboardItem *> items = reader->items();
-        const auto anyOffers = [&](bool (ClipboardItem::*offers)() const) {
-            for (const ClipboardItem *item : items)
-                if ((item->*offers)())
-                    return true;
-            return false;
-        };
-
-        ClipboardState state;
-        for (ClipboardItem *item : items) {
-            if (item->offersFileUri())
-                if (const auto uri = item->readFileUri())
-                    addFileUri(*uri, state.files);
-            if (item->offersUrl())
-                if (const auto uri = item->readUrl())
-                    addFileUri(*uri, state.files);
-            if (state.files.isEmpty() && !state.image) {
-                for (const ImageFormat format : captureImageFormats) {
-                    if (!item->offersImage(format))
-                        continue;
-                    // Only the first offered format is tried for this item.
-                    state.image = item->readImage(format);
-                    state.imageFormat = format;
-                    break;
-                }
-            }
-            if (!state.text && anyOffers(&ClipboardItem::offersPlainText))
-                state.text = nonEmpty(reader->readPlainText());
-            if (!state.html && anyOffers(&ClipboardItem::offersHtml))
-                state.html = nonEmpty(reader->readHtml());
+        // The mark first: reading a secret's items must not log any of it.
+        const bool secret = reader->markedSecret();
+        ClipboardState state = readContent(*reader, secret);
+        if (secret) {
+            // Only what tells this content from the next; the content itself is dropped here.
+            ClipboardState marked;
+            marked.secretMark = contentHash(state);
+            return marked;
         }
         return state;
     } catch (...) {
@@ -131,6 +179,13 @@ QCoro::Task<ClipboardState> ClipboardNotifier::refreshClipboard(ReadClipboardAct
 
     if (!action.force && sameContent(next, state()))
         co_return state();
+
+    // The state follows (the current-entry mark goes), but nothing of the content is logged,
+    // looked up or added.
+    if (next.secretMark) {
+        log().info(QStringLiteral("Clipboard content marked secret by its source; not recorded"));
+        co_return next;
+    }
 
     // The copied text itself only with -v (every record printed); by default its length.
     log().info(QStringLiteral("Clipboard state: ")

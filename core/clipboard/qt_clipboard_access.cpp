@@ -26,6 +26,15 @@ QStringList mimeTypesFor(ImageFormat format)
     return {};
 }
 
+bool isSecretPasswordManagerHint(const QByteArray &value)
+{
+    // Some owners end their text with a NUL or a line feed.
+    QByteArray v = value;
+    while (v.endsWith('\0'))
+        v.chop(1);
+    return v.trimmed() == "secret";
+}
+
 namespace {
 
 // An absolute URI in plain text ("https://…", "file:///…"); a bare word or a drive path
@@ -109,6 +118,15 @@ public:
         if (!d->hasHtml())
             return std::nullopt;
         return d->html();
+    }
+
+    bool markedSecret() override
+    {
+        if (m_items.empty())
+            return false;  // nothing on the clipboard to keep
+        const QMimeData *d = data();
+        const QString hint = QString::fromLatin1(passwordManagerHintFormat);
+        return d->hasFormat(hint) && isSecretPasswordManagerHint(d->data(hint));
     }
 
     // The clipboard's data object is replaced when another program takes the clipboard;

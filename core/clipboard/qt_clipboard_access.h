@@ -25,6 +25,11 @@ private:
 // way as the system clipboard. The reader keeps the data alive.
 std::unique_ptr<ClipboardReader> mimeDataReader(std::shared_ptr<const QMimeData> data);
 
+// The format by which password managers on Linux ask clipboard histories not to keep what they
+// copied; the mark holds "secret". Any other value (or none) asks for nothing.
+inline constexpr char passwordManagerHintFormat[] = "x-kde-passwordManagerHint";
+bool isSecretPasswordManagerHint(const QByteArray &value);
+
 // The MIME types that stand for an image format, first the preferred one.
 QStringList mimeTypesFor(ImageFormat format);
 

@@ -48,6 +48,10 @@ public:
     // The clipboard-wide values, from the first item that offers them.
     virtual std::optional<QString> readPlainText() = 0;
     virtual std::optional<QString> readHtml() = 0;
+    // True when the content's source asked clipboard histories not to keep it (a password
+    // manager's mark). Answered from the same content as the rest of this reader, so that the
+    // mark and the content it covers cannot come from two different copies.
+    virtual bool markedSecret() = 0;
 };
 
 // One item to write: plain text with optional HTML, or one file URI.

@@ -36,7 +36,7 @@ qsizetype characterCount(const QString &text)
                                        [](QChar c) { return c.isLowSurrogate(); });
 }
 
-QString describe(const ClipboardState &s, const QString &textPart)
+QString describe(const ClipboardState &s, const QString &textPart, const QString &filesPart)
 {
     const QString none = QStringLiteral("null");
     const auto &html = s.html;
@@ -46,20 +46,26 @@ QString describe(const ClipboardState &s, const QString &textPart)
            + QStringLiteral(", html: ") + (html ? formatByteSize(html->size()) : none)
            + QStringLiteral(", image: ") + (image ? formatByteSize(image->size()) : none)
            + QStringLiteral(", imageFormat: ") + (imageFormat ? imageExtension(*imageFormat) : none)
-           + QStringLiteral(", files: [") + s.files.join(QStringLiteral(", ")) + QStringLiteral("])");
+           + QStringLiteral(", files: [") + filesPart + QStringLiteral("])");
 }
 
 }  // namespace
 
 QString ClipboardState::toString() const
 {
-    return describe(*this, text ? text->left(64) : QStringLiteral("null"));
+    return describe(*this, text ? text->left(64) : QStringLiteral("null"),
+                    files.join(QStringLiteral(", ")));
 }
 
 QString ClipboardState::toPrivateString() const
 {
-    return describe(*this, text ? QString::number(characterCount(*text)) + QStringLiteral(" characters")
-                                : QStringLiteral("null"));
+    const QString fileCount = files.isEmpty() ? QString()
+                              : files.size() == 1 ? QStringLiteral("1 path")
+                                                  : QString::number(files.size()) + QStringLiteral(" paths");
+    return describe(*this,
+                    text ? QString::number(characterCount(*text)) + QStringLiteral(" characters")
+                         : QStringLiteral("null"),
+                    fileCount);
 }
 
 QVariantMap ClipboardState::toMap() const
@@ -85,6 +91,7 @@ size_t qHash(const ClipboardState &s, size_t seed)
     seed = combine(seed, s.imageFormat ? int(*s.imageFormat) : -1);
     seed = combine(seed, s.files);
     seed = combine(seed, s.historyId.value_or(-1));
+    seed = combine(seed, s.secretMark.value_or(0));
     return seed;
 }
 

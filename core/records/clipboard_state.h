@@ -20,6 +20,10 @@ struct ClipboardState {
     std::optional<ImageFormat> imageFormat;
     QStringList files;                  // full paths, in item order
     std::optional<qint64> historyId;    // the entry that holds this content, once added
+    // Set, to the content's hash, when its source marked it secret: such a state keeps none of
+    // the content (it is empty content, never added, shown or logged), yet a change to or from
+    // it, or between two secrets, is still a change. Not in the text form or the field map.
+    std::optional<qint64> secretMark;
 
     // Each field left out keeps its value; for all but files a given none clears it.
     struct Changes {
@@ -34,8 +38,9 @@ struct ClipboardState {
 
     // "ClipboardState(text: …, html: 1 KB, image: null, imageFormat: null, files: [])"
     QString toString() const;
-    // The text form with the text's length in characters in place of its characters, for the
-    // log at its default level: the session's log must not collect what the user copies.
+    // The text form with the text's length in characters in place of its characters and the
+    // number of files in place of their paths, for the log at its default level: the session's
+    // log must not collect what the user copies.
     QString toPrivateString() const;
     QVariantMap toMap() const;
 

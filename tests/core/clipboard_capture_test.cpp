@@ -263,6 +263,38 @@ TEST_F(ClipboardCaptureTest, AFailedAdditionKeepsThePreviousStateAndReachesTheCa
     EXPECT_EQ(notifier.state().text, QStringLiteral("kept"));
 }
 
+// A password manager's mark keeps the content out of everything: no entry, no front-app
+// lookup, no line with the content or its length; the state still moves off the old entry, and
+// one more copy of the same secret is no change while another secret is.
+TEST_F(ClipboardCaptureTest, ContentMarkedSecretChangesTheStateButIsNeverAddedOrLogged)
+{
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("hello")}});
+    ASSERT_EQ(refresh().historyId, 1);
+    logs.clear();
+    host.clearCalls();
+
+    const QString secrets[] = {QStringLiteral("alice:hunter2"), QStringLiteral("alice:hunter2"),
+                               QStringLiteral("correct horse")};
+    for (const QString &secret : secrets) {
+        clipboard.putItems({FakeClipboardItem{.url = secret, .plainText = secret}});
+        clipboard.setMarkedSecret(true);
+        const ClipboardState state = refresh();
+        EXPECT_EQ(state.historyId, std::nullopt);
+        EXPECT_EQ(state.text, std::nullopt);
+        EXPECT_TRUE(isEmptyContent(state));
+    }
+    EXPECT_EQ(added.size(), 1u);
+    EXPECT_TRUE(host.methodsCalled().isEmpty());
+    const QString line = QStringLiteral("ClipboardInfo/INFO: Clipboard content marked secret by "
+                                        "its source; not recorded");
+    EXPECT_EQ(logs.lines(), (QStringList{line, line})) << "every record printed, as with -v";
+
+    // The content that was on the clipboard before is a change again, and is added.
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("hello")}});
+    clipboard.setMarkedSecret(false);
+    EXPECT_EQ(refresh().historyId, 2);
+}
+
 // What readClipboard makes of the items on the clipboard.
 struct ReadCase {
     const char *name;
@@ -342,6 +374,39 @@ INSTANTIATE_TEST_SUITE_P(
                   "https://example.org/x"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// At the default level a URI that gives no path is named by its scheme, and only by a
+// well-known one; the text itself (a link's token, "user:password") only with -v.
+TEST(ClipboardUriWarning, NamesNoCopiedTextAtTheDefaultLevel)
+{
+    const struct {
+        const char *uri;
+        const char *defaultLine;
+        const char *verboseLine;
+    } cases[] = {
+        {"https://example.org/reset?token=s3cr3t", "not a file URI (scheme https)",
+         "Cannot extract a file path from a https URI: https://example.org/reset?token=s3cr3t"},
+        {"mailto:alice@example.org", "not a file URI (scheme mailto)",
+         "Cannot extract a file path from a mailto URI: mailto:alice@example.org"},
+        {"alice:hunter2", "not a file URI (scheme not shown)",
+         "Cannot extract a file path from a alice URI: alice:hunter2"},
+        {"http://[oops", "not a valid URI", "Invalid URI: http://[oops"},
+    };
+    for (const auto &c : cases) {
+        for (const LogLevel &level : {LogLevel::Info, LogLevel::All}) {
+            SCOPED_TRACE(std::string(c.uri) + " at " + level.name.toStdString());
+            test::LogCapture logs;
+            Logger::setRootLevel(level);
+            test::FakeClipboard clipboard;
+            clipboard.putItems({FakeClipboardItem{.url = QString::fromUtf8(c.uri)}});
+            ASSERT_TRUE(readClipboard(clipboard));
+            EXPECT_EQ(logs.messages(QStringLiteral("ClipboardInfo")),
+                      QStringList{QStringLiteral("Failed to parse URI: ")
+                                  + QString::fromUtf8(level == LogLevel::All ? c.verboseLine
+                                                                             : c.defaultLine)});
+        }
+    }
+}
+
 TEST(ClipboardStateText, ShowsSizesExtensionAndFiles)
 {
     const ClipboardState state{.text = QString(100, QLatin1Char('a')),
@@ -356,6 +421,13 @@ TEST(ClipboardStateText, ShowsSizesExtensionAndFiles)
     EXPECT_EQ(ClipboardState{}.toString(),
               QStringLiteral("ClipboardState(text: null, html: null, image: null, imageFormat: "
                              "null, files: [])"));
+    // The default level's form: counts for the text and the files, never their content.
+    EXPECT_EQ(state.toPrivateString(),
+              QStringLiteral("ClipboardState(text: 100 characters, html: 2 KB, image: 1.0 MB, "
+                             "imageFormat: jpg, files: [2 paths])"));
+    EXPECT_EQ(ClipboardState{.files = {"/home/u/secret plan.pdf"}}.toPrivateString(),
+              QStringLiteral("ClipboardState(text: null, html: null, image: null, imageFormat: "
+                             "null, files: [1 path])"));
 }
 
 TEST(ClipboardStateRecord, CopyWithTellsLeftOutFromNone)
@@ -468,6 +540,27 @@ TEST(QtClipboard, ReadsUriListsAsOneItemPerFile)
     const std::optional<ClipboardState> cleared = readClipboard(access);
     ASSERT_TRUE(cleared);
     EXPECT_TRUE(isEmptyContent(*cleared));
+}
+
+// The mark as Linux password managers set it, read from the same data as the content.
+TEST(QtClipboard, ReadsThePasswordManagerMarkWithTheContent)
+{
+    const struct {
+        std::optional<QByteArray> hint;
+        bool secret;
+    } cases[] = {{QByteArray("secret"), true}, {QByteArray("secret\n"), true},
+                 {QByteArray("secret\0", 7), true}, {QByteArray("public"), false},
+                 {QByteArray(""), false}, {std::nullopt, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.hint.value_or("<none>").toStdString());
+        auto data = std::make_shared<QMimeData>();
+        data->setText(QStringLiteral("hunter2"));
+        if (c.hint)
+            data->setData(QString::fromLatin1(passwordManagerHintFormat), *c.hint);
+        const std::unique_ptr<ClipboardReader> reader = mimeDataReader(data);
+        EXPECT_EQ(reader->markedSecret(), c.secret);
+    }
+    EXPECT_FALSE(mimeDataReader(std::make_shared<QMimeData>())->markedSecret());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 //   selection_owner never              never answers
 //   selection_owner incr <bytes>       sends <bytes> of text through INCR
 //   selection_owner die-mid-incr <bytes>  starts an INCR transfer and exits halfway
+//   selection_owner marked <hint> <text>  also offers x-kde-passwordManagerHint holding <hint>
 //
 // The text of incr is 'a' + (i % 26) at position i.
 
@@ -27,7 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 xcb_connection_t *connection;
 xcb_window_t window;
-xcb_atom_t clipboard, targets, utf8, incr;
+xcb_atom_t clipboard, targets, utf8, incr, hintAtom;
 
 xcb_atom_t atom(const char *name)
 {
@@ -57,6 +58,7 @@ constexpr size_t chunkSize = 64 * 1024;
 
 std::string mode;
 std::string text;
+std::string hint;
 size_t incrSize = 0;
 std::vector<Transfer> transfers;
 
@@ -77,9 +79,15 @@ void notify(const Request &r, xcb_atom_t property)
 void answer(const Request &r)
 {
     if (r.target == targets) {
-        const xcb_atom_t offered[] = {targets, utf8};
+        const xcb_atom_t offered[] = {targets, utf8, hintAtom};
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
-                            XCB_ATOM_ATOM, 32, 2, offered);
+                            XCB_ATOM_ATOM, 32, mode == "marked" ? 3 : 2, offered);
+        notify(r, r.property);
+        return;
+    }
+    if (mode == "marked" && r.target == hintAtom) {
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r.requestor, r.property, utf8, 8,
+                            uint32_t(hint.size()), hint.data());
         notify(r, r.property);
         return;
     }
@@ -130,6 +138,9 @@ int main(int argc, char **argv)
     if (mode == "slow" && argc >= 4) {
         delayMs = std::atol(argv[2]);
         text = argv[3];
+    } else if (mode == "marked" && argc >= 4) {
+        hint = argv[2];
+        text = argv[3];
     } else if ((mode == "incr" || mode == "die-mid-incr") && argc >= 3) {
         incrSize = size_t(std::atoll(argv[2]));
     } else if (mode != "never") {
@@ -149,6 +160,7 @@ int main(int argc, char **argv)
     targets = atom("TARGETS");
     utf8 = atom("UTF8_STRING");
     incr = atom("INCR");
+    hintAtom = atom("x-kde-passwordManagerHint");
 
     // A server timestamp for taking the selection: the time of a property change of our own.
     const xcb_atom_t stamp = atom("OSTREL_TEST_STAMP");

@@ -109,6 +109,9 @@ TEST(SelectionTargets, NeededTargetsInFetchOrder)
         {{"image/png", "image/bmp", "image/jpeg"}, {"image/jpeg"}},
         {{"image/png", "image/x-ms-bmp"}, {"image/x-ms-bmp"}},
         {{"image/x-icon", "TIMESTAMP"}, {}},
+        // A password manager's mark comes in the same read as the text it covers.
+        {{"UTF8_STRING", "x-kde-passwordManagerHint", "TARGETS"},
+         {"x-kde-passwordManagerHint", "UTF8_STRING"}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(selectionTargetsToRead(c.offered), c.wanted) << c.offered.join(' ').toStdString();
@@ -125,6 +128,25 @@ TEST_F(X11Capture, ReadsWhatOtherProgramsOffer)
     const QString path = folder.filePath(QStringLiteral("some file.txt"));
     const auto files = xclip(QUrl::fromLocalFile(path).toEncoded() + "\n", QStringLiteral("text/uri-list"));
     ASSERT_TRUE(waitUntil([&] { return !added.isEmpty() && added.last().files == QStringList{path}; }));
+}
+
+// An owner whose text carries the mark "secret" is not recorded; the same mark with another
+// value asks for nothing, and the text is recorded.
+TEST_F(X11Capture, TextMarkedSecretByItsOwnerIsNotRecorded)
+{
+    test::LogCapture logs;
+    const auto secret = owner({QStringLiteral("marked"), QStringLiteral("secret"),
+                               QStringLiteral("hunter2")});
+    ASSERT_TRUE(waitUntil([&] {
+        return logs.messages(QStringLiteral("ClipboardInfo"))
+            .contains(QStringLiteral("Clipboard content marked secret by its source; not recorded"));
+    }));
+    const auto other = owner({QStringLiteral("marked"), QStringLiteral("public"),
+                              QStringLiteral("visible")});
+    ASSERT_TRUE(addedText(QStringLiteral("visible")));
+    for (const ClipboardState &s : added)
+        EXPECT_NE(s.text, QStringLiteral("hunter2"));
+    EXPECT_FALSE(logs.lines().join('\n').contains(QStringLiteral("hunter2")));
 }
 
 TEST_F(X11Capture, OurOwnWritesAreReadBack)

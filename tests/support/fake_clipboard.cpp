@@ -35,7 +35,8 @@ private:
 
 class Reader : public ClipboardReader {
 public:
-    Reader(const QList<FakeClipboardItem> &items, bool failReads)
+    Reader(const QList<FakeClipboardItem> &items, bool failReads, bool secret)
+        : m_secret(secret)
     {
         for (const FakeClipboardItem &i : items)
             m_items.push_back(std::make_unique<Item>(i, failReads));
@@ -61,9 +62,11 @@ public:
                 return i->data().html;
         return std::nullopt;
     }
+    bool markedSecret() override { return m_secret; }
 
 private:
     std::vector<std::unique_ptr<Item>> m_items;
+    bool m_secret;
 };
 
 }  // namespace
@@ -75,12 +78,13 @@ std::unique_ptr<ClipboardReader> FakeClipboard::reader()
         --m_failuresLeft;
         throw ClipboardError("clipboard is locked by another program");
     }
-    return std::make_unique<Reader>(m_items, m_failItemReads);
+    return std::make_unique<Reader>(m_items, m_failItemReads, m_markedSecret);
 }
 
 void FakeClipboard::write(const QList<ClipboardWriteItem> &items)
 {
     m_writes.append(items);
+    m_markedSecret = false;  // our writes carry no mark
     QList<FakeClipboardItem> content;
     for (const ClipboardWriteItem &w : items)
         content.append(FakeClipboardItem{.fileUri = w.fileUri, .plainText = w.text, .html = w.html});

@@ -32,6 +32,9 @@ public:
     // Replaces the content silently.
     void putItems(QList<FakeClipboardItem> items) { m_items = std::move(items); }
 
+    // The content carries a password manager's mark (until a write replaces it).
+    void setMarkedSecret(bool secret) { m_markedSecret = secret; }
+
     // The next n calls of reader() fail.
     void failNextReads(int n) { m_failuresLeft = n; }
     // Reading this item's field fails (an item read error rather than an open error).
@@ -47,6 +50,7 @@ private:
     int m_failuresLeft = 0;
     int m_readerCalls = 0;
     bool m_failItemReads = false;
+    bool m_markedSecret = false;
 };
 
 }  // namespace ostrel::test

@@ -22,7 +22,8 @@ std::shared_ptr<const QMimeData> X11ClipboardAccess::mimeDataOf(const SelectionS
 {
     auto data = std::make_shared<QMimeData>();
     for (const auto &[target, bytes] : snapshot.data) {
-        if (target == "text/uri-list" || target == "text/html" || target.startsWith("image/"))
+        if (target == "text/uri-list" || target == "text/html" || target.startsWith("image/")
+            || target == passwordManagerHintFormat)
             data->setData(QString::fromLatin1(target), bytes);
         else
             data->setData(QStringLiteral("text/plain"), utf8Text(target, bytes));

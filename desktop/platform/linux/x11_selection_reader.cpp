@@ -53,6 +53,9 @@ bool isImageTarget(const QByteArray &target)
 QByteArrayList selectionTargetsToRead(const QByteArrayList &offered)
 {
     QByteArrayList wanted;
+    // A password manager's mark, in the same read as the content it covers.
+    if (offered.contains(passwordManagerHintFormat))
+        wanted << passwordManagerHintFormat;
     if (offered.contains("text/uri-list"))
         wanted << "text/uri-list";
     for (const QByteArray &target : textTargets) {

@@ -24,8 +24,9 @@ struct SelectionSnapshot {
     QList<QPair<QByteArray, QByteArray>> data;  // target name, bytes; in the order fetched
 };
 
-// The targets worth converting out of what an owner offers, in the order to fetch them: the
-// URI list, one text target (UTF-8 first), HTML, then the first image format in capture order.
+// The targets worth converting out of what an owner offers, in the order to fetch them: a
+// password manager's mark, the URI list, one text target (UTF-8 first), HTML, then the first
+// image format in capture order.
 QByteArrayList selectionTargetsToRead(const QByteArrayList &offered);
 
 // Reads the CLIPBOARD selection on an X connection and thread of its own, so that an owner that

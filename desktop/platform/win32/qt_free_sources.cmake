@@ -14,6 +14,7 @@ set(OSTREL_WIN32_QT_FREE_SOURCES
   desktop/platform/win32/message_window.cpp desktop/platform/win32/message_window.h
   desktop/platform/win32/hotkey_window.cpp desktop/platform/win32/hotkey_window.h
   desktop/platform/win32/notify_balloon.cpp desktop/platform/win32/notify_balloon.h
+  desktop/platform/win32/clipboard_marks.cpp desktop/platform/win32/clipboard_marks.h
   store/internal/win32_file.cpp store/internal/win32_file.h
 )
 set(OSTREL_WIN32_SYSTEM_LIBS advapi32 crypt32 version user32 dwmapi shell32)

@@ -13,4 +13,5 @@ set(OSTREL_WIN32_QT_SOURCES
   desktop/platform/win32/registry_appearance.cpp
   desktop/platform/win32/balloon_toasts.cpp
   desktop/platform/win32/small_services.cpp
+  desktop/platform/win32/win32_clipboard_access.cpp desktop/platform/win32/win32_clipboard_access.h
 )

@@ -1,13 +1,13 @@
-// The small facilities on Windows: the clipboard through Qt, the pointer buttons, the task
-// bar, and the process's privacy.
+// The small facilities on Windows: the clipboard (through Qt, with the marks of programs that
+// ask not to be recorded), the pointer buttons, the task bar, and the process's privacy.
 
 #include "desktop/platform/clipboard_access_factory.h"
 #include "desktop/platform/pointer_buttons.h"
 #include "desktop/platform/process_privacy.h"
 #include "desktop/platform/taskbar_hints.h"
 
-#include "core/clipboard/qt_clipboard_access.h"
 #include "desktop/platform/win32/host_services.h"
+#include "desktop/platform/win32/win32_clipboard_access.h"
 
 #include <QGuiApplication>
 #include <QWindow>
@@ -18,7 +18,7 @@ namespace ostrel {
 
 std::unique_ptr<ClipboardAccess> createClipboardAccess(QObject *parent)
 {
-    return std::make_unique<QtClipboardAccess>(QGuiApplication::clipboard(), parent);
+    return std::make_unique<Win32ClipboardAccess>(QGuiApplication::clipboard(), parent);
 }
 
 bool pointerButtonsHeld()

@@ -1,9 +1,10 @@
 // The Qt-free Windows sources under wine: the Run value, the DPAPI item store, the file
 // layer's calls (the box lock against a second process), the key table, the frame arithmetic
-// and the paste keystroke.
+// the paste keystroke and the clipboard's marks of content not to be recorded.
 
 #include "test_runner.h"
 
+#include "desktop/platform/win32/clipboard_marks.h"
 #include "desktop/platform/win32/dpapi_item_store.h"
 #include "desktop/platform/win32/hid_virtual_keys.h"
 #include "desktop/platform/win32/host_services.h"
@@ -20,6 +21,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 using namespace ostrel::win32;
 namespace file = quarn::win32;
@@ -606,6 +608,66 @@ TEST_CASE("ApplicationNameIsTheFileDescriptionOrTheFileName")
     writeBytes(folder.file(L"Editor.EXE"), "not a program");
     CHECK(applicationNameOfExecutable(folder.file(L"Editor.EXE")) == L"Editor");
     CHECK(applicationNameOfExecutable(L"C:\\tools\\notes") == L"notes");
+}
+
+// Puts text and the given registered formats (name, bytes; no bytes: an empty handle) on the
+// clipboard, as a password manager does when it copies a password.
+void copyTextWithFormats(const wchar_t *text,
+                         const std::vector<std::pair<const wchar_t *, std::string>> &formats)
+{
+    REQUIRE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    const auto put = [](UINT format, const void *bytes, std::size_t size) {
+        const HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE, size ? size : 1);
+        std::memcpy(GlobalLock(handle), bytes, size);
+        GlobalUnlock(handle);
+        CHECK(SetClipboardData(format, handle) != nullptr);
+    };
+    put(CF_UNICODETEXT, text, (std::wcslen(text) + 1) * sizeof(wchar_t));
+    for (const auto &[name, bytes] : formats)
+        put(RegisterClipboardFormatW(name), bytes.data(), bytes.size());
+    CloseClipboard();
+}
+
+std::string dword(DWORD value)
+{
+    return std::string(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+TEST_CASE("FormatsMarkContentSecretByNameAndValue")
+{
+    const DWORD zero = 0, one = 1;
+    CHECK(formatMarksSecret(excludeFromMonitorFormat, nullptr, 0));
+    CHECK(formatMarksSecret(viewerIgnoreFormat, "x", 1));
+    CHECK(formatMarksSecret(canIncludeInHistoryFormat, &zero, sizeof zero));
+    CHECK(!formatMarksSecret(canIncludeInHistoryFormat, &one, sizeof one));
+    CHECK(!formatMarksSecret(canIncludeInHistoryFormat, nullptr, 0));
+    CHECK(!formatMarksSecret(canIncludeInHistoryFormat, "\0", 1));  // shorter than a DWORD
+    CHECK(!formatMarksSecret(L"CF_UNICODETEXT", &zero, sizeof zero));
+    CHECK(!formatMarksSecret(L"excludeclipboardcontentfrommonitorprocessing", nullptr, 0));
+}
+
+TEST_CASE("ClipboardMarksAreReadFromTheClipboardsFormats")
+{
+    const struct {
+        std::vector<std::pair<const wchar_t *, std::string>> formats;
+        bool secret;
+    } cases[] = {
+        {{}, false},
+        {{{excludeFromMonitorFormat, ""}}, true},
+        {{{viewerIgnoreFormat, "1"}}, true},
+        {{{canIncludeInHistoryFormat, dword(0)}}, true},
+        {{{canIncludeInHistoryFormat, dword(1)}}, false},
+        {{{L"Some Other Format", dword(0)}}, false},
+        {{{canIncludeInHistoryFormat, dword(1)}, {excludeFromMonitorFormat, dword(0)}}, true},
+    };
+    for (const auto &c : cases) {
+        copyTextWithFormats(L"hunter2", c.formats);
+        const DWORD sequence = GetClipboardSequenceNumber();
+        const ClipboardMarks marks = readClipboardMarks();
+        CHECK(marks.secret == c.secret);
+        CHECK(marks.sequence == sequence);
+    }
 }
 
 }  // namespace
