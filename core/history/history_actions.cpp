@@ -38,7 +38,8 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::deleteEntry(DeleteEntryActio
         co_return next;
     const ClipboardEntry removed = next.takeAt(p);
     PersistenceService::SaveOptions options{.deleted = {removed.id},
-                                            .resetNextId = next.isEmpty()};
+                                            .resetNextId = next.isEmpty(),
+                                            .purgeDeleted = true};
     co_await m_persistence.saveHistory(true, next, std::move(options));
     rebuildHashIndex(next);
     const QList<ClipboardEntry> removedList{removed};
@@ -61,7 +62,8 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::removeEntries(RemoveEntriesA
         }
     }
     // Saved also when nothing matched.
-    PersistenceService::SaveOptions options{.deleted = removedIds, .resetNextId = next.isEmpty()};
+    PersistenceService::SaveOptions options{.deleted = removedIds, .resetNextId = next.isEmpty(),
+                                            .purgeDeleted = true};
     co_await m_persistence.saveHistory(true, next, std::move(options));
     rebuildHashIndex(next);
     deleteImageFiles(removed, next);

@@ -144,6 +144,7 @@ struct PersistenceService::PendingSave {
     QList<ClipboardEntry> changed;
     QList<qint64> deleted;
     bool resetNextId = false;
+    bool purgeDeleted = false;
 
     std::exception_ptr writeError;  // of its own write
 
@@ -196,6 +197,7 @@ PersistenceService::gatherSave(std::optional<QList<qint64>> order, QList<Clipboa
         save.deleted.removeIf([&](qint64 id) { return back.contains(id); });
         save.changed.append(std::move(options.changed));
     }
+    save.purgeDeleted = save.purgeDeleted || options.purgeDeleted;
     if (options.resetNextId) {
         save.resetNextId = true;
         if (m_historyBox)
@@ -233,6 +235,11 @@ QCoro::Task<void> PersistenceService::writeSave(PendingSave *save)
         if (m_historyBox) {
             co_await m_historyBox->writeChanges(save->deleted, save->order, save->resetNextId,
                                                 save->changed);
+            // Deleted on purpose: in the clear, the dead frames would keep the text readable
+            // for as long as the compaction rule waits. An encrypted box's dead frames are
+            // ciphertext and wait for the rule.
+            if (save->purgeDeleted && !save->deleted.isEmpty() && historyBoxIsPlain())
+                co_await compactHistory();
         } else {
             setMemoryEntries(save->entries);  // a reset left memory mode meanwhile
         }
@@ -332,6 +339,11 @@ QCoro::Task<void> PersistenceService::resetHistoryStore(bool encrypted)
         log().warning(*m_lastResetFailure);
         m_historyBox.reset();
     }
+}
+
+bool PersistenceService::historyBoxIsPlain() const
+{
+    return m_historyBox && m_historyBox->box().name() == plainBoxName;
 }
 
 QCoro::Task<void> PersistenceService::compactHistory()

@@ -29,6 +29,10 @@ struct HistorySaveOptions {
     QList<ClipboardEntry> changed;   // entries to write
     QList<qint64> deleted;           // ids to remove
     bool resetNextId = false;        // the history has just become empty
+    // The deletions are the user's (delete, clear): an unencrypted box is rewritten without
+    // their frames before the save completes, so that none of their text stays in its file.
+    // Entries trimmed by the history depth leave this off and wait for the compaction rule.
+    bool purgeDeleted = false;
 };
 
 // The one owner of the program's storage for a run: the open settings store and the history
@@ -85,6 +89,8 @@ public:
     const std::optional<QString> &lastResetFailure() const { return m_lastResetFailure; }
     // Compacts the box; a failure is logged, never thrown.
     QCoro::Task<void> compactHistory();
+    // Whether the open history box keeps its values unencrypted.
+    bool historyBoxIsPlain() const;
     // Deletes the copies of damaged or unreadable history that the store kept beside the boxes
     // (see store/kept_copy.h): the user has cleared the history. Failures are logged.
     void discardKeptCopies();

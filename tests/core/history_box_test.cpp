@@ -32,6 +32,19 @@ protected:
     {
         return QFileInfo(QDir(folder.path()).filePath(QStringLiteral("quarn/history_enc.quarn"))).size();
     }
+    // Whether the bytes of this text are anywhere in the unencrypted box's file.
+    bool plainFileHolds(const QString &text) const
+    {
+        QFile file(QDir(folder.path()).filePath(QStringLiteral("quarn/history_plain.quarn")));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll().contains(text.toUtf8());
+    }
+    void startPlain()
+    {
+        runTask(persistence->settings().setBool(QStringLiteral("history_encryption"), false));
+        start();
+        ASSERT_EQ(box().name(), QStringLiteral("history_plain"));
+    }
 };
 
 TEST_F(HistoryBoxTest, AFullHistoryLosesItsOldestEntryFromTheBoxToo)
@@ -88,6 +101,46 @@ TEST_F(HistoryBoxTest, AFavouriteIsSavedWithoutRewritingTheOrder)
     EXPECT_EQ(persistence->historyBox()->readOrder(), (QList<qint64>{9, 2, 1}));
     start();
     EXPECT_TRUE(history().state().last().isFavorite);
+}
+
+// In the clear, an entry the user deleted would stay readable in the file until the
+// compaction rule (more than 60 dead frames) was met; it is gone once the deletion completes.
+TEST_F(HistoryBoxTest, InThePlainBoxADeletedOrClearedTextIsGoneFromTheFileWhenDone)
+{
+    startPlain();
+    add(QStringLiteral("kept text"));
+    const qint64 deleted = add(QStringLiteral("deleted hunter2"));
+    runTask(history().dispatch(SetFavoriteAction{deleted, true}));  // a second frame of it
+    add(QStringLiteral("cleared hunter3"));
+    ASSERT_TRUE(plainFileHolds(QStringLiteral("deleted hunter2")));
+
+    runTask(history().dispatch(DeleteEntryAction{deleted}));
+    EXPECT_FALSE(plainFileHolds(QStringLiteral("deleted hunter2")));
+    EXPECT_TRUE(plainFileHolds(QStringLiteral("cleared hunter3")));
+
+    AlwaysAnswering historyOnly(clearHistoryBit);
+    runTask(clearHistory(root, clearServices(), std::nullopt, historyOnly));
+    EXPECT_TRUE(history().state().isEmpty());
+    EXPECT_FALSE(plainFileHolds(QStringLiteral("cleared hunter3")));
+    EXPECT_FALSE(plainFileHolds(QStringLiteral("kept text")));
+
+    // The box still works and holds what comes next across a restart.
+    add(QStringLiteral("after"));
+    start();
+    ASSERT_EQ(history().state().size(), 1);
+    EXPECT_EQ(history().state().first().text, QStringLiteral("after"));
+}
+
+// Entries that leave by the history depth keep the compaction rule: otherwise every capture
+// into a full history would rewrite the whole box.
+TEST_F(HistoryBoxTest, InThePlainBoxTrimmedEntriesWaitForTheCompactionRule)
+{
+    startPlain();
+    runTask(container->read(settingsProvider).set<&SettingsState::historyDepth>(10));
+    for (int i = 1; i <= 11; ++i)
+        add(QStringLiteral("entry number %1").arg(i));
+    EXPECT_EQ(history().state().size(), 10);
+    EXPECT_TRUE(plainFileHolds(QStringLiteral("entry number 1")));
 }
 
 TEST_F(HistoryBoxTest, AFailedSaveKeepsTheListAndReachesTheCaller)
