@@ -1,7 +1,8 @@
 #include "ui/controllers/history_filter.h"
 
 #include <QDateTime>
-#include <QFileInfo>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -21,21 +22,6 @@ ClipboardEntry entryFromMap(const QVariantMap &map)
     entry.timestamp = QDateTime::currentDateTimeUtc();
     return entry;
 }
-
-namespace {
-
-// One line of the plain list: the text's preview line, a files entry's file names.
-QString listLine(const ClipboardEntry &entry)
-{
-    if (!hasFiles(entry))
-        return previewLine(entry);
-    QStringList names;
-    for (const QString &path : filePaths(entry))
-        names.append(QFileInfo(path).fileName());
-    return names.join(QStringLiteral(", "));
-}
-
-}  // namespace
 
 HistoryFilterController::HistoryFilterController(QObject *parent)
     : QObject(parent), m_ownFilter(std::make_unique<FilterNotifier>()), m_filter(m_ownFilter.get())
@@ -118,17 +104,9 @@ void HistoryFilterController::recomputeOwn()
 
 void HistoryFilterController::refreshEntries()
 {
-    QVariantList lines;
-    int favourites = 0;
-    for (const ClipboardEntry &entry : filteredHistory().entries) {
-        lines.append(QVariantMap{{QStringLiteral("id"), entry.id},
-                                 {QStringLiteral("preview"), listLine(entry)},
-                                 {QStringLiteral("favorite"), entry.isFavorite}});
-        if (entry.isFavorite)
-            ++favourites;
-    }
-    m_entries = std::move(lines);
-    m_favoriteCount = favourites;
+    const QList<ClipboardEntry> &entries = filteredHistory().entries;
+    m_favoriteCount = int(std::count_if(entries.cbegin(), entries.cend(),
+                                        [](const ClipboardEntry &entry) { return entry.isFavorite; }));
     emit entriesChanged();
 }
 

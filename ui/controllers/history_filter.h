@@ -14,8 +14,9 @@
 namespace ostrel {
 
 // The search filter as the main window sees it: the FilterState's four choices, their setters,
-// the listed entries (one line each, until the history list brings its own model), their
-// favourite count and the source applications for the app menu. In the program it works on the
+// the number of listed entries and of favourites among them, and the source applications for
+// the app menu. The entries themselves reach the list through its model: nothing here is built
+// per entry, so that a capture at a deep history costs no pass over every entry's text. In the program it works on the
 // container's notifiers, which must outlive it. Created from QML it holds a filter and a history
 // of its own (`history`), so that a component test or a sample screen can drive it.
 // GUI thread only.
@@ -32,8 +33,6 @@ class HistoryFilterController : public QObject {
     // Counts the changes of the filter's state, so that a test sees how often it was set.
     Q_PROPERTY(int filterRevision READ filterRevision NOTIFY filterChanged)
     Q_PROPERTY(QStringList sourceApps READ sourceApps NOTIFY sourceAppsChanged)
-    // The listed entries, in history order: maps with id, preview and favorite.
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
     Q_PROPERTY(int entryCount READ entryCount NOTIFY entriesChanged)
     Q_PROPERTY(int favoriteCount READ favoriteCount NOTIFY entriesChanged)
     Q_PROPERTY(bool showSampleEntries READ showSampleEntries NOTIFY entriesChanged)
@@ -58,7 +57,6 @@ public:
     bool hasActiveFilter() const { return ostrel::hasActiveFilter(filterState()); }
     int filterRevision() const { return m_filterRevision; }
     QStringList sourceApps() const;
-    QVariantList entries() const { return m_entries; }
     int entryCount() const { return int(filteredHistory().entries.size()); }
     int favoriteCount() const { return m_favoriteCount; }
     bool showSampleEntries() const { return filteredHistory().showSampleEntries; }
@@ -96,7 +94,6 @@ private:
     FilteredHistory m_ownFiltered;
     QStringList m_ownSourceApps;
 
-    QVariantList m_entries;
     int m_favoriteCount = 0;
     int m_filterRevision = 0;
 };

@@ -337,4 +337,19 @@ TestCase {
         w.clockTimer.triggered();
         verify(w.clock >= before);
     }
+
+    function test_the_clock_sleeps_while_the_window_is_hidden() {
+        const shell = makeShell(entries(1, 0));
+        const w = shell.mainWindow;
+        const window = w.Window.window;
+        verify(window !== null);
+        verify(w.clockTimer.running);
+        window.visible = false;
+        verify(!w.clockTimer.running);
+        // Shown again after a while: the times are brought up to date before the next tick.
+        w.clock = new Date(2000, 0, 1);
+        window.visible = true;
+        verify(w.clockTimer.running);
+        verify(w.clock.getFullYear() > 2000);
+    }
 }

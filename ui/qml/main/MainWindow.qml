@@ -22,7 +22,7 @@ AppPage {
     property bool searchVisible: false
     property bool showBackToTop: false
     property bool dragOver: false
-    // The current time every relative time label binds to; set to now every 30 s.
+    // The current time every relative time label binds to; set to now every 30 s while shown.
     property date clock: new Date()
     readonly property alias clockTimer: clockTimer
     readonly property alias searchDebounce: searchDebounce
@@ -43,7 +43,7 @@ AppPage {
 
     // How many rows the list shows: the filtered entries, then the three sample tips while the
     // filter asks for them. The list's own state (HistoryListState) holds the rows themselves.
-    readonly property int listedCount: mainWindow.filter.entries.length
+    readonly property int listedCount: mainWindow.filter.entryCount
                                        + (mainWindow.filter.showSampleEntries ? 3 : 0)
     readonly property int favoriteCount: mainWindow.filter.favoriteCount
     // Blanks count here, although they make no active filter.
@@ -235,12 +235,15 @@ AppPage {
         function onScrollToTopAfterFrameRequested() { mainWindow.scrollToTopAfterFrame(); }
     }
 
+    // Only while the window shows: hidden, nothing reads the times, and the process sleeps.
+    // Shown again, the times are brought up to date at once.
     Timer {
         id: clockTimer
         interval: 30000
         repeat: true
-        running: true
+        running: mainWindow.Window.window === null || mainWindow.Window.window.visible
         onTriggered: mainWindow.clock = new Date()
+        onRunningChanged: if (running) mainWindow.clock = new Date()
     }
     Timer {
         id: searchDebounce
