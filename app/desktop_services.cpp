@@ -4,6 +4,7 @@
 #include "desktop/docking/window_placement_helper.h"
 #include "desktop/docking/window_watcher.h"
 #include "desktop/platform/host_channel_factory.h"
+#include "desktop/platform/work_areas.h"
 #include "desktop/tray/qt_tray_facility.h"
 #include "desktop/tray/tray_icon.h"
 #include "desktop/window/qt_display_list.h"
@@ -41,7 +42,8 @@ DesktopServices::DesktopServices(HostChannel &host, PersistenceService &persiste
     : m_host(host),
       m_persistence(persistence),
       m_settings(std::move(settings)),
-      m_displays(std::make_unique<QtDisplayList>()),
+      m_workAreas(createWorkAreas()),
+      m_displays(std::make_unique<QtDisplayList>(m_workAreas.get())),
       m_trayFacility(std::make_unique<QtTrayFacility>()),
       m_trayIcon(std::make_unique<TrayIcon>(*m_trayFacility, host, std::move(quit))),
       m_trayWatcher(std::make_unique<TrayWatcher>(*m_trayIcon, nullptr))
@@ -51,6 +53,7 @@ DesktopServices::DesktopServices(HostChannel &host, PersistenceService &persiste
 DesktopServices::~DesktopServices()
 {
     // The listeners go before what they listen to.
+    m_displaysSettle.stop();
     m_trayWatcher.reset();
     m_windowWatcher.reset();
     m_docking.placement = nullptr;
@@ -84,6 +87,14 @@ QCoro::Task<void> DesktopServices::attachWindow(QWindow &window,
         std::move(afterNextFrame));
     m_windowWatcher->buildWindowWatcher();
     m_trayWatcher->setWindow(m_trayHelper.get());
+
+    // Panels and monitors that come and go move the work area: the window follows it.
+    m_displaysSettle.setSingleShot(true);
+    m_displaysSettle.setInterval(100);
+    QObject::connect(&m_displaysSettle, &QTimer::timeout, m_windowWatcher.get(),
+                     [watcher = m_windowWatcher.get()] { watcher->onDisplaysChanged(); });
+    QObject::connect(m_displays.get(), &QtDisplayList::changed, &m_displaysSettle,
+                     qOverload<>(&QTimer::start));
 }
 
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include "desktop/docking/tray_helper.h"
 
 #include <QCoro/QCoroTask>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@ class TrayIcon;
 class TrayWatcher;
 class WindowPlacementHelper;
 class WindowWatcher;
+class WorkAreas;
 
 // The window docking and the tray of one run, as the composition root builds them: the tray
 // at start-up, the window's services once the window exists. Owns their run values. The host,
@@ -75,7 +77,9 @@ private:
     DockingSettings m_settings;
     DockingEffect m_docking;
     WindowEffect m_windowControl;
+    std::unique_ptr<WorkAreas> m_workAreas;
     std::unique_ptr<QtDisplayList> m_displays;
+    QTimer m_displaysSettle;  // one re-dock for a burst of display changes
     std::unique_ptr<QtTrayFacility> m_trayFacility;
     std::unique_ptr<TrayIcon> m_trayIcon;
     std::unique_ptr<QtWindowManager> m_windowManager;

@@ -24,7 +24,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev libsqlite3-dev libleveldb-dev
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   # real peers for integration tests
-  fonts-dejavu-core xvfb xauth x11-utils dbus dbus-x11 xclip xdotool openbox trayer dunst
+  fonts-dejavu-core xvfb xauth x11-utils x11-xserver-utils dbus dbus-x11 xclip xdotool openbox
+  trayer dunst
   gnome-keyring libsecret-tools xcompmgr
   # real programs whose clipboard, keys and windows our users meet
   firefox-esr keepassxc pcmanfm xterm xfwm4 python3-gi gir1.2-gtk-3.0 libgtk-3-bin dex

@@ -81,6 +81,24 @@ QCoro::Task<void> WindowWatcher::dispatch(QString eventName)
     }
 }
 
+void WindowWatcher::onDisplaysChanged()
+{
+    [](WindowWatcher *watcher) -> QCoro::Task<void> {
+        try {
+            co_await watcher->handleDisplaysChanged();
+        } catch (const std::exception &) {
+            logFailure(QStringLiteral("Failed to dock the window on the changed displays"));
+        }
+    }(this);
+}
+
+QCoro::Task<void> WindowWatcher::handleDisplaysChanged()
+{
+    if (m_tray.isWindowAnimating() || !m_windowPlacementInstance)
+        co_return;
+    co_await m_windowPlacementInstance->dockWindow(false);
+}
+
 QCoro::Task<void> WindowWatcher::handleWindowEvent(QString eventName)
 {
     if (eventName == u"show" && !m_tray.windowManager().isVisible())

@@ -40,6 +40,11 @@ public:
     QCoro::Task<void> handleWindowResized();
     QCoro::Task<void> handleWindowMoved();
     void enablePreventClose();
+    // A display came, went or changed its work area: the window docks again, not animated,
+    // unless a slide is running (it docks where the displays are when it starts). Failures
+    // are logged.
+    void onDisplaysChanged();
+    QCoro::Task<void> handleDisplaysChanged();
 
 signals:
     // "focus": the watcher's interface rebuilds.

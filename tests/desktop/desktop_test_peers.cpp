@@ -35,6 +35,19 @@ bool showAndWait(QWindow &window)
     return waitUntil([&] { return window.isExposed() && isViewable(x11, window.winId()); });
 }
 
+QRect serverGeometry(const QWindow &window)
+{
+    X11Connection x11 = X11Connection::fromApplication();
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const auto geometry = xcbReply(xcb_get_geometry_reply, x11.handle(),
+                                   xcb_get_geometry(x11.handle(), id));
+    const auto origin = xcbReply(xcb_translate_coordinates_reply, x11.handle(),
+                                 xcb_translate_coordinates(x11.handle(), id, x11.root(), 0, 0));
+    if (!geometry || !origin)
+        return {};
+    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+}
+
 QByteArray xdotool(const QStringList &arguments)
 {
     const ToolResult result = runTool(QStringLiteral("xdotool"), arguments);

@@ -3,6 +3,7 @@
 #include "tests/support/peer_process.h"
 #include "tests/support/private_bus.h"
 
+#include <QRect>
 #include <QVariant>
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,10 @@ QVariant invoke(HostChannel &channel, const QString &method, const QVariantMap &
 
 // Shows a window of this process and waits until the X server has mapped it.
 bool showAndWait(QWindow &window);
+
+// The window's place on the screen as the X server has it, in the server's pixels; empty when
+// the window is gone.
+QRect serverGeometry(const QWindow &window);
 
 // Runs xdotool and fails the current test when it does not succeed.
 QByteArray xdotool(const QStringList &arguments);

@@ -43,20 +43,6 @@ private:
     HostChannel &m_inner;
 };
 
-// The window's place on the screen as the X server has it.
-QRect serverGeometry(const QWindow &window)
-{
-    X11Connection x11 = X11Connection::fromApplication();
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    const auto geometry = xcbReply(xcb_get_geometry_reply, x11.handle(),
-                                   xcb_get_geometry(x11.handle(), id));
-    const auto origin = xcbReply(xcb_translate_coordinates_reply, x11.handle(),
-                                 xcb_translate_coordinates(x11.handle(), id, x11.root(), 0, 0));
-    if (!geometry || !origin)
-        return {};
-    return QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-}
-
 QString activeWindow()
 {
     return QString::fromUtf8(xdotool({QStringLiteral("getactivewindow")}));

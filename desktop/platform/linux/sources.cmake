@@ -21,13 +21,15 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/x11_front_app.cpp platform/linux/x11_front_app.h
   platform/linux/x11_host_channel.cpp platform/linux/x11_host_channel.h
   platform/linux/x11_window_backdrop.cpp platform/linux/x11_window_backdrop.h
+  platform/linux/strut_work_area.cpp platform/linux/strut_work_area.h
+  platform/linux/x11_work_areas.cpp platform/linux/x11_work_areas.h
   platform/linux/x11_paste_keystroke.cpp platform/linux/x11_paste_keystroke.h
   platform/linux/hid_keysyms.cpp platform/linux/hid_keysyms.h
   platform/linux/x11_global_hotkeys.cpp platform/linux/x11_global_hotkeys.h
   platform/linux/freedesktop_toasts.cpp platform/linux/freedesktop_toasts.h
   platform/linux/portal_share_sheet.cpp platform/linux/portal_share_sheet.h
 )
-pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-xkb)
+pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-xkb xcb-randr)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::XCB_HOST)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::LIBSECRET Qt6::Network)

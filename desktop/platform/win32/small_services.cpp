@@ -1,10 +1,12 @@
 // The small facilities on Windows: the clipboard (through Qt, with the marks of programs that
-// ask not to be recorded), the pointer buttons, the task bar, and the process's privacy.
+// ask not to be recorded), the work areas, the pointer buttons, the task bar, and the process's
+// privacy.
 
 #include "desktop/platform/clipboard_access_factory.h"
 #include "desktop/platform/pointer_buttons.h"
 #include "desktop/platform/process_privacy.h"
 #include "desktop/platform/taskbar_hints.h"
+#include "desktop/platform/work_areas.h"
 
 #include "desktop/platform/win32/host_services.h"
 #include "desktop/platform/win32/win32_clipboard_access.h"
@@ -19,6 +21,22 @@ namespace ostrel {
 std::unique_ptr<ClipboardAccess> createClipboardAccess(QObject *parent)
 {
     return std::make_unique<Win32ClipboardAccess>(QGuiApplication::clipboard(), parent);
+}
+
+namespace {
+
+// Windows gives every monitor's own work area as the screen's available geometry already.
+class ToolkitWorkAreas : public WorkAreas {
+public:
+    using WorkAreas::WorkAreas;
+    std::optional<QRect> workArea(QPoint) const override { return std::nullopt; }
+};
+
+}  // namespace
+
+std::unique_ptr<WorkAreas> createWorkAreas(QObject *parent)
+{
+    return std::make_unique<ToolkitWorkAreas>(parent);
 }
 
 bool pointerButtonsHeld()
