@@ -241,9 +241,12 @@ QCoro::Task<void> TrayHelper::moveForTick(std::shared_ptr<SlideRun> run, double 
         // A newer slide may have started while this move was on its way; the window is its.
         if (!last || run->isCompleted() || m_windowAnimationGeneration != run->generation)
             co_return;
-        if (run->show)
+        if (run->show) {
+            // The moves go by whole logical pixels; the window manager's own placement lands
+            // on the server pixels of the docked edge at a fractional scale too.
+            m_window.setBounds(run->docked, false);
             m_window.focus();
-        else
+        } else
             m_window.hide();
         run->complete();
     } catch (...) {

@@ -2,9 +2,12 @@
 
 #include "desktop/platform/pointer_buttons.h"
 #include "desktop/platform/taskbar_hints.h"
+#include "desktop/window/pixel_grid.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMargins>
+#include <QScreen>
 
 #include <stdexcept>
 
@@ -77,12 +80,36 @@ void QtWindowManager::applyFrameRect(const QRect &frame)
     window.setGeometry(frame.marginsRemoved(margins));
 }
 
+QRect QtWindowManager::placeable(const QRectF &bounds) const
+{
+    QWindow &window = checkedWindow();
+    // The screen Qt takes for the geometry: the one under the rectangle's centre, else the
+    // window's own (a rectangle beyond every screen, where a slide starts).
+    const QScreen *screen = QGuiApplication::screenAt(bounds.center().toPoint());
+    if (!screen)
+        screen = window.screen();
+    if (!screen)
+        return wholePixels(bounds);
+    return snapToServerPixels(bounds, screen->devicePixelRatio(), QRectF(screen->geometry()));
+}
+
 void QtWindowManager::setBounds(const QRectF &bounds, bool animate)
 {
     QWindow &window = checkedWindow();
     m_animation.stop();
-    const QRect target = wholePixels(bounds);
+    const QRect target = placeable(bounds);
     m_reference = target;
+    // The snapped size may lie a pixel beside the fixed size asked for: the hints follow it,
+    // or the window manager would refuse it.
+    const QSize client = clientSize(QSizeF(target.size()));
+    if (client.height() < window.minimumHeight() || client.height() > window.maximumHeight()) {
+        window.setMinimumHeight(client.height());
+        window.setMaximumHeight(client.height());
+    }
+    if (client.width() < window.minimumWidth())
+        window.setMinimumWidth(client.width());
+    if (client.width() > window.maximumWidth())
+        window.setMaximumWidth(client.width());
     if (animate && window.isVisible()) {
         m_animation.setStartValue(QRectF(window.frameGeometry()));
         m_animation.setEndValue(QRectF(target));

@@ -15,7 +15,10 @@ namespace ostrel {
 
 // The window manager facility over a QWindow (the program's QQuickWindow, or any other).
 // Bounds are the frame geometry; the docked window has no decorations, so they are the
-// window's own geometry, and it stays out of the task bar and the pager. Events:
+// window's own geometry, and it stays out of the task bar and the pager. setBounds places the
+// window on the server pixels nearest the rectangle that do not go beyond it (at a fractional
+// scale a rounded size could overhang the screen's edge by a pixel), and lets the size hints
+// follow when that moves the fixed height by a pixel. Events:
 // - "show" when the window is shown; "focus" and "blur" when it gains and loses the focus;
 // - "close" when a close request arrives while prevent-close is on (the request is refused);
 // - "moved" and "resized" once the geometry has been still for settleMs with no pointer button
@@ -54,6 +57,7 @@ private:
     QWindow &checkedWindow() const;
     void applyFrameRect(const QRect &frame);
     QSize clientSize(const QSizeF &frameSize) const;
+    QRect placeable(const QRectF &bounds) const;
     void onGeometrySettled();
 
     QPointer<QWindow> m_window;
