@@ -60,6 +60,8 @@ wait_ink "-gt $one" "Escape did not close the search"
 # with Escape; then a typed word reaches the search whole ("in" is in one entry only, its first
 # letter in both), and Escape closes the search again.
 menu_area() { "$grab" "$window" "$work/menu.png" 8 56 200 160 | cut -d' ' -f2; }
+# Past the list's change animation (cards drawn flat meanwhile).
+sleep 1
 shut=$(menu_area)
 xdotool mousemove --window "$window" 28 28 click 1
 for _ in $(seq 50); do [ "$(menu_area)" != "$shut" ] && break; sleep 0.1; done

@@ -17,6 +17,24 @@ TestCase {
     Component { id: clearDialog; ClearDialog {} }
     Component { id: notificationsDialog; NotificationsDisabledDialog {} }
     Component { id: encryptionDialog; EncryptionConfirmDialog {} }
+    Component { id: languageDialog; LanguageDialog {} }
+    // The language choice with every language under its own name ("System" chosen).
+    QtObject {
+        id: languages
+        property string chosenTag: ""
+        property var options: [
+            ["en", "English"], ["ar", "العربية"], ["cs", "Čeština"], ["de", "Deutsch"],
+            ["el", "Ελληνικά"], ["es", "Español"], ["fi", "Suomi"], ["fr", "Français"],
+            ["id", "Indonesian"], ["it", "Italiano"], ["ja", "日本語"], ["ko", "한국어"],
+            ["nl", "Nederlands"], ["pl", "Polski"], ["pt", "Português"], ["ro", "Română"],
+            ["ru", "Русский"], ["sv", "Svenska"], ["tr", "Türkçe"], ["uk", "Українська"],
+            ["zh-Hans", "简体中文"], ["zh-Hant", "繁體中文"]].map(([tag, label]) => ({ tag: tag, label: label }))
+        signal selected()
+        function preload() {}
+        function select(tag) {}
+        function suggestedFileName() { return "Ostrel (en).json"; }
+        function exportTo(file) { return ""; }
+    }
 
     function shellIn(tag, mode) {
         const shell = createTemporaryObject(shellComponent, testCase);
@@ -60,7 +78,8 @@ TestCase {
                 ["notifications", () => shell.root.openDialog(notificationsDialog, {})],
                 ["depth", () => shell.page.editMaxHistoryItems()],
                 ["hotkey", () => shell.page.recordHotkey(shell.scope.texts.t.pastePrevious, "pastePreviousHotkey")],
-                ["color", () => shell.page.openPrimaryColorDialog()]
+                ["color", () => shell.page.openPrimaryColorDialog()],
+                ["language", () => shell.root.openDialog(languageDialog, { languages: languages })]
             ];
             for (const [name, openIt] of shots) {
                 openIt();

@@ -27,10 +27,28 @@ T.Menu {
         interactive: false
         clip: true
     }
+    // The container's corners (the search panel's menus round them more).
+    property real radius: 4
     background: Rectangle {
         implicitWidth: 200
-        radius: 4
+        radius: menu.radius
         color: menu.scope.colors.surfaceContainer
         border.width: 0
+        // Elevation 2: a soft shadow in two layers below the container.
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            anchors.topMargin: 1
+            anchors.bottomMargin: -2
+            radius: parent.radius
+            color: Qt.rgba(0, 0, 0, 0.15)
+        }
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            anchors.bottomMargin: -1
+            radius: parent.radius
+            color: Qt.rgba(0, 0, 0, 0.1)
+        }
     }
 }

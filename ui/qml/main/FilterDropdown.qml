@@ -89,11 +89,7 @@ ToggleIconButton {
             scope: dropdown.scope
             // Opens above the button: the panel sits at the window's bottom.
             y: -height - 4
-            background: Rectangle {
-                implicitWidth: 200
-                radius: 8
-                color: dropdown.scope.colors.surfaceContainer
-            }
+            radius: 8
             // The items reach the dropdown from inside their delegate.
             // qmllint disable unqualified
             Instantiator {
