@@ -36,8 +36,11 @@ QCoro::Task<std::optional<QString>> saveEntryImage(ClipboardState state, QDateTi
     // fails in QSaveFile's buffer flush at commit goes unreported (Qt 6.4).
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
+        // The folder (the user's home) only with -v: the default log names no path.
+        const QString shown =
+            Logger::rootLevel() == LogLevel::All ? path : QFileInfo(path).fileName();
         Logger::named(QStringLiteral("ClipboardInfo"))
-            .warning(QStringLiteral("Failed to save the image ") + path + QStringLiteral(": ")
+            .warning(QStringLiteral("Failed to save the image ") + shown + QStringLiteral(": ")
                      + file.errorString());
         file.cancelWriting();
         co_return std::optional<QString>{};

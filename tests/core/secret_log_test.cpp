@@ -104,6 +104,7 @@ TEST_P(SecretLogTest, CopiedContentReachesTheLogOnlyWhenEveryRecordIsPrinted)
             EXPECT_FALSE(text.contains(secretWord)) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("alice"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("plans "))) << text.toStdString();
+            EXPECT_FALSE(text.contains(folder.path())) << "no path: " << text.toStdString();
         }
     }
 }
