@@ -41,6 +41,7 @@
 #include "desktop/platform/window_backdrop_factory.h"
 #include "desktop/appearance/window_theme.h"
 #include "desktop/platform/single_instance.h"
+#include "desktop/platform/desktop_session.h"
 #include "i18n/locale_settings.h"
 #include "i18n/qt_control_translations.h"
 #include "store/box.h"
@@ -161,12 +162,17 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
                      + currentExceptionText());
     }
     if (supportFolder) {
-        m_instance = claimSingleInstance(*supportFolder);
+        m_instance = claimSingleInstance(*supportFolder, instanceRequestOf(arguments));
         if (!m_instance->isPrimary())
             co_return;
-        QObject::connect(m_instance.get(), &SingleInstance::showRequested,
-                         m_instance.get(), [this] { showWindow(); });
+        QObject::connect(m_instance.get(), &SingleInstance::requested, m_instance.get(),
+                         [this](InstanceRequest request) { onInstanceRequest(request); });
     }
+
+    // Where the program runs on XWayland, what it can do there, once.
+    m_session = currentDesktopSession();
+    if (const QString notice = desktopSessionNotice(m_session); !notice.isEmpty())
+        Logger::named(QStringLiteral("Init")).info(notice);
 
     // From here a request to end from outside (SIGTERM, SIGINT, SIGHUP, the session's end) ends
     // the program in order rather than at once.
@@ -398,7 +404,9 @@ void CompositionRoot::runRootApp()
                                            s.showHotkeyMain);
         };
         services.updateEdgeTrigger = [this](const SettingsState &s) {
-            return m_edgeTrigger->updateEdgeTrigger(s.edgeTrigger, s.windowOnRight);
+            // In a Wayland session the pointer is known only over X11 windows: no edge to watch.
+            return m_edgeTrigger->updateEdgeTrigger(s.edgeTrigger && !m_session.wayland,
+                                                    s.windowOnRight);
         };
         services.setAutoStart = [this](bool enabled) -> QCoro::Task<void> {
             m_autoStart->setAutoStart(enabled);
@@ -466,6 +474,33 @@ void CompositionRoot::onEndRequested(const QString &reason)
     // anyway.
     m_endPending = true;
     QTimer::singleShot(runEndBound, m_endRequests.get(), [this] { quitCleanly(0); });
+}
+
+void CompositionRoot::onInstanceRequest(InstanceRequest request)
+{
+    const Logger &log = Logger::named(QStringLiteral("Init"));
+    switch (request) {
+    case InstanceRequest::Show:
+        showWindow();
+        return;
+    case InstanceRequest::ToggleWindow:
+        log.info(QStringLiteral("Asked to toggle the window"));
+        if (m_desktop)
+            detach(m_desktop->windowControl().toggleWindow(), log,
+                   QStringLiteral("Toggling the window failed: "));
+        return;
+    case InstanceRequest::PastePrevious:
+    case InstanceRequest::PasteSequential:
+        // Before the interface runs there is no history to paste from.
+        if (!m_rootApp || !m_container)
+            return;
+        log.info(QStringLiteral("Asked to paste"));
+        PasteHotkeys &paste = m_container->read(pasteHotkeysProvider);
+        detach(request == InstanceRequest::PastePrevious ? paste.pastePrevious()
+                                                         : paste.pasteSequentially(),
+               log, QStringLiteral("Pasting failed: "));
+        return;
+    }
 }
 
 void CompositionRoot::showWindow()

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "desktop/docking/docking_settings.h"
+#include "desktop/platform/desktop_session.h"
+#include "desktop/platform/single_instance.h"
 
 #include <QCoro/QCoroTask>
 #include <QStringList>
@@ -98,6 +100,8 @@ public:
     bool showWindowAtStart() const { return m_showWindowAtStart; }
 
 private:
+    // What a later start asked for (the command line's requests).
+    void onInstanceRequest(InstanceRequest request);
     DockingSettings dockingSettings();
     // Steps 6 and 7 of the start-up for the root's window, with its watchers; a failure is
     // logged on "Init".
@@ -108,6 +112,7 @@ private:
     // In order of creation; the destructor releases them from the bottom up.
     std::optional<int> m_logPrinter;
     std::unique_ptr<SingleInstance> m_instance;
+    DesktopSession m_session;
     std::unique_ptr<EndRequests> m_endRequests;  // the watch that ends the run
     std::unique_ptr<InspectionServer> m_inspection;  // with --inspect only
     std::unique_ptr<QtControlTranslations> m_qtControlTexts;

@@ -1,3 +1,4 @@
+#include "app/command_line.h"
 #include "app/composition_root.h"
 #include "desktop/platform/process_privacy.h"
 
@@ -18,12 +19,29 @@ Q_IMPORT_QML_PLUGIN(OstrelPlugin)
 
 namespace {
 
+// What a second start prints: what it asked the running instance for.
+const char *secondStartLine(ostrel::InstanceRequest request)
+{
+    switch (request) {
+    case ostrel::InstanceRequest::ToggleWindow:
+        return "Ostrel is already running; it was asked to show or hide its window.";
+    case ostrel::InstanceRequest::PastePrevious:
+        return "Ostrel is already running; it was asked to paste the previous entry.";
+    case ostrel::InstanceRequest::PasteSequential:
+        return "Ostrel is already running; it was asked to paste the next entry in turn.";
+    case ostrel::InstanceRequest::Show:
+        break;
+    }
+    return "Ostrel is already running; its window was asked to show.";
+}
+
 QCoro::Task<void> startApp(QStringList arguments, ostrel::CompositionRoot &root)
 {
     try {
+        const ostrel::InstanceRequest request = ostrel::instanceRequestOf(arguments);
         co_await root.initApp(std::move(arguments));
         if (root.isSecondInstance()) {
-            std::printf("Ostrel is already running; its window was asked to show.\n");
+            std::printf("%s\n", secondStartLine(request));
             std::fflush(stdout);
             QCoreApplication::exit(0);
             co_return;

@@ -10,6 +10,7 @@ struct ArgsCase {
     bool verbose;
     bool atLogon;
     bool inspect = false;
+    InstanceRequest request = InstanceRequest::Show;
 };
 
 class CommandLineTest : public ::testing::TestWithParam<ArgsCase> {};
@@ -20,6 +21,7 @@ TEST_P(CommandLineTest, WholeCaseSensitiveArgumentsAnywhere)
     EXPECT_EQ(isVerbose(c.arguments), c.verbose) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(isStartAtLogon(c.arguments), c.atLogon) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(isInspect(c.arguments), c.inspect) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(instanceRequestOf(c.arguments), c.request) << c.arguments.join(' ').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -44,7 +46,18 @@ INSTANTIATE_TEST_SUITE_P(
                       ArgsCase{{"-v", "--inspect"}, true, false, true},
                       ArgsCase{{"-inspect"}, false, false, false},
                       ArgsCase{{"--Inspect"}, false, false, false},
-                      ArgsCase{{"--inspect=1"}, false, false, false}));
+                      ArgsCase{{"--inspect=1"}, false, false, false},
+                      ArgsCase{{"--toggle-window"}, false, false, false,
+                               InstanceRequest::ToggleWindow},
+                      ArgsCase{{"-v", "--paste-previous"}, true, false, false,
+                               InstanceRequest::PastePrevious},
+                      ArgsCase{{"--paste-sequential"}, false, false, false,
+                               InstanceRequest::PasteSequential},
+                      ArgsCase{{"--paste-sequential", "--toggle-window"}, false, false, false,
+                               InstanceRequest::PasteSequential},
+                      ArgsCase{{"--toggle"}, false, false, false},
+                      ArgsCase{{"--Toggle-Window"}, false, false, false},
+                      ArgsCase{{"--paste-previous=1"}, false, false, false}));
 
 }  // namespace
 }  // namespace ostrel

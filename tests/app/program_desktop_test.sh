@@ -12,14 +12,6 @@ begin_program_test
 stop_at_exit+=" peer dunst wm"
 export XDG_CONFIG_HOME=$work/config
 
-# Waits up to 20 s for a condition (shell code, evaluated anew each time) to hold.
-wait_for() {
-  for _ in $(seq 200); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 peer_text() { grep '^text ' "$work/peer.out" | tail -1 | cut -c6-; }
 
 openbox --sm-disable >/dev/null 2>&1 &

@@ -41,6 +41,15 @@ wait_for_end() {
   wait "$pid"; status=$?; pid=
 }
 
+# Waits up to 20 s for a condition (shell code, evaluated anew each time) to hold.
+wait_for() {
+  for _ in $(seq 200); do
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
 # Prints the log, and the error output too where the script keeps it apart ($errors).
 fail() {
   echo "FAIL: $*"

@@ -18,7 +18,31 @@ namespace {
 
 const QString busName = QStringLiteral("com.corvane.Ostrel");
 const QString objectPath = QStringLiteral("/com/corvane/Ostrel");
-const QByteArray showRequest = "show\n";
+
+// Each request by its bus method and its line on the socket.
+struct RequestName {
+    InstanceRequest request;
+    const char *method;
+    QByteArray line;
+};
+const RequestName requestNames[] = {
+    {InstanceRequest::Show, "Show", "show\n"},
+    {InstanceRequest::ToggleWindow, "ToggleWindow", "toggle-window\n"},
+    {InstanceRequest::PastePrevious, "PastePrevious", "paste-previous\n"},
+    {InstanceRequest::PasteSequential, "PasteSequential", "paste-sequential\n"},
+};
+
+const RequestName &nameOf(InstanceRequest request)
+{
+    for (const RequestName &name : requestNames) {
+        if (name.request == request)
+            return name;
+    }
+    return requestNames[0];
+}
+
+// The longest line a peer may send.
+constexpr qsizetype longestLine = 32;
 
 const Logger &log()
 {
@@ -26,14 +50,20 @@ const Logger &log()
 }
 
 // The object that later starts call on the bus.
-class ShowTarget : public QObject {
+class RequestTarget : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.corvane.Ostrel")
 public:
-    explicit ShowTarget(SingleInstance &instance) : QObject(&instance), m_instance(instance) {}
+    explicit RequestTarget(SingleInstance &instance) : QObject(&instance), m_instance(instance) {}
 
 public slots:
-    Q_SCRIPTABLE void Show() { emit m_instance.showRequested(); }
+    Q_SCRIPTABLE void Show() { emit m_instance.requested(InstanceRequest::Show); }
+    Q_SCRIPTABLE void ToggleWindow() { emit m_instance.requested(InstanceRequest::ToggleWindow); }
+    Q_SCRIPTABLE void PastePrevious() { emit m_instance.requested(InstanceRequest::PastePrevious); }
+    Q_SCRIPTABLE void PasteSequential()
+    {
+        emit m_instance.requested(InstanceRequest::PasteSequential);
+    }
 
 private:
     SingleInstance &m_instance;
@@ -44,7 +74,7 @@ public:
     BusInstance(QDBusConnection bus, bool primary) : m_bus(std::move(bus)), m_primary(primary)
     {
         if (m_primary)
-            m_bus.registerObject(objectPath, new ShowTarget(*this),
+            m_bus.registerObject(objectPath, new RequestTarget(*this),
                                  QDBusConnection::ExportScriptableSlots);
     }
     ~BusInstance() override
@@ -85,12 +115,17 @@ private:
         while (QLocalSocket *peer = m_server.nextPendingConnection()) {
             peer->setParent(this);
             QObject::connect(peer, &QLocalSocket::readyRead, peer, [this, peer] {
-                // Only the one request is understood; anything else is dropped with the peer.
-                if (peer->bytesAvailable() < showRequest.size())
+                // One request line per peer; anything else is dropped with the peer.
+                if (!peer->canReadLine() && peer->bytesAvailable() < longestLine)
                     return;
-                if (peer->read(showRequest.size()) == showRequest)
-                    emit showRequested();
+                const QByteArray line = peer->readLine(longestLine);
                 peer->disconnectFromServer();
+                for (const RequestName &name : requestNames) {
+                    if (line == name.line) {
+                        emit requested(name.request);
+                        break;
+                    }
+                }
             });
             QObject::connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
         }
@@ -111,9 +146,11 @@ private:
     QString m_channel;
 };
 
-std::unique_ptr<SingleInstance> claimBySocket(const QString &supportFolder);
+std::unique_ptr<SingleInstance> claimBySocket(const QString &supportFolder,
+                                              InstanceRequest request);
 
-std::unique_ptr<SingleInstance> claimOnBus(QDBusConnection bus, const QString &supportFolder)
+std::unique_ptr<SingleInstance> claimOnBus(QDBusConnection bus, const QString &supportFolder,
+                                           InstanceRequest request)
 {
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
         bus.interface()->registerService(busName, QDBusConnectionInterface::DontQueueService,
@@ -121,20 +158,21 @@ std::unique_ptr<SingleInstance> claimOnBus(QDBusConnection bus, const QString &s
     if (!reply.isValid()) {
         log().warning(QStringLiteral("Cannot claim the bus name ") + busName + QStringLiteral(": ")
                       + reply.error().message());
-        return claimBySocket(supportFolder);
+        return claimBySocket(supportFolder, request);
     }
     if (reply.value() == QDBusConnectionInterface::ServiceRegistered)
         return std::make_unique<BusInstance>(bus, true);
-    QDBusMessage show = QDBusMessage::createMethodCall(busName, objectPath, busName,
-                                                       QStringLiteral("Show"));
-    const QDBusMessage answer = bus.call(show, QDBus::Block, 5000);
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        busName, objectPath, busName, QString::fromLatin1(nameOf(request).method));
+    const QDBusMessage answer = bus.call(call, QDBus::Block, 5000);
     if (answer.type() == QDBusMessage::ErrorMessage)
         log().warning(QStringLiteral("The running instance did not answer: ")
                       + answer.errorMessage());
     return std::make_unique<OtherInstance>(QStringLiteral("session bus"));
 }
 
-std::unique_ptr<SingleInstance> claimBySocket(const QString &supportFolder)
+std::unique_ptr<SingleInstance> claimBySocket(const QString &supportFolder,
+                                              InstanceRequest request)
 {
     QDir().mkpath(supportFolder);
     const QString socketPath = QDir(supportFolder).filePath(QStringLiteral("instance.socket"));
@@ -153,7 +191,7 @@ std::unique_ptr<SingleInstance> claimBySocket(const QString &supportFolder)
         QLocalSocket socket;
         socket.connectToServer(socketPath);
         if (socket.waitForConnected(1000)) {
-            socket.write(showRequest);
+            socket.write(nameOf(request).line);
             socket.waitForBytesWritten(1000);
             socket.disconnectFromServer();
             break;
@@ -165,12 +203,13 @@ std::unique_ptr<SingleInstance> claimBySocket(const QString &supportFolder)
 
 }  // namespace
 
-std::unique_ptr<SingleInstance> claimSingleInstance(const QString &supportFolder)
+std::unique_ptr<SingleInstance> claimSingleInstance(const QString &supportFolder,
+                                                    InstanceRequest request)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface())
-        return claimOnBus(bus, supportFolder);
-    return claimBySocket(supportFolder);
+        return claimOnBus(bus, supportFolder, request);
+    return claimBySocket(supportFolder, request);
 }
 
 }  // namespace ostrel

@@ -1,0 +1,34 @@
+#include "desktop/platform/desktop_session.h"
+
+#include <QtGlobal>
+
+namespace ostrel {
+
+DesktopSession currentDesktopSession()
+{
+    DesktopSession session;
+    session.wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                      || qEnvironmentVariable("XDG_SESSION_TYPE").compare(
+                             QLatin1String("wayland"), Qt::CaseInsensitive)
+                             == 0;
+    session.desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP");
+    return session;
+}
+
+QString desktopSessionNotice(const DesktopSession &session)
+{
+    if (!session.wayland)
+        return {};
+    const QString desktop = session.desktop.isEmpty() ? QString()
+                                                      : QStringLiteral(" (") + session.desktop
+                                                            + QStringLiteral(")");
+    return QStringLiteral("Wayland session") + desktop
+           + QStringLiteral(": the program runs on XWayland; its hotkeys fire only while an X11 "
+                            "window has the focus (bind \"ostrel --toggle-window\", "
+                            "\"--paste-previous\" and \"--paste-sequential\" in the desktop's "
+                            "keyboard settings), the paste keystroke reaches X11 programs only, "
+                            "copies arrive through XWayland's clipboard, and the screen-edge "
+                            "trigger is off");
+}
+
+}  // namespace ostrel
