@@ -67,6 +67,7 @@ void RootApp::start(bool showWindow, MainWindowPorts ports)
     m_historyList->setTexts(m_texts.get());
     m_historyList->setHideWindow(ports.hideWindow);
     m_historyList->setShareSheet(m_shareSheet);
+    ports.windowHiddenAtStart = !showWindow;
     m_mainWindowServices = std::make_unique<MainWindowServices>(
         std::move(ports), &m_container.read(settingsProvider));
     m_engine = std::make_unique<QQmlApplicationEngine>();

@@ -43,8 +43,9 @@ public:
     RootApp &operator=(const RootApp &) = delete;
 
     // Loads the root; the window shows unless `showWindow` is false. The main window works
-    // through the ports: its `onFirstFrame` runs once, after the main window's first frame (a
-    // hidden window has none until it is shown); it listens to the clipboard through them.
+    // through the ports: its `onFirstFrame` runs once, after the main window's first frame, or
+    // with the window kept hidden right after the set-up (a hidden window draws no frame); it
+    // listens to the clipboard through them.
     // Fails when the root cannot be built.
     void start(bool showWindow, MainWindowPorts ports);
     // The share sheet the cards' Share uses; before start. It must outlive the root.

@@ -67,11 +67,18 @@ void MainWindowServices::initMainWindow(QQuickItem *screen)
     }
     if (!m_firstFrameScheduled && screen) {
         m_firstFrameScheduled = true;
-        runAfterNextFrame([this] {
+        const auto runFirstFrameWork = [this] {
             if (m_ports.onFirstFrame)
                 m_ports.onFirstFrame();
             emit firstFrameShown();
-        });
+        };
+        // A window kept hidden at a start at logon has no frame to wait for: the hotkeys, the
+        // edge trigger, the notifications and the start task must not wait for the user to
+        // find the window. Queued, so that the set-up that builds the window finishes first.
+        if (m_ports.windowHiddenAtStart)
+            QTimer::singleShot(0, this, runFirstFrameWork);
+        else
+            runAfterNextFrame(runFirstFrameWork);
     }
     if (m_ports.watchBrightness)
         m_ports.watchBrightness([this] { onBrightnessChanged(); });

@@ -20,8 +20,10 @@ struct MainWindowPorts {
     // goes.
     std::function<void()> startClipboardListener;
     std::function<void()> stopClipboardListener;
-    // Once, after the main window's first frame.
+    // Once, after the main window's first frame; at a start with the window hidden (a start at
+    // logon), once the main window is set up, since a hidden window draws no frame.
     std::function<void()> onFirstFrame;
+    bool windowHiddenAtStart = false;
     std::function<QCoro::Task<void>()> hideWindow;
     // Asks which parts to clear and clears them; reports its own failures.
     std::function<QCoro::Task<void>()> clearHistory;
@@ -53,7 +55,9 @@ public:
     Q_INVOKABLE void setKeepOnTop(bool value);
 
     // Steps 4 to 6 of the main window's set-up, for the screen item: starts the clipboard-change
-    // listener, runs onFirstFrame after the screen's first frame, observes the brightness.
+    // listener, runs onFirstFrame after the screen's first frame (with the window hidden at
+    // start: on the next turn of the event loop, and not again when the window is shown later),
+    // observes the brightness.
     Q_INVOKABLE void initMainWindow(QQuickItem *screen);
     // The services' part of the disposal: stops observing the brightness, then the listener.
     Q_INVOKABLE void disposeMainWindow();
