@@ -114,6 +114,9 @@ CompositionRoot::~CompositionRoot()
 {
     // The members go in reverse order of declaration, which is the order of creation; spelt
     // out here so that a reordering of the members cannot change it unnoticed.
+    if (m_keyStore)
+        m_keyStore->setUnlockListener({});
+    m_keyringRetry.reset();
     m_windowBackdrop.reset();
     m_notifications.reset();
     m_toasts.reset();
@@ -431,6 +434,8 @@ void CompositionRoot::runRootApp()
     m_windowBackdrop = createWindowBackdrop(*root->window());
     dockRootWindow(*root->window());
 
+    waitForKeyring();
+
     // A request to end that came during the start-up is served now that the start is done.
     m_started = true;
     if (m_endPending)
@@ -457,6 +462,63 @@ QCoro::Task<void> CompositionRoot::dockRootWindow(QQuickWindow &window)
     } catch (const std::exception &e) {
         Logger::named(QStringLiteral("Init"))
             .warning(QStringLiteral("Placing the window failed: ") + errorText(e));
+    }
+}
+
+namespace {
+
+// How often a history that waits for the keyring asks it again, for keyrings that announce no
+// unlock (or answer a read only late). Each ask is a search that shows no prompt.
+constexpr std::chrono::milliseconds keyringRetryInterval{2000};
+
+}  // namespace
+
+void CompositionRoot::waitForKeyring()
+{
+    if (!m_persistence->waitsForKeyring())
+        return;
+    m_keyringRetry = std::make_unique<QTimer>();
+    m_keyringRetry->setInterval(keyringRetryInterval);
+    QObject::connect(m_keyringRetry.get(), &QTimer::timeout, m_keyringRetry.get(),
+                     [this] { retryWaitingHistory(); });
+    m_keyringRetry->start();
+    // Queued: the service's announcement may come from inside one of its own calls.
+    QTimer *context = m_keyringRetry.get();
+    m_keyStore->setUnlockListener([this, context] {
+        QTimer::singleShot(0, context, [this] { retryWaitingHistory(); });
+    });
+}
+
+void CompositionRoot::retryWaitingHistory()
+{
+    if (m_askingKeyring || m_quitting)
+        return;
+    detach(openWaitingHistory(), Logger::named(QStringLiteral("PersistenceService")),
+           QStringLiteral("Failed to open the history after the keyring answered: "));
+}
+
+QCoro::Task<void> CompositionRoot::openWaitingHistory()
+{
+    m_askingKeyring = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_askingKeyring};
+    if (m_persistence->waitsForKeyring()) {
+        const bool opened = co_await m_container->read(historyProvider).openWaitingHistory();
+        if (opened) {
+            // The content on the clipboard names its entry as the box numbers it now.
+            ClipboardNotifier &clipboard = m_container->read(clipboardProvider);
+            const ClipboardState state = clipboard.state();
+            if (state.historyId)
+                clipboard.set(state.copyWith(
+                    {.historyId = std::optional<std::optional<qint64>>(
+                         m_persistence->currentEntryId(*state.historyId))}));
+        }
+    }
+    if (!m_persistence->waitsForKeyring() && m_keyringRetry) {
+        m_keyringRetry->stop();
+        m_keyStore->setUnlockListener({});
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QQuickWindow;
+class QTimer;
 class QWindow;
 
 #include <memory>
@@ -108,6 +109,11 @@ private:
     QCoro::Task<void> dockRootWindow(QQuickWindow &window);
     // Ends the run on a request from outside through quitCleanly(0).
     void onEndRequested(const QString &reason);
+    // While the history waits for the keyring: asks again whenever the keyring announces a
+    // change and every keyringRetryInterval, until the encrypted box is open.
+    void waitForKeyring();
+    void retryWaitingHistory();
+    QCoro::Task<void> openWaitingHistory();
 
     // In order of creation; the destructor releases them from the bottom up.
     std::optional<int> m_logPrinter;
@@ -141,6 +147,9 @@ private:
     std::unique_ptr<ToastNotifications> m_toasts;
     std::unique_ptr<NotificationHelper> m_notifications;
     std::unique_ptr<WindowBackdrop> m_windowBackdrop;  // of the root's window; goes first
+    // While the history waits for the keyring: the next ask, and whether one is under way.
+    std::unique_ptr<QTimer> m_keyringRetry;
+    bool m_askingKeyring = false;
     bool m_started = false;     // runRootApp has run
     bool m_endPending = false;  // an end was asked for during the start-up
     bool m_quitting = false;

@@ -63,7 +63,7 @@ QCoro::Task<std::optional<qint64>> addToHistory(AddEntryServices services, Clipb
         .onAdded = std::move(onAdded),
     };
     co_await services.history.dispatch(std::move(action));
-    co_return std::optional<qint64>{id};
+    co_return std::optional<qint64>{persistence.currentEntryId(id)};
 }
 
 }  // namespace ostrel

@@ -63,6 +63,17 @@ QCoro::Task<void> HistoryNotifier::dispatch(RemoveEntriesAction action)
     co_await apply(removeEntries(std::move(action)));
 }
 
+QCoro::Task<bool> HistoryNotifier::openWaitingHistory()
+{
+    const ActionQueue::Turn turn = co_await m_queue.take();
+    std::optional<QList<ClipboardEntry>> opened = co_await m_persistence.openWaitingHistory(latest());
+    if (!opened)
+        co_return false;
+    rebuildHashIndex(*opened);
+    set(std::move(*opened));
+    co_return true;
+}
+
 void HistoryNotifier::rebuildHashIndex(const QList<ClipboardEntry> &list)
 {
     m_hashIndex.clear();
@@ -104,6 +115,9 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
 QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction action,
                                                              ActionQueue::Turn *turn)
 {
+    // An id handed out before the history left memory for the encrypted box names the entry
+    // as the box numbers it.
+    action.id = m_persistence.currentEntryId(action.id);
     const QList<ClipboardEntry> current = latest();
     QList<ClipboardEntry> next;
     ClipboardEntry added;

@@ -110,6 +110,10 @@ public:
     QCoro::Task<void> dispatch(SetFavoriteAction action);
     QCoro::Task<void> dispatch(DeleteEntryAction action);
     QCoro::Task<void> dispatch(RemoveEntriesAction action);
+    // While the history waits for the keyring: in turn with the actions, asks the persistence
+    // service to open the encrypted box with this run's list (openWaitingHistory) and takes the
+    // list it gives. True when the box opened; false while the history still waits.
+    QCoro::Task<bool> openWaitingHistory();
 
     // The reducers. They start from the newest list: the state, or the list of an addition
     // whose save is still being written.

@@ -30,6 +30,8 @@ const HistoryEncryptionKeyResult HistoryEncryptionKeyResult::invalid{
     HistoryEncryptionKeyStatus::invalid, std::nullopt};
 const HistoryEncryptionKeyResult HistoryEncryptionKeyResult::storageUnavailable{
     HistoryEncryptionKeyStatus::storageUnavailable, std::nullopt};
+const HistoryEncryptionKeyResult HistoryEncryptionKeyResult::locked{
+    HistoryEncryptionKeyStatus::locked, std::nullopt};
 
 QString toString(HistoryEncryptionKeyStatus status)
 {
@@ -46,6 +48,9 @@ QString toString(HistoryEncryptionKeyStatus status)
         break;
     case HistoryEncryptionKeyStatus::storageUnavailable:
         name = "storageUnavailable";
+        break;
+    case HistoryEncryptionKeyStatus::locked:
+        name = "locked";
         break;
     }
     return QStringLiteral("HistoryEncryptionKeyStatus.") + QLatin1String(name);
@@ -75,6 +80,8 @@ QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::readKey()
         }
         std::copy(bytes.cbegin(), bytes.cend(), key.begin());
         co_return HistoryEncryptionKeyResult::withKey(key);
+    } catch (const SecureStorageLocked &) {
+        co_return HistoryEncryptionKeyResult::locked;
     } catch (...) {
         logger().warning(QStringLiteral("Secure storage unavailable: ") + currentExceptionText());
         co_return HistoryEncryptionKeyResult::storageUnavailable;
@@ -84,8 +91,9 @@ QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::readKey()
 QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::getOrCreateKey()
 {
     HistoryEncryptionKeyResult stored = co_await readKey();
-    if (stored.status == HistoryEncryptionKeyStatus::available ||
-        stored.status == HistoryEncryptionKeyStatus::storageUnavailable)
+    if (stored.status == HistoryEncryptionKeyStatus::available
+        || stored.status == HistoryEncryptionKeyStatus::storageUnavailable
+        || stored.status == HistoryEncryptionKeyStatus::locked)
         co_return stored;
     co_return co_await createKey();
 }
@@ -100,6 +108,9 @@ QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::createKey()
                                     qsizetype(key.size()))
                 .toBase64());
         co_await writeKey(text);
+    } catch (const SecureStorageLocked &) {
+        // Not made: a later attempt, once unlocked, may find the key another run stored.
+        co_return HistoryEncryptionKeyResult::locked;
     } catch (...) {
         logger().warning(QStringLiteral("Failed to persist key in secure storage: ") +
                       currentExceptionText());
@@ -108,12 +119,24 @@ QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::createKey()
     // What the storage holds now is the key of the history, ours or not: a box is never
     // written under a key that is not the stored one.
     HistoryEncryptionKeyResult stored = co_await readKey();
+    if (stored.status == HistoryEncryptionKeyStatus::locked)
+        co_return stored;
     if (stored.status != HistoryEncryptionKeyStatus::available) {
         logger().warning(QStringLiteral("Failed to persist key in secure storage: the stored "
                                         "key does not read back"));
         co_return HistoryEncryptionKeyResult::storageUnavailable;
     }
     co_return stored;
+}
+
+void HistoryEncryptionKeyStore::requestUnlock()
+{
+    m_storage.requestUnlock(keyItemName);
+}
+
+void HistoryEncryptionKeyStore::setUnlockListener(std::function<void()> changed)
+{
+    m_storage.setUnlockListener(std::move(changed));
 }
 
 QCoro::Task<void> HistoryEncryptionKeyStore::writeKey(QString text)

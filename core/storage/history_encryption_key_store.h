@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace ostrel {
@@ -14,7 +15,9 @@ class SecureStorage;
 using HistoryKey = std::array<quint8, 32>;
 
 // Why reading the history key gave a key or not. Used only by identity and by its text form.
-enum class HistoryEncryptionKeyStatus { available, missing, invalid, storageUnavailable };
+// `locked`: the storage is there but locked (its prompt dismissed or not answered yet); the
+// key may well be stored, so nothing may act as if it were missing.
+enum class HistoryEncryptionKeyStatus { available, missing, invalid, storageUnavailable, locked };
 
 // "HistoryEncryptionKeyStatus." followed by the value's name.
 QString toString(HistoryEncryptionKeyStatus status);
@@ -33,6 +36,7 @@ struct HistoryEncryptionKeyResult {
     static const HistoryEncryptionKeyResult missing;
     static const HistoryEncryptionKeyResult invalid;
     static const HistoryEncryptionKeyResult storageUnavailable;
+    static const HistoryEncryptionKeyResult locked;
 
     friend bool operator==(const HistoryEncryptionKeyResult &,
                            const HistoryEncryptionKeyResult &) = default;
@@ -47,16 +51,21 @@ class HistoryEncryptionKeyStore {
 public:
     explicit HistoryEncryptionKeyStore(SecureStorage &storage) : m_storage(storage) {}
 
-    // Never fails: a storage failure is the result storageUnavailable.
+    // Never fails: a storage failure is the result storageUnavailable, a locked storage the
+    // result locked (logged by the caller, which knows what waits for it).
     QCoro::Task<HistoryEncryptionKeyResult> readKey();
-    // available or storageUnavailable, never fails. A storage that cannot be read never leads
-    // to a new key; a new key counts only once it is stored.
+    // available, storageUnavailable or locked, never fails. A storage that cannot be read never
+    // leads to a new key; a new key counts only once it is stored.
     QCoro::Task<HistoryEncryptionKeyResult> getOrCreateKey();
     // The second half of getOrCreateKey, for a caller that has read the item itself and found
     // it missing or damaged: makes a key, stores it, then reads the item back and answers what
-    // is stored (so that a key another process stored meanwhile wins over ours). available or
-    // storageUnavailable, never fails.
+    // is stored (so that a key another process stored meanwhile wins over ours). available,
+    // storageUnavailable or locked (the collection a new item goes to is locked), never fails.
     QCoro::Task<HistoryEncryptionKeyResult> createKey();
+    // The storage's unlock prompt for the key's item, not awaited (SecureStorage::requestUnlock).
+    void requestUnlock();
+    // Called whenever the storage may have been unlocked (SecureStorage::setUnlockListener).
+    void setUnlockListener(std::function<void()> changed);
     // Stores the base64 text of a key; fails with the storage's error.
     QCoro::Task<void> writeKey(QString text);
 

@@ -16,6 +16,7 @@
 
 #include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTimer>
+#include <QTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -79,6 +80,22 @@ QCoro::Task<std::optional<QString>> keepAsideEncryptedBox(quarn::Quarn &engine)
     co_return std::optional<QString>{kept};
 }
 
+// Writes `newer` (newest first, already under ids above the box's own) before the box's own
+// entries and raises the box's counter to `lastId`. Gives the whole list.
+QCoro::Task<QList<ClipboardEntry>> putBeforeBoxEntries(HistoryBoxStore &box,
+                                                        QList<ClipboardEntry> newer, qint64 lastId)
+{
+    QList<ClipboardEntry> all = newer + box.loadEntries();
+    QList<qint64> order;
+    order.reserve(all.size());
+    for (const ClipboardEntry &entry : std::as_const(all))
+        order << entry.id;
+    co_await box.writeChanges({}, std::optional<QList<qint64>>(std::move(order)), false,
+                              std::move(newer));
+    co_await box.setNextId(lastId);
+    co_return all;
+}
+
 // Moves the entries of a plain box left from a run without a key into the open encrypted box.
 QCoro::Task<void> moveFallbackEntries(quarn::Quarn &engine, HistoryBoxStore &encrypted)
 {
@@ -93,16 +110,11 @@ QCoro::Task<void> moveFallbackEntries(quarn::Quarn &engine, HistoryBoxStore &enc
             const qint64 last = first + moved.size() - 1;
             for (qsizetype i = 0; i < moved.size(); ++i)
                 moved[i].id = last - i;
-            QList<ClipboardEntry> all = moved + encrypted.loadEntries();
-            QList<qint64> order;
-            for (const ClipboardEntry &entry : all)
-                order << entry.id;
-            co_await encrypted.writeChanges({}, std::optional<QList<qint64>>(std::move(order)),
-                                            false, moved);
-            co_await encrypted.setNextId(last);
+            const qsizetype count = moved.size();
+            co_await putBeforeBoxEntries(encrypted, std::move(moved), last);
             log().info(QStringLiteral("Moved %1 entries of the unencrypted history box into the "
                                       "encrypted one")
-                           .arg(moved.size()));
+                           .arg(count));
         }
         co_await plainBox->close();
         co_await engine.deleteBoxFiles(plainBoxName);
@@ -113,20 +125,80 @@ QCoro::Task<void> moveFallbackEntries(quarn::Quarn &engine, HistoryBoxStore &enc
     }
 }
 
+// The shared state of a read of the key that a deadline may give up waiting for.
+struct KeyReadRace {
+    std::optional<HistoryEncryptionKeyResult> result;
+    std::coroutine_handle<> waiter;
+    bool settled = false;
+    QTimer deadline;  // goes with the race, so that it never fires on a race that is gone
+    void settle()
+    {
+        settled = true;
+        deadline.stop();
+        if (waiter)
+            std::exchange(waiter, nullptr).resume();
+    }
+};
+
+// Parameters, not captures: they live in the coroutine frame for as long as it runs.
+QCoro::Task<void> readKeyInto(HistoryEncryptionKeyStore *keys, std::shared_ptr<KeyReadRace> race)
+{
+    HistoryEncryptionKeyResult result = co_await keys->readKey();
+    if (race->settled)
+        co_return;
+    race->result = std::move(result);
+    race->settle();
+}
+
+struct KeyReadSettled {
+    KeyReadRace *race;
+    bool await_ready() const { return race->settled; }
+    void await_suspend(std::coroutine_handle<> handle) { race->waiter = handle; }
+    void await_resume() const {}
+};
+
+// A read of the key that gives up waiting after `bound`: a keyring that is slow to answer
+// (a prompt nobody sees, a service still starting) reads as locked for now. The read itself
+// goes on and its late answer is dropped; the key store must outlive it.
+QCoro::Task<HistoryEncryptionKeyResult> readKeyWithin(HistoryEncryptionKeyStore &keys,
+                                                      std::chrono::milliseconds bound)
+{
+    const auto race = std::make_shared<KeyReadRace>();
+    KeyReadRace *state = race.get();
+    race->deadline.setSingleShot(true);
+    QObject::connect(&race->deadline, &QTimer::timeout, &race->deadline, [state] {
+        if (!state->settled)
+            state->settle();
+    });
+    race->deadline.start(bound);
+    detach(readKeyInto(&keys, race), log(), QStringLiteral("Failed to read the history key: "));
+    co_await KeyReadSettled{state};
+    co_return race->result.value_or(HistoryEncryptionKeyResult::locked);
+}
+
+void logWaitingForKeyring()
+{
+    log().warning(QStringLiteral("The history waits for the keyring, which is locked or does not "
+                                 "answer; this run's copies are kept in memory until it is "
+                                 "unlocked"));
+}
+
 }  // namespace
 
 PersistenceService::PersistenceService(std::shared_ptr<SettingsStore> settings,
                                        QString imagesDirectory,
                                        std::unique_ptr<HistoryBoxStore> historyBox,
                                        std::optional<QString> storeDirectory, bool storeReady,
-                                       quarn::Quarn *engine, HistoryEncryptionKeyStore *keys)
+                                       quarn::Quarn *engine, HistoryEncryptionKeyStore *keys,
+                                       bool waitsForKeyring)
     : m_settings(std::move(settings)),
       m_imagesDirectory(std::move(imagesDirectory)),
       m_historyBox(std::move(historyBox)),
       m_storeDirectory(std::move(storeDirectory)),
       m_storeReady(storeReady),
       m_engine(engine),
-      m_keys(keys)
+      m_keys(keys),
+      m_waitsForKeyring(waitsForKeyring)
 {
 }
 
@@ -200,6 +272,7 @@ PersistenceService::gatherSave(std::optional<QList<qint64>> order, QList<Clipboa
     save.purgeDeleted = save.purgeDeleted || options.purgeDeleted;
     if (options.resetNextId) {
         save.resetNextId = true;
+        m_waitedLastId = 0;  // ids count from 1 again and name new entries
         if (m_historyBox)
             m_historyBox->resetNextId();  // ids taken from now on restart at 1
     }
@@ -330,6 +403,17 @@ QCoro::Task<void> PersistenceService::resetHistoryStore(bool encrypted)
         }
         std::shared_ptr<quarn::Box> box = co_await openHistoryBox(
             *m_engine, *m_keys, encrypted, QStringLiteral("using unencrypted history box."));
+        if (!box) {
+            // The new box opens once the keyring gives the key; until then, memory.
+            m_historyBox.reset();
+            if (!m_waitsForKeyring)
+                logWaitingForKeyring();
+            m_waitsForKeyring = true;
+            m_keys->requestUnlock();
+            m_lastResetFailure.reset();
+            co_return;
+        }
+        m_waitsForKeyring = false;
         m_historyBox = std::make_unique<HistoryBoxStore>(std::move(box));
         co_await flushMemoryEntries();
         m_lastResetFailure.reset();
@@ -344,6 +428,63 @@ QCoro::Task<void> PersistenceService::resetHistoryStore(bool encrypted)
 bool PersistenceService::historyBoxIsPlain() const
 {
     return m_historyBox && m_historyBox->box().name() == plainBoxName;
+}
+
+QCoro::Task<std::optional<QList<ClipboardEntry>>>
+PersistenceService::openWaitingHistory(QList<ClipboardEntry> current)
+{
+    using Answer = std::optional<QList<ClipboardEntry>>;
+    if (!m_waitsForKeyring || m_openingWaitingHistory || !m_engine || !m_keys || !m_storeReady)
+        co_return Answer{};
+    m_openingWaitingHistory = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_openingWaitingHistory};
+    try {
+        std::shared_ptr<quarn::Box> box = co_await openHistoryBox(
+            *m_engine, *m_keys, true, QStringLiteral("keeping the history in memory."));
+        if (!box)
+            co_return Answer{};
+        auto store = std::make_unique<HistoryBoxStore>(std::move(box));
+        if (store->box().name() != encryptedBoxName) {
+            // The keyring went away instead of opening: the history stays in memory, and
+            // nothing of it is written unencrypted.
+            co_await store->box().close();
+            m_waitsForKeyring = false;
+            co_return Answer{};
+        }
+        co_await moveFallbackEntries(*m_engine, *store);
+        // This run's entries are the newest; each keeps its place under its id plus the box's
+        // last id, so that an id handed out before the switch still names its entry.
+        const qint64 first = co_await store->takeNextId();
+        const qint64 offset = first - 1;
+        const qint64 lastMemoryId = std::max(m_memoryLastId, highestId(current));
+        for (ClipboardEntry &entry : current)
+            entry.id += offset;
+        const qsizetype count = current.size();
+        QList<ClipboardEntry> all =
+            co_await putBeforeBoxEntries(*store, std::move(current), offset + lastMemoryId);
+        m_historyBox = std::move(store);
+        m_waitedLastId = lastMemoryId;
+        m_waitedIdOffset = offset;
+        m_memoryEntries.clear();
+        m_waitsForKeyring = false;
+        log().info(QStringLiteral("The keyring gave the history key: the encrypted history box "
+                                  "is open, with %1 entries of this run before its own")
+                       .arg(count));
+        co_return Answer{std::move(all)};
+    } catch (...) {
+        log().warning(QStringLiteral("Failed to open the encrypted history box after the keyring "
+                                     "answered, keeping the history in memory: ")
+                      + currentExceptionText());
+        co_return Answer{};
+    }
+}
+
+qint64 PersistenceService::currentEntryId(qint64 id) const
+{
+    return id > 0 && id <= m_waitedLastId ? id + m_waitedIdOffset : id;
 }
 
 QCoro::Task<void> PersistenceService::compactHistory()
@@ -382,7 +523,9 @@ QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
                                                         bool encrypted, QString fallbackWording)
 {
     if (encrypted) {
-        HistoryEncryptionKeyResult result = co_await keys.readKey();
+        HistoryEncryptionKeyResult result = co_await readKeyWithin(keys, keyringAnswerBound);
+        if (result.status == HistoryEncryptionKeyStatus::locked)
+            co_return std::shared_ptr<quarn::Box>{};
         if (result.status == HistoryEncryptionKeyStatus::missing
             || result.status == HistoryEncryptionKeyStatus::invalid) {
             // A box that the stored key no longer opens is not given up: its bytes are kept
@@ -403,6 +546,10 @@ QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
             }
             if (kept)
                 result = co_await keys.createKey();
+            // The collection a new key goes to is locked: the key is made once it is unlocked
+            // (the box kept aside above was empty or is a copy already).
+            if (result.status == HistoryEncryptionKeyStatus::locked)
+                co_return std::shared_ptr<quarn::Box>{};
         }
         if (result.key) {
             const QByteArrayView keyBytes(reinterpret_cast<const char *>(result.key->data()),
@@ -428,6 +575,7 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
     std::unique_ptr<HistoryBoxStore> historyBox;
     std::optional<QString> storeDirectory;
     bool storeReady = false;
+    bool waitsForKeyring = false;
     try {
         storeDirectory = storeDirectoryIn(supportFolderPath());
         createFolder(*storeDirectory);
@@ -436,9 +584,15 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
         registerHistoryAdapters(engine.types());
         std::shared_ptr<quarn::Box> box = co_await openHistoryBox(
             engine, keys, encrypted, QStringLiteral("falling back to unencrypted history box."));
-        historyBox = std::make_unique<HistoryBoxStore>(std::move(box));
-        if (historyBox->box().name() == encryptedBoxName)
-            co_await moveFallbackEntries(engine, *historyBox);
+        if (!box) {
+            waitsForKeyring = true;
+            logWaitingForKeyring();
+            keys.requestUnlock();
+        } else {
+            historyBox = std::make_unique<HistoryBoxStore>(std::move(box));
+            if (historyBox->box().name() == encryptedBoxName)
+                co_await moveFallbackEntries(engine, *historyBox);
+        }
     } catch (...) {
         log().warning(QStringLiteral(
                           "Quarn history store initialization failed, keeping in-memory history for now: ")
@@ -447,7 +601,7 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
     }
     co_return std::make_unique<PersistenceService>(std::move(settings), imagesDirectory,
                                                    std::move(historyBox), storeDirectory,
-                                                   storeReady, &engine, &keys);
+                                                   storeReady, &engine, &keys, waitsForKeyring);
 }
 
 }  // namespace ostrel

@@ -48,7 +48,8 @@ public:
     PersistenceService(std::shared_ptr<SettingsStore> settings, QString imagesDirectory,
                        std::unique_ptr<HistoryBoxStore> historyBox,
                        std::optional<QString> storeDirectory, bool storeReady,
-                       quarn::Quarn *engine = nullptr, HistoryEncryptionKeyStore *keys = nullptr);
+                       quarn::Quarn *engine = nullptr, HistoryEncryptionKeyStore *keys = nullptr,
+                       bool waitsForKeyring = false);
     ~PersistenceService();
     PersistenceService(const PersistenceService &) = delete;
     PersistenceService &operator=(const PersistenceService &) = delete;
@@ -85,6 +86,21 @@ public:
     // Deletes both history boxes and opens the one for `encrypted` afresh; a failure leaves
     // memory mode and is logged.
     QCoro::Task<void> resetHistoryStore(bool encrypted);
+    // The history is kept in memory because the keyring that holds its key is locked or has
+    // not answered yet; nothing of this run is written to any box meanwhile (the encrypted box
+    // stays untouched, and no unencrypted one takes its place).
+    bool waitsForKeyring() const { return m_waitsForKeyring; }
+    // While the history waits for the keyring: asks it again (not waiting for the user) and,
+    // once the key answers, opens the encrypted box, puts `current` (the list of this run, in
+    // memory, newest first) before the box's own entries under new ids above the box's own,
+    // writes them and leaves memory mode. Gives the whole new list; none while the keyring
+    // still does not give the key, or when the box cannot be opened (logged; the history stays
+    // in memory). GUI thread; one at a time.
+    QCoro::Task<std::optional<QList<ClipboardEntry>>> openWaitingHistory(QList<ClipboardEntry> current);
+    // An id handed out while the history waited for the keyring, as the encrypted box numbers
+    // that entry since it opened; any other id as it is.
+    qint64 currentEntryId(qint64 id) const;
+
     // The logged text of the last reset's failure; none after a reset that opened its box.
     const std::optional<QString> &lastResetFailure() const { return m_lastResetFailure; }
     // Compacts the box; a failure is logged, never thrown.
@@ -115,6 +131,11 @@ private:
     quarn::Quarn *m_engine;
     std::optional<QString> m_lastResetFailure;
     HistoryEncryptionKeyStore *m_keys;
+    bool m_waitsForKeyring = false;
+    bool m_openingWaitingHistory = false;
+    // The ids handed out in memory while the history waited, and what the box added to them.
+    qint64 m_waitedLastId = 0;
+    qint64 m_waitedIdOffset = 0;
     std::deque<std::shared_ptr<PendingSave>> m_pendingSaves;  // gathered, not yet being written
     bool m_saving = false;                       // writePendingSaves is running
     QElapsedTimer m_lastSaveStart;
@@ -128,18 +149,25 @@ private:
 // under new ids) and the plain box is deleted; a failure there keeps the plain box for the next
 // start. A failure of the history
 // store is logged and leaves the history in memory; a failure before it (the settings) fails
-// the whole call.
+// the whole call. A keyring that is locked or slow leaves the history in memory too, waiting
+// for it (waitsForKeyring), and says so once in the log.
 QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &engine,
                                                                  HistoryEncryptionKeyStore &keys);
 
 // The support folder joined with "images" (named, not created).
 QString imagesDirectoryPath();
 
+// How long the start waits for the keyring to answer a read of the key (it never waits for a
+// prompt): a keyring that answers later opens the history then (openWaitingHistory).
+inline constexpr std::chrono::milliseconds keyringAnswerBound{750};
+
 // Opens the history box for `encrypted`. Without a key it logs the warning that ends in
 // `fallbackWording` and opens the plain box. A key item that is missing or damaged while a
 // non-empty encrypted box exists is replaced only after that box's bytes were kept aside beside
 // it (and the box started afresh), with a warning naming the copy; when they cannot be kept,
-// no new key is made and the plain box is opened.
+// no new key is made and the plain box is opened. A keyring that is locked, or does not answer
+// within keyringAnswerBound, opens nothing: the answer is none (the history waits for the
+// keyring), and no file is touched.
 QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
                                                         HistoryEncryptionKeyStore &keys,
                                                         bool encrypted, QString fallbackWording);

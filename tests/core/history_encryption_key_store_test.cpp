@@ -218,6 +218,26 @@ TEST_F(KeyStoreTest, StorageFailingOnWriteDropsTheNewKeyAndKeepsTheItem)
     }
 }
 
+// A locked keyring says nothing about the item: no new key, no damaged-key warning.
+TEST_F(KeyStoreTest, ALockedStorageIsLockedNeverMissing)
+{
+    for (const std::optional<QString> &item :
+         {std::optional<QString>(), std::optional<QString>(base64Of(sampleKeyBytes()))}) {
+        test::FakeSecureStorage locked;
+        if (item)
+            locked.setItem(itemName, *item);
+        locked.lock();
+        HistoryEncryptionKeyStore keys(locked);
+        logs.clear();
+
+        EXPECT_EQ(runTask(keys.readKey()),
+                  item ? HistoryEncryptionKeyResult::locked : HistoryEncryptionKeyResult::missing);
+        EXPECT_EQ(runTask(keys.getOrCreateKey()), HistoryEncryptionKeyResult::locked);
+        EXPECT_EQ(locked.item(itemName), item);
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString();
+    }
+}
+
 TEST_F(KeyStoreTest, WriteKeyStoresTheTextAndPassesFailuresOn)
 {
     runTask(store.writeKey(QStringLiteral("c29tZSB0ZXh0")));
@@ -245,6 +265,7 @@ TEST(HistoryEncryptionKeyStatusTest, TextFormNamesTheValue)
         {HistoryEncryptionKeyStatus::invalid, "HistoryEncryptionKeyStatus.invalid"},
         {HistoryEncryptionKeyStatus::storageUnavailable,
          "HistoryEncryptionKeyStatus.storageUnavailable"},
+        {HistoryEncryptionKeyStatus::locked, "HistoryEncryptionKeyStatus.locked"},
     };
     for (const auto &[status, text] : cases)
         EXPECT_EQ(toString(status), QLatin1String(text));

@@ -308,6 +308,98 @@ TEST_F(PersistenceStoreTest, WithoutSecureStorageTheHistoryGoesToThePlainBox)
                         "unencrypted history box.")));
 }
 
+// A keyring that is there but locked is not a lost key: the encrypted box stays as it is, no
+// unencrypted one takes the run's copies, and once unlocked they go before the box's own.
+TEST_F(PersistenceStoreTest, ALockedKeyringKeepsTheRunInMemoryUntilItIsUnlocked)
+{
+    start();
+    const QList<ClipboardEntry> older{textEntry(2, "older two"), textEntry(1, "older one")};
+    runTask(service->saveHistory(true, older, {.changed = older}));
+    runTask(service->historyBox()->setNextId(2));
+    closeRun();
+    const QByteArray before = fileBytes("history_enc.quarn");
+    const QStringList filesBefore = QDir(storePath("")).entryList(QDir::Files | QDir::Hidden);
+
+    storage.lock();
+    PersistenceService &p = start();
+    EXPECT_EQ(p.historyBox(), nullptr);
+    EXPECT_TRUE(p.waitsForKeyring());
+    EXPECT_EQ(storage.unlockRequests(), 1);
+    EXPECT_EQ(logs.messages(QStringLiteral("PersistenceService")),
+              QStringList{QStringLiteral("The history waits for the keyring, which is locked or "
+                                         "does not answer; this run's copies are kept in memory "
+                                         "until it is unlocked")});
+    EXPECT_TRUE(p.loadHistory().isEmpty());
+    const qint64 id = runTask(p.nextEntryId());
+    const QList<ClipboardEntry> run{textEntry(id, "copied while locked")};
+    runTask(p.saveHistory(true, run, {.changed = run}));
+
+    // Still locked: nothing opens, nothing is written.
+    EXPECT_EQ(runTask(p.openWaitingHistory(run)), std::nullopt);
+    EXPECT_EQ(fileBytes("history_enc.quarn"), before);
+    EXPECT_EQ(QDir(storePath("")).entryList(QDir::Files | QDir::Hidden), filesBefore);
+    EXPECT_EQ(storage.writeCount(), 1) << "only the first start made a key";
+
+    storage.unlock();
+    const std::optional<QList<ClipboardEntry>> opened = runTask(p.openWaitingHistory(run));
+    ASSERT_TRUE(opened);
+    ASSERT_EQ(opened->size(), 3);
+    EXPECT_EQ((*opened)[0].text, QStringLiteral("copied while locked"));
+    EXPECT_EQ((*opened)[0].id, 3);
+    EXPECT_EQ((*opened)[1], older[0]);
+    EXPECT_EQ((*opened)[2], older[1]);
+    EXPECT_FALSE(p.waitsForKeyring());
+    ASSERT_NE(p.historyBox(), nullptr);
+    EXPECT_EQ(box().name(), QStringLiteral("history_enc"));
+    EXPECT_EQ(p.currentEntryId(id), 3);
+    EXPECT_EQ(runTask(p.nextEntryId()), 4);
+    EXPECT_EQ(p.currentEntryId(4), 4);
+    EXPECT_FALSE(QFileInfo::exists(storePath("history_plain.quarn")));
+    EXPECT_EQ(storage.writeCount(), 1) << "the stored key was used, not a new one";
+
+    PersistenceService &next = start();
+    EXPECT_EQ(next.loadHistory(), *opened);
+}
+
+// No key yet and the collection a new key goes to is locked: the key is made once unlocked.
+TEST_F(PersistenceStoreTest, AKeyThatCannotBeMadeInALockedKeyringIsMadeOnceUnlocked)
+{
+    storage.lock();
+    PersistenceService &p = start();
+    EXPECT_TRUE(p.waitsForKeyring());
+    EXPECT_FALSE(QFileInfo::exists(storePath("history_enc.quarn")));
+    EXPECT_FALSE(QFileInfo::exists(storePath("history_plain.quarn")));
+    EXPECT_EQ(storage.item(keyItem), std::nullopt);
+
+    const QList<ClipboardEntry> run{textEntry(runTask(p.nextEntryId()), "first copy")};
+    runTask(p.saveHistory(true, run, {.changed = run}));
+    storage.unlock();
+    const std::optional<QList<ClipboardEntry>> opened = runTask(p.openWaitingHistory(run));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, run);
+    EXPECT_EQ(storage.item(keyItem).value_or(QString()).size(), 44);
+    EXPECT_EQ(box().name(), QStringLiteral("history_enc"));
+    EXPECT_FALSE(QFileInfo::exists(storePath("history_plain.quarn")));
+}
+
+// A keyring that does not answer does not hold the start; its late answer opens nothing by
+// itself, and the next ask opens the box.
+TEST_F(PersistenceStoreTest, AKeyringThatDoesNotAnswerDoesNotHoldTheStart)
+{
+    start();
+    closeRun();
+    storage.holdReads();
+    PersistenceService &p = start();
+    EXPECT_TRUE(p.waitsForKeyring());
+    EXPECT_EQ(p.historyBox(), nullptr);
+    storage.releaseReads();
+    EXPECT_TRUE(p.waitsForKeyring());
+    const std::optional<QList<ClipboardEntry>> opened = runTask(p.openWaitingHistory({}));
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(opened->isEmpty());
+    EXPECT_EQ(box().name(), QStringLiteral("history_enc"));
+}
+
 TEST_F(PersistenceStoreTest, EncryptionOffOpensThePlainBox)
 {
     start();

@@ -282,13 +282,44 @@ TEST_F(SecretServiceStorageTest, LockedCollectionIsAnErrorAndNoNewKeyIsMade)
     ASSERT_EQ(runTask(keys.getOrCreateKey()).status, HistoryEncryptionKeyStatus::available);
     ASSERT_TRUE(keyring->lockDefaultCollection());
 
-    // The service cannot show its unlock prompt here, so the collection stays locked.
-    EXPECT_THROW(runTask(storage.read(itemName)), SecureStorageError);
+    // Reported at once as locked: a read or a write never waits for the unlock prompt.
+    EXPECT_THROW(runTask(storage.read(itemName)), SecureStorageLocked);
     EXPECT_THROW(runTask(storage.write(QStringLiteral("other"), QStringLiteral("x"))),
-                 SecureStorageError);
+                 SecureStorageLocked);
 
-    expectKeyUnavailable(storage, QStringLiteral("The secure storage item "
-                                                 "history_encryption_key_v1 is locked"));
+    CountingStorage counted(storage);
+    HistoryEncryptionKeyStore lockedKeys(counted);
+    test::LogCapture keyLogs;
+    EXPECT_EQ(runTask(lockedKeys.getOrCreateKey()), HistoryEncryptionKeyResult::locked);
+    EXPECT_EQ(counted.writes, 0);
+    EXPECT_TRUE(keyLogs.messages(QStringLiteral("HistoryEncryptionKeyStore")).isEmpty());
+}
+
+// The service announces an unlock; the stored key then reads as before.
+TEST_F(SecretServiceStorageTest, AnUnlockIsAnnouncedAndTheKeyReadsAgain)
+{
+    ASSERT_TRUE(startKeyring());
+    SecretServiceStorage storage;
+    HistoryEncryptionKeyStore keys(storage);
+    const HistoryEncryptionKeyResult stored = runTask(keys.getOrCreateKey());
+    ASSERT_EQ(stored.status, HistoryEncryptionKeyStatus::available);
+    ASSERT_TRUE(keyring->lockDefaultCollection());
+    ASSERT_EQ(runTask(keys.readKey()), HistoryEncryptionKeyResult::locked);
+
+    int announced = 0;
+    storage.setUnlockListener([&announced] { ++announced; });
+    // The prompt cannot be shown here: the request ends, dismissed, and is heard of too.
+    storage.requestUnlock(itemName);
+    ASSERT_TRUE(waitUntil([&] { return announced > 0; }, 10000));
+    EXPECT_EQ(runTask(keys.readKey()), HistoryEncryptionKeyResult::locked);
+
+    announced = 0;
+    QProcess unlock;
+    unlock.start(QStringLiteral(OSTREL_KEYRING_LOCK), {QStringLiteral("unlock"), QStringLiteral("pw")});
+    ASSERT_TRUE(unlock.waitForFinished(10000));
+    ASSERT_EQ(unlock.exitCode(), 0) << unlock.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitUntil([&] { return announced > 0; }, 10000)) << "no unlock was announced";
+    EXPECT_EQ(runTask(keys.readKey()), stored);
 }
 
 TEST_F(SecretServiceStorageTest, NoSecretServiceMakesTheKeyUnavailable)

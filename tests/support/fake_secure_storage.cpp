@@ -4,12 +4,34 @@
 
 namespace ostrel::test {
 
+namespace {
+
+struct HeldRead {
+    std::vector<std::coroutine_handle<>> &held;
+    bool holding;
+    bool await_ready() const { return !holding; }
+    void await_suspend(std::coroutine_handle<> handle) { held.push_back(handle); }
+    void await_resume() const {}
+};
+
+}  // namespace
+
 QCoro::Task<std::optional<QString>> FakeSecureStorage::read(QString name)
 {
     ++m_reads;
+    co_await HeldRead{m_held, m_holding};
     if (m_readFailure)
         throw SecureStorageError(m_readFailure->toStdString());
+    if (m_locked && item(name))
+        throw SecureStorageLocked("The secure storage item " + name.toStdString() + " is locked");
     co_return item(name);
+}
+
+void FakeSecureStorage::releaseReads()
+{
+    m_holding = false;
+    for (const std::coroutine_handle<> handle : std::exchange(m_held, {}))
+        handle.resume();
 }
 
 QCoro::Task<void> FakeSecureStorage::write(QString name, QString text)
@@ -17,6 +39,8 @@ QCoro::Task<void> FakeSecureStorage::write(QString name, QString text)
     ++m_writes;
     if (m_writeFailure)
         throw SecureStorageError(m_writeFailure->toStdString());
+    if (m_locked)
+        throw SecureStorageLocked("Cannot create an item in a locked collection");
     m_items.insert(name, m_overtaking ? *std::exchange(m_overtaking, std::nullopt) : text);
     co_return;
 }

@@ -4,14 +4,38 @@
 
 #include <QHash>
 
+#include <coroutine>
+#include <functional>
+#include <vector>
+
 namespace ostrel::test {
 
 // A secure storage held in memory. Reads or writes can be made to fail with SecureStorageError;
-// a failed write leaves the item as it was.
+// a failed write leaves the item as it was. Locked, it behaves as a locked keyring does: an
+// existing item and every write fail with SecureStorageLocked, a missing item reads as none.
+// Held, its reads wait until released (a keyring that is slow to answer).
 class FakeSecureStorage : public SecureStorage {
 public:
     QCoro::Task<std::optional<QString>> read(QString name) override;
     QCoro::Task<void> write(QString name, QString text) override;
+    void requestUnlock(QString) override { ++m_unlockRequests; }
+    void setUnlockListener(std::function<void()> changed) override
+    {
+        m_unlockListener = std::move(changed);
+    }
+
+    void lock() { m_locked = true; }
+    // Unlocked, and the listener hears of it.
+    void unlock()
+    {
+        m_locked = false;
+        if (m_unlockListener)
+            m_unlockListener();
+    }
+    int unlockRequests() const { return m_unlockRequests; }
+    void holdReads() { m_holding = true; }
+    // Lets every held read go on.
+    void releaseReads();
 
     void setItem(const QString &name, const QString &text) { m_items.insert(name, text); }
     std::optional<QString> item(const QString &name) const;
@@ -44,6 +68,11 @@ private:
     std::optional<QString> m_readFailure;
     std::optional<QString> m_writeFailure;
     std::optional<QString> m_overtaking;
+    bool m_locked = false;
+    int m_unlockRequests = 0;
+    std::function<void()> m_unlockListener;
+    bool m_holding = false;
+    std::vector<std::coroutine_handle<>> m_held;
     int m_reads = 0;
     int m_writes = 0;
 };

@@ -5,6 +5,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QByteArray>
+#include <QDBusConnection>
+#include <QPointer>
 
 #include <coroutine>
 #include <functional>
@@ -78,14 +80,23 @@ void requireGlibEventLoop()
             "The Secret Service needs Qt's GLib event loop on the calling thread");
 }
 
-// Takes the error over and raises it as a SecureStorageError with its readable message.
+// Takes the error over and raises it as a SecureStorageError with its readable message; a
+// locked collection or item as SecureStorageLocked.
 [[noreturn]] void raise(GError *error)
 {
+    const bool locked = g_error_matches(error, SECRET_ERROR, SECRET_ERROR_IS_LOCKED)
+                        || (g_dbus_error_is_remote_error(error)
+                            && QByteArray(g_dbus_error_get_remote_error(error))
+                                   == "org.freedesktop.Secret.Error.IsLocked");
     g_dbus_error_strip_remote_error(error);
     const std::string message = error->message;
     g_error_free(error);
+    if (locked)
+        throw SecureStorageLocked(message);
     throw SecureStorageError(message);
 }
+
+const char *const secretsService = "org.freedesktop.secrets";
 
 struct ItemListDeleter {
     void operator()(GList *items) const { g_list_free_full(items, g_object_unref); }
@@ -96,19 +107,22 @@ struct AttributesDeleter {
 
 }  // namespace
 
+SecretServiceStorage::SecretServiceStorage(QObject *parent) : QObject(parent) {}
+
+SecretServiceStorage::~SecretServiceStorage() = default;
+
 QCoro::Task<std::optional<QString>> SecretServiceStorage::read(QString name)
 {
     requireGlibEventLoop();
     const QByteArray nameUtf8 = name.toUtf8();
     const std::unique_ptr<GHashTable, AttributesDeleter> attributes(
         secret_attributes_build(&itemSchema(), "name", nameUtf8.constData(), nullptr));
-    // A search rather than a plain lookup: a lookup reports an item that stays locked (the
-    // unlock prompt was dismissed or could not be shown) as no item, which would look like a
-    // first start to the caller.
+    // A search rather than a plain lookup: a lookup reports an item that stays locked as no
+    // item, which would look like a first start to the caller. Without the unlock flag: the
+    // prompt would hold the read (and the start) for as long as nobody answers it.
     AsyncCall search([&attributes](GAsyncReadyCallback ready, gpointer data) {
         secret_service_search(nullptr, &itemSchema(), attributes.get(),
-                              SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK |
-                                                SECRET_SEARCH_LOAD_SECRETS),
+                              SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_LOAD_SECRETS),
                               nullptr, ready, data);
     });
     GAsyncResult *result = co_await search;
@@ -133,8 +147,7 @@ QCoro::Task<std::optional<QString>> SecretServiceStorage::read(QString name)
         co_return std::optional<QString>(std::move(text));
     }
     if (unreadable)
-        throw SecureStorageError("The secure storage item " + name.toStdString() +
-                                 " is locked");
+        throw SecureStorageLocked("The secure storage item " + name.toStdString() + " is locked");
     co_return std::optional<QString>();
 }
 
@@ -157,6 +170,100 @@ QCoro::Task<void> SecretServiceStorage::write(QString name, QString text)
             raise(error);
         throw SecureStorageError("The secure storage did not store " + name.toStdString());
     }
+}
+
+void SecretServiceStorage::requestUnlock(QString name)
+{
+    if (m_unlocking)
+        return;
+    m_unlocking = true;
+    promptForUnlock(QPointer<SecretServiceStorage>(this), std::move(name));
+}
+
+QCoro::Task<void> SecretServiceStorage::promptForUnlock(QPointer<SecretServiceStorage> self,
+                                                        QString name)
+{
+    try {
+        co_await self->unlock(name);
+    } catch (const std::exception &) {
+        // Dismissed, or no prompt could be shown: the listener hears of a later unlock.
+    }
+    if (!self)
+        co_return;
+    self->m_unlocking = false;
+    self->onServiceChanged();
+}
+
+QCoro::Task<void> SecretServiceStorage::unlock(QString name)
+{
+    requireGlibEventLoop();
+    QPointer<SecretServiceStorage> self(this);
+    const QByteArray nameUtf8 = name.toUtf8();
+    const std::unique_ptr<GHashTable, AttributesDeleter> attributes(
+        secret_attributes_build(&itemSchema(), "name", nameUtf8.constData(), nullptr));
+    // The locked items of that name, unlocked through the prompt; without any, the default
+    // collection, where a new item would go.
+    AsyncCall search([&attributes](GAsyncReadyCallback ready, gpointer data) {
+        secret_service_search(nullptr, &itemSchema(), attributes.get(),
+                              SecretSearchFlags(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK), nullptr,
+                              ready, data);
+    });
+    GAsyncResult *searched = co_await search;
+    GError *error = nullptr;
+    const std::unique_ptr<GList, ItemListDeleter> items(
+        secret_service_search_finish(nullptr, searched, &error));
+    if (error)
+        raise(error);
+    if (items || !self)
+        co_return;
+    AsyncCall findDefault([](GAsyncReadyCallback ready, gpointer data) {
+        secret_collection_for_alias(nullptr, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE,
+                                    nullptr, ready, data);
+    });
+    GAsyncResult *found = co_await findDefault;
+    SecretCollection *collection = secret_collection_for_alias_finish(found, &error);
+    if (error)
+        raise(error);
+    if (!collection)
+        co_return;
+    const std::unique_ptr<GList, ItemListDeleter> collections(g_list_append(nullptr, collection));
+    if (!self || !secret_collection_get_locked(collection))
+        co_return;
+    AsyncCall unlockDefault([&collections](GAsyncReadyCallback ready, gpointer data) {
+        secret_service_unlock(nullptr, collections.get(), nullptr, ready, data);
+    });
+    GAsyncResult *unlocked = co_await unlockDefault;
+    GList *done = nullptr;
+    secret_service_unlock_finish(nullptr, unlocked, &done, &error);
+    g_list_free_full(done, g_object_unref);
+    if (error)
+        raise(error);
+}
+
+void SecretServiceStorage::setUnlockListener(std::function<void()> changed)
+{
+    m_unlockListener = std::move(changed);
+    if (m_watching)
+        return;
+    m_watching = true;
+    // Any collection of the service, by any path: gnome-keyring announces a collection's lock
+    // and unlock both ways, others only one of them.
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bus.connect(QLatin1String(secretsService), QString(),
+                QStringLiteral("org.freedesktop.Secret.Service"),
+                QStringLiteral("CollectionChanged"), this, SLOT(onServiceChanged()));
+    bus.connect(QLatin1String(secretsService), QString(),
+                QStringLiteral("org.freedesktop.Secret.Service"),
+                QStringLiteral("CollectionCreated"), this, SLOT(onServiceChanged()));
+    bus.connect(QLatin1String(secretsService), QString(),
+                QStringLiteral("org.freedesktop.DBus.Properties"),
+                QStringLiteral("PropertiesChanged"), this, SLOT(onServiceChanged()));
+}
+
+void SecretServiceStorage::onServiceChanged()
+{
+    if (m_unlockListener)
+        m_unlockListener();
 }
 
 }  // namespace ostrel
