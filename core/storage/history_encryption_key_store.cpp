@@ -136,7 +136,14 @@ void HistoryEncryptionKeyStore::requestUnlock()
 
 void HistoryEncryptionKeyStore::setUnlockListener(std::function<void()> changed)
 {
+    m_unlockListener = changed;
     m_storage.setUnlockListener(std::move(changed));
+}
+
+void HistoryEncryptionKeyStore::keyAnsweredLate()
+{
+    if (m_unlockListener)
+        m_unlockListener();
 }
 
 QCoro::Task<void> HistoryEncryptionKeyStore::writeKey(QString text)

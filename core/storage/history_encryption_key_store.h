@@ -64,8 +64,11 @@ public:
     QCoro::Task<HistoryEncryptionKeyResult> createKey();
     // The storage's unlock prompt for the key's item, not awaited (SecureStorage::requestUnlock).
     void requestUnlock();
-    // Called whenever the storage may have been unlocked (SecureStorage::setUnlockListener).
+    // Called whenever the storage may have been unlocked (SecureStorage::setUnlockListener),
+    // and by keyAnsweredLate.
     void setUnlockListener(std::function<void()> changed);
+    // A read that its caller stopped waiting for has answered: asking again now gets the key.
+    void keyAnsweredLate();
     // Stores the base64 text of a key; fails with the storage's error.
     QCoro::Task<void> writeKey(QString text);
 
@@ -75,6 +78,7 @@ public:
 
 private:
     SecureStorage &m_storage;
+    std::function<void()> m_unlockListener;
 };
 
 }  // namespace ostrel

@@ -81,17 +81,32 @@ QCoro::Task<std::optional<QString>> keepAsideEncryptedBox(quarn::Quarn &engine)
 }
 
 // Writes `newer` (newest first, already under ids above the box's own) before the box's own
-// entries and raises the box's counter to `lastId`. Gives the whole list.
+// entries and raises the box's counter to `lastId`. With `replaceSameContent`, a box entry with
+// the content of a newer one goes, as an addition moves an older entry of the same content to
+// the top. Gives the whole list.
 QCoro::Task<QList<ClipboardEntry>> putBeforeBoxEntries(HistoryBoxStore &box,
-                                                        QList<ClipboardEntry> newer, qint64 lastId)
+                                                        QList<ClipboardEntry> newer, qint64 lastId,
+                                                        bool replaceSameContent)
 {
-    QList<ClipboardEntry> all = newer + box.loadEntries();
+    QSet<qint64> newerHashes;
+    if (replaceSameContent) {
+        for (const ClipboardEntry &entry : std::as_const(newer))
+            newerHashes.insert(entry.hash);
+    }
+    QList<ClipboardEntry> all = newer;
+    QList<qint64> replaced;
+    for (const ClipboardEntry &entry : box.loadEntries()) {
+        if (newerHashes.contains(entry.hash))
+            replaced << entry.id;
+        else
+            all << entry;
+    }
     QList<qint64> order;
     order.reserve(all.size());
     for (const ClipboardEntry &entry : std::as_const(all))
         order << entry.id;
-    co_await box.writeChanges({}, std::optional<QList<qint64>>(std::move(order)), false,
-                              std::move(newer));
+    co_await box.writeChanges(std::move(replaced), std::optional<QList<qint64>>(std::move(order)),
+                              false, std::move(newer));
     co_await box.setNextId(lastId);
     co_return all;
 }
@@ -111,7 +126,7 @@ QCoro::Task<void> moveFallbackEntries(quarn::Quarn &engine, HistoryBoxStore &enc
             for (qsizetype i = 0; i < moved.size(); ++i)
                 moved[i].id = last - i;
             const qsizetype count = moved.size();
-            co_await putBeforeBoxEntries(encrypted, std::move(moved), last);
+            co_await putBeforeBoxEntries(encrypted, std::move(moved), last, false);
             log().info(QStringLiteral("Moved %1 entries of the unencrypted history box into the "
                                       "encrypted one")
                            .arg(count));
@@ -144,8 +159,13 @@ struct KeyReadRace {
 QCoro::Task<void> readKeyInto(HistoryEncryptionKeyStore *keys, std::shared_ptr<KeyReadRace> race)
 {
     HistoryEncryptionKeyResult result = co_await keys->readKey();
-    if (race->settled)
+    if (race->settled) {
+        // Given up on, but the keyring works: whoever waits for it asks again now rather than
+        // at its next turn.
+        if (result.status != HistoryEncryptionKeyStatus::locked)
+            keys->keyAnsweredLate();
         co_return;
+    }
     race->result = std::move(result);
     race->settle();
 }
@@ -464,7 +484,7 @@ PersistenceService::openWaitingHistory(QList<ClipboardEntry> current)
             entry.id += offset;
         const qsizetype count = current.size();
         QList<ClipboardEntry> all =
-            co_await putBeforeBoxEntries(*store, std::move(current), offset + lastMemoryId);
+            co_await putBeforeBoxEntries(*store, std::move(current), offset + lastMemoryId, true);
         m_historyBox = std::move(store);
         m_waitedLastId = lastMemoryId;
         m_waitedIdOffset = offset;

@@ -61,7 +61,9 @@ stored=$("$dump") || fail "history_dump failed"
 expected=$(printf 'box: history_enc\n2\ttext\tcopied after the unlock\n1\ttext\tcopied while the keyring was locked')
 [ "$stored" = "$expected" ] || fail "after the unlock the history holds [$stored]"
 
-# 2. A key and an encrypted history in a keyring locked again; the prompt is dismissed.
+# 2. A key and an encrypted history in a keyring locked again; the prompt is dismissed. The
+# clipboard is left without an owner, so that the start finds nothing to capture.
+pkill -P $$ xclip 2>/dev/null || true
 "$lock" lock || fail "the keyring could not be locked again"
 cp "$boxes/history_enc.quarn" "$work/before.quarn"
 listing_before=$(ls -A "$boxes")

@@ -331,7 +331,10 @@ TEST_F(PersistenceStoreTest, ALockedKeyringKeepsTheRunInMemoryUntilItIsUnlocked)
                                          "until it is unlocked")});
     EXPECT_TRUE(p.loadHistory().isEmpty());
     const qint64 id = runTask(p.nextEntryId());
-    const QList<ClipboardEntry> run{textEntry(id, "copied while locked")};
+    // The second copy of the run holds what an older entry holds: that one goes at the merge.
+    ClipboardEntry again = textEntry(runTask(p.nextEntryId()), "older one again");
+    again.hash = older[1].hash;
+    const QList<ClipboardEntry> run{again, textEntry(id, "copied while locked")};
     runTask(p.saveHistory(true, run, {.changed = run}));
 
     // Still locked: nothing opens, nothing is written.
@@ -344,16 +347,17 @@ TEST_F(PersistenceStoreTest, ALockedKeyringKeepsTheRunInMemoryUntilItIsUnlocked)
     const std::optional<QList<ClipboardEntry>> opened = runTask(p.openWaitingHistory(run));
     ASSERT_TRUE(opened);
     ASSERT_EQ(opened->size(), 3);
-    EXPECT_EQ((*opened)[0].text, QStringLiteral("copied while locked"));
-    EXPECT_EQ((*opened)[0].id, 3);
-    EXPECT_EQ((*opened)[1], older[0]);
-    EXPECT_EQ((*opened)[2], older[1]);
+    EXPECT_EQ((*opened)[0].text, QStringLiteral("older one again"));
+    EXPECT_EQ((*opened)[0].id, 4);
+    EXPECT_EQ((*opened)[1].text, QStringLiteral("copied while locked"));
+    EXPECT_EQ((*opened)[1].id, 3);
+    EXPECT_EQ((*opened)[2], older[0]);
     EXPECT_FALSE(p.waitsForKeyring());
     ASSERT_NE(p.historyBox(), nullptr);
     EXPECT_EQ(box().name(), QStringLiteral("history_enc"));
     EXPECT_EQ(p.currentEntryId(id), 3);
-    EXPECT_EQ(runTask(p.nextEntryId()), 4);
-    EXPECT_EQ(p.currentEntryId(4), 4);
+    EXPECT_EQ(runTask(p.nextEntryId()), 5);
+    EXPECT_EQ(p.currentEntryId(5), 5);
     EXPECT_FALSE(QFileInfo::exists(storePath("history_plain.quarn")));
     EXPECT_EQ(storage.writeCount(), 1) << "the stored key was used, not a new one";
 
@@ -392,8 +396,11 @@ TEST_F(PersistenceStoreTest, AKeyringThatDoesNotAnswerDoesNotHoldTheStart)
     PersistenceService &p = start();
     EXPECT_TRUE(p.waitsForKeyring());
     EXPECT_EQ(p.historyBox(), nullptr);
+    int askAgain = 0;
+    keys->setUnlockListener([&askAgain] { ++askAgain; });
     storage.releaseReads();
     EXPECT_TRUE(p.waitsForKeyring());
+    EXPECT_EQ(askAgain, 1) << "the late answer asks for another try";
     const std::optional<QList<ClipboardEntry>> opened = runTask(p.openWaitingHistory({}));
     ASSERT_TRUE(opened);
     EXPECT_TRUE(opened->isEmpty());
