@@ -29,6 +29,7 @@ FocusScope {
         root.overlay.LayoutMirroring.childrenInherit = true;
     }
     onOverlayChanged: root.mirrorOverlay()
+    Component.onCompleted: root.mirrorOverlay()
     Connections {
         target: root.scope.texts
         function onChanged() { root.mirrorOverlay(); }
