@@ -48,6 +48,7 @@
 #include "store/debug_service.h"
 #include "store/quarn_engine.h"
 #include "ui/controllers/qml_clear_dialog.h"
+#include "ui/controllers/qml_notifications_dialog.h"
 #include "ui/controllers/root_context.h"
 #include "ui/theme/system_accent.h"
 
@@ -119,6 +120,7 @@ CompositionRoot::~CompositionRoot()
     m_keyringRetry.reset();
     m_windowBackdrop.reset();
     m_notifications.reset();
+    m_notificationsDialog.reset();
     m_toasts.reset();
     m_rootApp.reset();
     m_sleepNotices.reset();
@@ -342,12 +344,12 @@ void CompositionRoot::runRootApp()
     const bool showAtStart = m_showWindowAtStart;
     HostChannel *host = m_host.get();
     m_toasts = createToastNotifications();
+    m_notificationsDialog = std::make_unique<QmlNotificationsDisabledDialog>(m_rootApp->rootContext());
     m_notifications = std::make_unique<NotificationHelper>(NotificationHelper::Services{
         *m_toasts, m_desktop->windowControl(), *m_host, container->read(historyProvider), notifier,
         WriteBackServices{*m_clipboard, *m_host, container->read(settingsProvider), *m_persistence},
         [container] { return container->read(rootContextProvider); },
-        // The history list's scroll and the notifications-disabled dialog come with their screens.
-        {}, nullptr, {}});
+        [root] { root->scrollHistoryToTop(); }, m_notificationsDialog.get(), {}});
     MainWindowPorts ports;
     // Each change is read as its own task (as onClipboardChanged does), counted so that the end
     // of the run can let the captures in flight finish.

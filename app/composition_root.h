@@ -29,6 +29,7 @@ class HostChannel;
 class HotkeyHelper;
 class InspectionServer;
 class NotificationHelper;
+class NotificationsDisabledDialog;
 class PersistenceService;
 class QtControlTranslations;
 class RootApp;
@@ -145,6 +146,7 @@ private:
     std::unique_ptr<RootApp> m_rootApp;  // reads the container
     // The entry announcer of additions, over the desktop's toasts.
     std::unique_ptr<ToastNotifications> m_toasts;
+    std::unique_ptr<NotificationsDisabledDialog> m_notificationsDialog;  // over the root
     std::unique_ptr<NotificationHelper> m_notifications;
     std::unique_ptr<WindowBackdrop> m_windowBackdrop;  // of the root's window; goes first
     // While the history waits for the keyring: the next ask, and whether one is under way.

@@ -57,6 +57,13 @@ void RootApp::setSystemDark(bool dark)
     m_theme->setSystemDark(dark);
 }
 
+void RootApp::scrollHistoryToTop()
+{
+    // The main window answers the list's own request, as after a change of the filters.
+    if (m_historyList)
+        QMetaObject::invokeMethod(m_historyList.get(), "scrollToTopAfterFrameRequested");
+}
+
 void RootApp::start(bool showWindow, MainWindowPorts ports)
 {
     m_filter = std::make_unique<HistoryFilterController>(m_container.read(filterProvider),

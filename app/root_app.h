@@ -57,6 +57,9 @@ public:
     // Whether the desktop prefers a dark look: the theme's "System" mode follows it.
     void setSystemDark(bool dark);
     RootScreenContext &rootContext() const { return *m_rootContext; }
+    // The history list goes to its top after the window's next frame (a click on a toast);
+    // nothing before start.
+    void scrollHistoryToTop();
 
 private:
     Container &m_container;

@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -62,7 +63,8 @@ QCoro::Task<void> NotificationHelper::initNotifications()
     const ToastIdentity identity{
         QStringLiteral("Ostrel"), appUserModelId,
         QStringLiteral("5c0b8f61-2f1e-4d0a-9c57-6e3f1b7a4d28"),
-        assetFilePath(QStringLiteral("assets/img/app_icon-256.png"))};
+        assetFilePath(QStringLiteral("assets/img/app_icon-256.png")),
+        QGuiApplication::desktopFileName()};
     m_notificationsReady = co_await m_services.toasts.initialize(identity);
 }
 

@@ -14,6 +14,9 @@ struct ToastIdentity {
     QString appUserModelId;
     QString activationGuid;
     QString iconPath;  // absolute
+    // The program's desktop entry without ".desktop", for servers that group or style toasts
+    // by it; empty when the program has none.
+    QString desktopEntry;
 };
 
 // One toast: no title, the body, the payload handed back when it is clicked.
@@ -24,7 +27,7 @@ struct Toast {
 };
 
 // The system's toast notifications. A toast stays until it times out (the short duration),
-// the user closes it, or cancelAll. GUI thread only.
+// the user closes it, cancelAll, or the program's next toast takes its place. GUI thread only.
 class ToastNotifications : public QObject {
     Q_OBJECT
 public:

@@ -49,20 +49,62 @@ if [ -n "$start_mode" ] && [ "$held_after" -gt "$(start_bound_ms)" ]; then
   fail "the show hotkey was held only ${held_after} ms after a start at logon"
 fi
 
+# The main window, not the tray icon (a small window of its own, of the same process).
+main_window_shown() {
+  local w WIDTH
+  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
+    [ "${WIDTH:-0}" -gt 100 ] && return 0
+  done
+  return 1
+}
+if [ -n "$start_mode" ]; then
+  sleep 1
+  main_window_shown && fail "a start at logon showed the window"
+fi
+
 # Autostart: created a second after start, with the quoted path and /startup.
 entry=$XDG_CONFIG_HOME/autostart/Ostrel.desktop
 wait_for '[ -f "$entry" ]' || fail "no autostart entry"
 grep -qxF "Exec=\"$(readlink -f "$program")\" /startup" "$entry" || {
   cat "$entry"; fail "autostart Exec line"; }
 
-# A toast for each new entry, its body the entry's preview.
-printf 'older entry' | xclip -selection clipboard
-expect_count 1 "first copy"
-wait_for '[ "$(dunstctl count displayed)" -ge 1 ]' || fail "no toast for the first entry"
-printf 'newest entry' | xclip -selection clipboard
-expect_count 2 "second copy"
-wait_for '[ "$(dunstctl count displayed)" -ge 2 ]' || fail "no toast for the second entry"
-dunstctl history | grep -q '"newest entry"' && fail "shown toasts are not in the history yet"
+# A toast for each new entry, its body the entry's preview; each takes the place of the one
+# before (one toast of the program on the server after three copies), is transient and names
+# the program. The calls are read off the bus as the server got them.
+dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+  >"$work/notify.log" 2>&1 &
+monitor=$!
+stop_at_exit+=" monitor"
+sleep 0.3
+notify_calls() { grep -c 'member=Notify' "$work/notify.log"; }
+n=0
+for text in 'oldest entry' 'older entry' 'newest entry'; do
+  n=$((n + 1))
+  printf '%s' "$text" | xclip -selection clipboard
+  expect_count "$n" "copy $n"
+  wait_for "[ \"\$(notify_calls)\" -ge $n ]" || fail "no toast for copy $n"
+  grep -qF "string \"$text\"" "$work/notify.log" || fail "no toast body '$text'"
+done
+wait_for '[ "$(dunstctl count displayed)" -eq 1 ]' || fail "the toasts piled up: $(dunstctl count displayed) shown"
+sleep 0.3
+[ "$(dunstctl count displayed)" -eq 1 ] || fail "the toasts piled up: $(dunstctl count displayed) shown"
+# The id a toast replaces follows the application name: 0 only for the first.
+[ "$(grep -A1 'string "Ostrel"$' "$work/notify.log" | grep -c 'uint32 0$')" -eq 1 ] \
+  || { cat "$work/notify.log"; fail "a toast did not replace the one before"; }
+[ "$(grep -A1 'string "transient"' "$work/notify.log" | grep -c 'boolean true')" -eq 3 ] \
+  || { cat "$work/notify.log"; fail "a toast is not transient"; }
+
+# A click on the toast (its entry no longer on the clipboard) shows the window and writes the
+# entry back.
+pkill -P $$ xclip 2>/dev/null || true
+sleep 0.5
+dunstctl action 0
+wait_for '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "newest entry" ]' \
+  || fail "the toast's click did not write its entry back"
+wait_for 'main_window_shown' || fail "the toast's click did not show the window"
+# Shown and activated before another program takes the focus.
+wait_until_still "the window did not stand still after the toast's click"
 
 # Paste previous into another program's focused field.
 "$peer_window" >"$work/peer.out" &
@@ -77,30 +119,15 @@ wait_for '[ "$(peer_text)" = "older%20entry" ]' || fail "paste previous: the fie
 # own show and hide. Each press waits until the window stands still: what the press must do is
 # read from the window beforehand, and one sliding out (the focus went to the peer) can be gone
 # by the time the press arrives, which then shows it again.
-# The main window, not the tray icon (a small window of its own, of the same process).
-shown() {
-  local w WIDTH
-  for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
-    eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
-    [ "${WIDTH:-0}" -gt 100 ] && return 0
-  done
-  return 1
-}
-if [ -n "$start_mode" ]; then
-  shown && fail "a start at logon showed the window"
-fi
 for press in 1 2; do
   wait_until_still "the window did not stand still before press $press"
-  if shown; then want='! shown'; else want='shown'; fi
+  if main_window_shown; then want='! main_window_shown'; else want='main_window_shown'; fi
   xdotool key ctrl+shift+c
   wait_for "$want" || fail "the window hotkey (press $press) left the window as it was"
 done
 
-# The toasts' bodies are the entries' previews (dunst keeps them once closed).
 dunstctl close-all
 wait_for '[ "$(dunstctl count displayed)" -eq 0 ]' || fail "the toasts did not close"
-dunstctl history | grep -q '"older entry"' || fail "no toast body for the first entry"
-dunstctl history | grep -q '"newest entry"' || fail "no toast body for the second entry"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 grep -E 'WARNING.*\[(HotkeyHelper|EdgeTriggerHelper|AutoStartHelper|Init)\]' "$log" \

@@ -10,6 +10,7 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
+#include <QGuiApplication>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -56,7 +57,8 @@ public slots:
                 const QVariantMap &hints, int timeout)
     {
         notices << Notice{appName, replacesId, icon, summary, body, actions, hints, timeout};
-        return uint(notices.size()) + 100;
+        // As the specification has it: a replaced notification keeps its id.
+        return replacesId != 0 ? replacesId : uint(notices.size()) + 100;
     }
     void CloseNotification(uint id)
     {
@@ -153,7 +155,9 @@ ClipboardEntry filesEntry(qint64 id, QStringList paths)
 TEST_F(Notifications, AToastCarriesTheBodyTheIdentityTheActionAndTheSoundOnlyWhenAsked)
 {
     publishRecordingServer();
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.Entry"));
     runTask(helper().initNotifications());
+    QGuiApplication::setDesktopFileName(QString());
     ASSERT_TRUE(helper().notificationsReady());
 
     // An 800x600 PNG of 1.2 MB: the picture, padded after its end.
@@ -183,6 +187,7 @@ TEST_F(Notifications, AToastCarriesTheBodyTheIdentityTheActionAndTheSoundOnlyWhe
         {"a text", textEntry(6, QStringLiteral("  first line\nsecond")), true,
          QStringLiteral("first line second")},
     };
+    uint previous = 0;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         server.notices.clear();
@@ -192,7 +197,12 @@ TEST_F(Notifications, AToastCarriesTheBodyTheIdentityTheActionAndTheSoundOnlyWhe
         EXPECT_EQ(n.body, c.body);
         EXPECT_EQ(n.summary, QString()) << "no title";
         EXPECT_EQ(n.appName, QStringLiteral("Ostrel"));
-        EXPECT_EQ(n.replacesId, 0u);
+        // Each toast takes the place of the one before, still shown.
+        EXPECT_EQ(n.replacesId, previous);
+        previous = 101;
+        // No copy of the clipboard in the server's history.
+        EXPECT_EQ(n.hints.value(QStringLiteral("transient")), QVariant(true));
+        EXPECT_EQ(n.hints.value(QStringLiteral("desktop-entry")), QVariant(QStringLiteral("com.example.Entry")));
         EXPECT_TRUE(n.icon.endsWith(QStringLiteral("assets/img/app_icon-256.png"))) << n.icon.toStdString();
         EXPECT_TRUE(QFileInfo(n.icon).isAbsolute());
         EXPECT_EQ(n.actions.value(0), QStringLiteral("default"));
@@ -221,14 +231,16 @@ TEST_F(Notifications, TurningThemOffClosesOnlyTheToastsStillShown)
     runTask(helper().initNotifications());
     show(textEntry(1, QStringLiteral("one")));
     show(textEntry(2, QStringLiteral("two")));
+    EXPECT_EQ(toasts().shownIds(), QList<uint>{101}) << "the second took the first one's place";
+    // The user closed it; the next toast is a new one.
+    emit server.NotificationClosed(101, 2);
+    ASSERT_TRUE(waitUntil([&] { return toasts().shownIds().isEmpty(); }));
     show(textEntry(3, QStringLiteral("three")));
-    // The user closed the second one.
-    emit server.NotificationClosed(102, 2);
-    ASSERT_TRUE(waitUntil([&] { return toasts().shownIds().size() == 2; }));
+    ASSERT_EQ(server.notices.size(), 3);
+    EXPECT_EQ(server.notices[2].replacesId, 0u);
 
     runTask(helper().cancelNotificationsIfReady());
-    std::sort(server.closed.begin(), server.closed.end());
-    EXPECT_EQ(server.closed, (QList<uint>{101, 103}));
+    EXPECT_EQ(server.closed, (QList<uint>{103}));
     EXPECT_TRUE(toasts().shownIds().isEmpty());
 }
 
@@ -296,17 +308,22 @@ TEST_F(Notifications, WithDunstTheToastIsShownClickedAndClosed)
     runEventsFor(200);
     EXPECT_TRUE(clipboard.writes().isEmpty());
 
-    // Turning notifications off closes the toasts still shown; dunst keeps their bodies.
+    // Toasts in a row take each other's place; turning notifications off closes the one still
+    // shown. (dunst keeps the bodies of closed toasts in its history, transient or not: the
+    // hint asks, the server decides.)
     dunstctl({QStringLiteral("close-all")});
     ASSERT_TRUE(waitUntil([&] { return displayed() == 0; }));
     show(filesEntry(41, {QStringLiteral("/a/one.txt"), QStringLiteral("/b/two.txt")}));
     show(textEntry(42, QStringLiteral("second toast")));
-    ASSERT_TRUE(waitUntil([&] { return displayed() == 2; }));
+    show(textEntry(43, QStringLiteral("third toast")));
+    ASSERT_TRUE(waitUntil([&] { return displayed() == 1; }));
+    runEventsFor(300);
+    EXPECT_EQ(displayed(), 1);
     runTask(helper().cancelNotificationsIfReady());
     EXPECT_TRUE(waitUntil([&] { return displayed() == 0; }));
     const QStringList bodies = historyBodies();
-    EXPECT_TRUE(bodies.contains(QStringLiteral("one.txt\ntwo.txt"))) << bodies.join(u'|').toStdString();
-    EXPECT_TRUE(bodies.contains(QStringLiteral("second toast")));
+    EXPECT_TRUE(bodies.contains(QStringLiteral("third toast"))) << bodies.join(u'|').toStdString();
+    EXPECT_FALSE(bodies.contains(QStringLiteral("second toast"))) << "replaced, never closed";
 }
 
 // A dialog that stays open until the test answers it.

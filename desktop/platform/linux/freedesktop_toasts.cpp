@@ -68,10 +68,14 @@ QCoro::Task<void> FreedesktopToasts::show(Toast toast)
     else
         hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     hints.insert(QStringLiteral("image-path"), m_identity->iconPath);
+    hints.insert(QStringLiteral("transient"), true);
+    if (!m_identity->desktopEntry.isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), m_identity->desktopEntry);
     const QString summary = m_serverShowsBody ? QString() : m_identity->applicationName;
+    const uint replaces = m_shown.contains(m_lastShown) ? m_lastShown : 0u;
     QDBusMessage call =
         QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("Notify"));
-    call << m_identity->applicationName << uint(0) << m_identity->iconPath << summary
+    call << m_identity->applicationName << replaces << m_identity->iconPath << summary
          << toast.body
          << QStringList{QStringLiteral("default"), m_identity->applicationName} << hints
          << m_timeoutMs;
@@ -79,8 +83,10 @@ QCoro::Task<void> FreedesktopToasts::show(Toast toast)
     const QDBusPendingReply<uint> reply = co_await pending;
     if (reply.isError())
         fail(QStringLiteral("The notification could not be shown"), reply.error());
+    // A replaced toast keeps its id and takes the new payload.
     m_payloads.insert(reply.value(), toast.payload);
     m_shown.insert(reply.value());
+    m_lastShown = reply.value();
 }
 
 QCoro::Task<void> FreedesktopToasts::cancelAll()

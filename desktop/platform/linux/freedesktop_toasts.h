@@ -14,7 +14,10 @@ namespace ostrel {
 // session bus). Each toast has the default action, whose invocation is reported with the
 // toast's payload; the sound hint is given only for a toast that is not silent, and a silent
 // one asks the server to suppress its sound. A server without body text gets the product name
-// as the summary, which it shows instead.
+// as the summary, which it shows instead. A new toast replaces the program's previous one
+// while that is still shown (replaces_id), so that copies in a row never pile up; every toast
+// is transient, so that servers keep no copy of its body (copied content) in their history, and
+// names the program's desktop entry.
 //
 // The ids the server returns are kept until the server reports the toast closed, so that
 // cancelAll closes exactly the program's toasts that are still shown. GUI thread only.
@@ -45,6 +48,7 @@ private:
     bool m_serverShowsBody = true;
     QHash<uint, QString> m_payloads;  // every toast of the run: a few bytes each
     QSet<uint> m_shown;
+    uint m_lastShown = 0;  // the program's newest toast, while the server shows it
 };
 
 }  // namespace ostrel
