@@ -103,8 +103,12 @@ dunstctl action 0
 wait_for '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "newest entry" ]' \
   || fail "the toast's click did not write its entry back"
 wait_for 'main_window_shown' || fail "the toast's click did not show the window"
-# Shown and activated before another program takes the focus.
+# Away again before another program takes the focus: a window that was never shown before
+# (a start at logon) may take the focus late, after its first frame.
 wait_until_still "the window did not stand still after the toast's click"
+xdotool key ctrl+shift+c
+wait_for '! main_window_shown' || fail "the window hotkey did not hide the window"
+wait_until_still "the window did not stand still after hiding"
 
 # Paste previous into another program's focused field.
 "$peer_window" >"$work/peer.out" &
