@@ -4,6 +4,7 @@
 #include "desktop/platform/taskbar_hints.h"
 #include "desktop/window/pixel_grid.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QMargins>
@@ -38,6 +39,15 @@ QtWindowManager::QtWindowManager(QWindow &window, std::function<bool()> pointerB
     m_settle.setSingleShot(true);
     m_settle.setInterval(settleMs);
     connect(&m_settle, &QTimer::timeout, this, &QtWindowManager::onGeometrySettled);
+
+    m_blurPending.setInterval(50);
+    connect(&m_blurPending, &QTimer::timeout, this, [this] {
+        if (!m_window || m_pointerButtonsHeld())
+            return;
+        m_blurPending.stop();
+        if (!m_window->isActive())
+            m_window->requestActivate();
+    });
 
     m_animation.setDuration(animationMs);
     m_animation.setEasingCurve(QEasingCurve::OutCubic);
@@ -99,6 +109,10 @@ void QtWindowManager::setBounds(const QRectF &bounds, bool animate)
     m_animation.stop();
     const QRect target = placeable(bounds);
     m_reference = target;
+    // Until the window manager has carried the request out, the window reports where it was or
+    // where the window manager first mapped it: that is not a change of the user's.
+    m_pendingTarget = window.frameGeometry() != target ? std::optional<QRect>(target) : std::nullopt;
+    m_pendingChecks = pendingChecks;
     // The snapped size may lie a pixel beside the fixed size asked for: the hints follow it,
     // or the window manager would refuse it.
     const QSize client = clientSize(QSizeF(target.size()));
@@ -169,10 +183,18 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusIn:
+        m_blurPending.stop();
         emitWindowEvent(QStringLiteral("focus"));
         break;
     case QEvent::FocusOut:
-        emitWindowEvent(QStringLiteral("blur"));
+        // A window manager that moves or resizes the window (its edge dragged) grabs the
+        // input and the focus with it until the button is let go; the focus is the window's
+        // again then. A press elsewhere takes the focus for good.
+        if (m_pointerButtonsHeld() &&
+            m_window->frameGeometry().marginsAdded(QMargins(8, 8, 8, 8)).contains(QCursor::pos()))
+            m_blurPending.start();
+        else
+            emitWindowEvent(QStringLiteral("blur"));
         break;
     case QEvent::Move:
     case QEvent::Resize:
@@ -193,6 +215,12 @@ void QtWindowManager::onGeometrySettled()
         return;
     }
     const QRect now = m_window->frameGeometry();
+    if (m_pendingTarget && now != *m_pendingTarget && m_pendingChecks > 0) {
+        --m_pendingChecks;
+        m_settle.start();
+        return;
+    }
+    m_pendingTarget.reset();
     const QRect before = m_reference;
     m_reference = now;
     if (!m_window->isVisible() || now == before)

@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 
 namespace ostrel {
 
@@ -19,7 +20,9 @@ namespace ostrel {
 // window on the server pixels nearest the rectangle that do not go beyond it (at a fractional
 // scale a rounded size could overhang the screen's edge by a pixel), and lets the size hints
 // follow when that moves the fixed height by a pixel. Events:
-// - "show" when the window is shown; "focus" and "blur" when it gains and loses the focus;
+// - "show" when the window is shown; "focus" and "blur" when it gains and loses the focus (a
+//   focus that the window manager takes while the user drags the window's own edge is not
+//   lost: the window asks for it back once the button is let go);
 // - "close" when a close request arrives while prevent-close is on (the request is refused);
 // - "moved" and "resized" once the geometry has been still for settleMs with no pointer button
 //   held (the user has let go). Geometry changes that end where this facility itself put the
@@ -64,9 +67,15 @@ private:
     std::function<bool()> m_pointerButtonsHeld;
     bool m_preventClose = false;
     QTimer m_settle;
+    QTimer m_blurPending;  // a focus taken by a drag of the window's edge, until it ends
     // The frame geometry last settled or last asked for here: a change that ends there is not
     // the user's.
     QRect m_reference;
+    // The last request, while the window has not been seen there yet: a settle elsewhere waits
+    // a few more rounds for the window manager.
+    std::optional<QRect> m_pendingTarget;
+    int m_pendingChecks = 0;
+    static constexpr int pendingChecks = 8;
     QVariantAnimation m_animation;
 };
 

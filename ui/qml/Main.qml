@@ -32,6 +32,9 @@ Window {
     readonly property color backdrop: window.backdropTint.a > 0 ? window.backdropTint
                                                                 : window.scope.colors.surface
 
+    // Docked at a screen edge from its first frame on: no title bar or borders of the window
+    // manager (a window mapped with them keeps them under some window managers).
+    flags: Qt.Window | Qt.FramelessWindowHint
     width: 400
     height: 720
     minimumWidth: 320
@@ -59,5 +62,10 @@ Window {
         scope: window.scope
         home: window.home
         focus: true
+    }
+
+    WindowResizeHandle {
+        objectName: "windowResizeHandle"
+        window: window
     }
 }
