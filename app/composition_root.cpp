@@ -50,6 +50,7 @@
 #include "ui/controllers/qml_clear_dialog.h"
 #include "ui/controllers/qml_notifications_dialog.h"
 #include "ui/controllers/root_context.h"
+#include "ui/controllers/settings_controller.h"
 #include "ui/theme/system_accent.h"
 
 #include <QCoreApplication>
@@ -316,7 +317,7 @@ void CompositionRoot::runRootApp()
     // back as the settings hold them (the recorded one included, once stored).
     settingsServices.suspendHotkeys = [this] {
         if (m_hotkeys)
-            detach(m_hotkeys->applyHotkeys({}, {}, {}), Logger::named(QStringLiteral("HotkeyHelper")),
+            detach(m_hotkeys->suspendHotkeys(), Logger::named(QStringLiteral("HotkeyHelper")),
                    QStringLiteral("Failed to suspend the hotkeys: "));
     };
     settingsServices.resumeHotkeys = [this] {
@@ -329,6 +330,21 @@ void CompositionRoot::runRootApp()
     };
     m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); },
                                           std::move(settingsServices));
+    if (m_hotkeys) {
+        // The settings screen marks each hotkey that another program keeps from us.
+        m_hotkeys->setRefusalsChanged([this] {
+            const HotkeyHelper::Refusals &refused = m_hotkeys->refusals();
+            QStringList names;
+            if (refused.showMain)
+                names << QStringLiteral("showHotkeyMain");
+            if (refused.pastePrevious)
+                names << QStringLiteral("pastePreviousHotkey");
+            if (refused.pasteSequential)
+                names << QStringLiteral("pasteSequentialHotkey");
+            if (m_rootApp)
+                m_rootApp->settingsController().setInactiveHotkeys(names);
+        });
+    }
     m_shareSheet = createShareSheet();
     m_rootApp->setShareSheet(m_shareSheet.get());
     m_container->supply(rootContextProvider,

@@ -60,6 +60,7 @@ public:
     // The history list goes to its top after the window's next frame (a click on a toast);
     // nothing before start.
     void scrollHistoryToTop();
+    SettingsController &settingsController() const { return *m_settings; }
 
 private:
     Container &m_container;

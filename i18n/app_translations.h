@@ -214,6 +214,8 @@ public:
     OSTREL_PLAIN_TEXT(pastePrevious)
     OSTREL_PLAIN_TEXT(pasteSequentially)
     OSTREL_PLAIN_TEXT(recordHotkeyHint)
+    // A hotkey setting whose combination another program holds.
+    OSTREL_PLAIN_TEXT(hotkeyNotActive)
     OSTREL_SECOND_KEY(showApp, showApp)  // the name of the hotkey that shows the window
 };
 

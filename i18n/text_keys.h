@@ -49,6 +49,7 @@
     PLAIN(app, "mainWindow.app")                                               \
     PLAIN(pasteSequentially, "hotkeyNames.pasteSequentially")                  \
     PLAIN(recordHotkeyHint, "hotkeyNames.recordHotkeyHint")                    \
+    PLAIN(hotkeyNotActive, "hotkeyNames.hotkeyNotActive")                      \
     PLAIN(filterByApp, "mainWindow.filterByApp")                               \
     PLAIN(typeLabel, "mainWindow.typeLabel")                                   \
     PLAIN(typeText, "mainWindow.typeText")                                     \
@@ -138,6 +139,6 @@ inline constexpr int pluralFormCount = 6;
 // Where a form puts its count ("{n} hours").
 inline constexpr const char *countPlaceholder = "{n}";
 
-static_assert(plainTextCount == 95 && countTextCount == 6);
+static_assert(plainTextCount == 96 && countTextCount == 6);
 
 }  // namespace ostrel

@@ -123,19 +123,38 @@ Hotkey withSystemScope(const Hotkey &hotkey)
     return copy;
 }
 
+const HotkeyDefaults &windowsHotkeyDefaults()
+{
+    static const HotkeyDefaults defaults{
+        QStringLiteral(R"({"usageCode":458758,"modifiers":["control","shift"]})"),
+        QStringLiteral(R"({"usageCode":458777,"modifiers":["control","shift"]})"),
+        QStringLiteral(R"({"usageCode":458777,"modifiers":["control","alt"]})")};
+    return defaults;
+}
+
+const HotkeyDefaults &linuxHotkeyDefaults()
+{
+    static const HotkeyDefaults defaults{
+        QStringLiteral(R"({"usageCode":458758,"modifiers":["alt","control"]})"),
+        QStringLiteral(R"({"usageCode":458777,"modifiers":["alt","control","shift"]})"),
+        QStringLiteral(R"({"usageCode":458777,"modifiers":["alt","control"]})")};
+    return defaults;
+}
+
+// The defaults parse by construction; the fallback only gives the record a type.
 Hotkey defaultShowHotkey()
 {
-    return Hotkey::create(keyboardUsageCode(0x06), {ModifierKey::control, ModifierKey::shift});
+    return parseHotkey(defaultShowHotkeyJson(), Hotkey{});
 }
 
 Hotkey defaultPastePreviousHotkey()
 {
-    return Hotkey::create(keyboardUsageCode(0x19), {ModifierKey::control, ModifierKey::shift});
+    return parseHotkey(defaultPastePreviousHotkeyJson(), Hotkey{});
 }
 
 Hotkey defaultPasteSequentialHotkey()
 {
-    return Hotkey::create(keyboardUsageCode(0x19), {ModifierKey::control, ModifierKey::alt});
+    return parseHotkey(defaultPasteSequentialHotkeyJson(), Hotkey{});
 }
 
 }  // namespace ostrel

@@ -53,17 +53,40 @@ QString hotkeyText(const Hotkey &hotkey);
 // A copy with the same identifier, key and modifiers, system-wide.
 Hotkey withSystemScope(const Hotkey &hotkey);
 
-// The stored texts written at the first start, as they stand (the last lists "control"
-// before "alt", unlike hotkeyToJson).
-inline const QString defaultShowHotkeyJson =
-    QStringLiteral(R"({"usageCode":458758,"modifiers":["control","shift"]})");
-inline const QString defaultPastePreviousHotkeyJson =
-    QStringLiteral(R"({"usageCode":458777,"modifiers":["control","shift"]})");
-inline const QString defaultPasteSequentialHotkeyJson =
-    QStringLiteral(R"({"usageCode":458777,"modifiers":["control","alt"]})");
+// The three hotkeys that the first start writes, as stored texts.
+struct HotkeyDefaults {
+    QString showMainJson;
+    QString pastePreviousJson;
+    QString pasteSequentialJson;
+};
 
-// The same defaults as records, each with a fresh identifier: Ctrl+Shift+C, Ctrl+Shift+V,
-// Ctrl+Alt+V.
+// Ctrl+Shift+C, Ctrl+Shift+V, Ctrl+Alt+V, as they stand (the last lists "control" before
+// "alt", unlike hotkeyToJson).
+const HotkeyDefaults &windowsHotkeyDefaults();
+
+// Ctrl+Alt+C, Ctrl+Alt+Shift+V, Ctrl+Alt+V. Nearly every Linux terminal copies and pastes
+// with Ctrl+Shift+C and Ctrl+Shift+V, so the Windows pair would take those keys from it;
+// none of these is a default of the common terminals or of the GNOME, Plasma, Xfce, Cinnamon
+// or MATE desktops.
+const HotkeyDefaults &linuxHotkeyDefaults();
+
+// The defaults of the platform the program is built for. One implementation per platform,
+// chosen by CMake.
+const HotkeyDefaults &platformHotkeyDefaults();
+
+// The platform's defaults one by one.
+inline QString defaultShowHotkeyJson() { return platformHotkeyDefaults().showMainJson; }
+inline QString defaultPastePreviousHotkeyJson()
+{
+    return platformHotkeyDefaults().pastePreviousJson;
+}
+inline QString defaultPasteSequentialHotkeyJson()
+{
+    return platformHotkeyDefaults().pasteSequentialJson;
+}
+
+// The same defaults as records, each with a fresh identifier: what a hotkey whose stored text
+// does not parse falls back to.
 Hotkey defaultShowHotkey();
 Hotkey defaultPastePreviousHotkey();
 Hotkey defaultPasteSequentialHotkey();

@@ -42,9 +42,9 @@ struct SettingsState {
     bool edgeTrigger = true;
     bool slideAnimation = true;
     bool windowOnRight = true;
-    QString showHotkeyMain = defaultShowHotkeyJson;           // hotkey JSON text
-    QString pastePreviousHotkey = defaultPastePreviousHotkeyJson;
-    QString pasteSequentialHotkey = defaultPasteSequentialHotkeyJson;
+    QString showHotkeyMain = defaultShowHotkeyJson();           // hotkey JSON text
+    QString pastePreviousHotkey = defaultPastePreviousHotkeyJson();
+    QString pasteSequentialHotkey = defaultPasteSequentialHotkeyJson();
 
     // A field left out keeps its value. primaryColor and locale tell a field left out from one
     // given as none, which clears it: pass std::optional<QColor>() to clear, not std::nullopt.

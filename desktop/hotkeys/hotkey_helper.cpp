@@ -61,6 +61,26 @@ QCoro::Task<void> HotkeyHelper::applyHotkeys(QString pastePreviousJson, QString 
         seqWanted = seq;
     co_await updateHotkeyRegistration(m_pasteSequential, &HotkeyHelper::onPasteSequentialHotkey,
                                       seqWanted);
+
+    // A combination left to another action is not refused; one the system would not give is.
+    const Refusals refusals{!m_showMain, prevWanted && !m_pastePrevious,
+                            seqWanted && !m_pasteSequential};
+    if (refusals != m_refusals) {
+        m_refusals = refusals;
+        if (m_refusalsChanged)
+            m_refusalsChanged();
+    }
+}
+
+QCoro::Task<void> HotkeyHelper::suspendHotkeys()
+{
+    // Before anything was registered the facility may still hold a previous run's hotkeys.
+    co_await unregisterAllHotkeysOnce();
+    co_await updateHotkeyRegistration(m_showMain, &HotkeyHelper::onShowMainHotkey, std::nullopt);
+    co_await updateHotkeyRegistration(m_pastePrevious, &HotkeyHelper::onPastePreviousHotkey,
+                                      std::nullopt);
+    co_await updateHotkeyRegistration(m_pasteSequential, &HotkeyHelper::onPasteSequentialHotkey,
+                                      std::nullopt);
 }
 
 QCoro::Task<void> HotkeyHelper::updateHotkeyRegistration(std::optional<Hotkey> &current,

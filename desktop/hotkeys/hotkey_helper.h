@@ -28,12 +28,26 @@ public:
         std::function<QCoro::Task<void>()> pasteSequentially;
     };
 
+    // Which of the three hotkeys the system refused at the last applyHotkeys (another program
+    // holds the combination, or the keyboard has no such key): wanted, and not registered.
+    struct Refusals {
+        bool showMain = false;
+        bool pastePrevious = false;
+        bool pasteSequential = false;
+        friend bool operator==(const Refusals &, const Refusals &) = default;
+    };
+
     HotkeyHelper(GlobalHotkeys &facility, Actions actions);
     HotkeyHelper(const HotkeyHelper &) = delete;
     HotkeyHelper &operator=(const HotkeyHelper &) = delete;
 
     QCoro::Task<void> applyHotkeys(QString pastePreviousJson, QString pasteSequentialJson,
                                    QString showMainJson) override;
+
+    // Lets go of all three registrations, whatever they are, so that another program (the
+    // hotkey recorder, a second client) can have their keys. The next applyHotkeys registers
+    // what it is given.
+    QCoro::Task<void> suspendHotkeys();
 
     // The first call of a run asks the facility to let go of every hotkey; later calls do
     // nothing.
@@ -43,6 +57,13 @@ public:
     void onShowMainHotkey();
     void onPastePreviousHotkey();
     void onPasteSequentialHotkey();
+
+    const Refusals &refusals() const { return m_refusals; }
+    // Called after an applyHotkeys that changed the refusals.
+    void setRefusalsChanged(std::function<void()> listener)
+    {
+        m_refusalsChanged = std::move(listener);
+    }
 
     const std::optional<Hotkey> &registeredShowMainHotkey() const { return m_showMain; }
     const std::optional<Hotkey> &registeredPastePreviousHotkey() const { return m_pastePrevious; }
@@ -63,6 +84,8 @@ private:
     std::optional<Hotkey> m_showMain;
     std::optional<Hotkey> m_pastePrevious;
     std::optional<Hotkey> m_pasteSequential;
+    Refusals m_refusals;
+    std::function<void()> m_refusalsChanged;
 };
 
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # The real program's desktop services under X with openbox, dunst and a tray (trayer): the
+# first start's hotkeys, read back from the settings file, held while the terminals' copy and
+# paste keys stay free for other programs, the
 # autostart entry written a second after start, a toast for each new entry, the paste-previous
 # hotkey pasting into another program's field, and the window hotkey showing and hiding the
 # window. With "/startup" (a start at logon) the window stays hidden, and all of these must
@@ -30,9 +32,13 @@ start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 trayer --edge top --align right --widthtype request --height 24 >"$work/trayer.log" 2>&1 &
 trayer=$!
 
-# Whether another X client can take Ctrl+Shift+C (keysym c, Shift 1 | Control 4).
-show_keys_taken() { [ "$("$grab_probe" 63 5)" = taken ]; }
-show_keys_taken && fail "Ctrl+Shift+C is held before the program starts"
+# Whether another X client can take a combination (keysym in hex, modifier mask).
+taken() { [ "$("$grab_probe" "$1" "$2")" = taken ]; }
+# The terminals' copy and paste keys: Ctrl+Shift+C, Ctrl+Shift+V, Ctrl+Insert, Shift+Insert.
+terminal_keys="63:5 76:5 ff63:4 ff63:1"
+for keys in $terminal_keys; do
+  taken "${keys%:*}" "${keys#*:}" && fail "the terminal keys $keys are held before the start"
+done
 
 started=$(now_us)
 if [ -n "$start_mode" ]; then
@@ -41,7 +47,14 @@ else
   "$program" -v >"$log" 2>&1 &
 fi
 pid=$!
-wait_for 'show_keys_taken' || fail "the show hotkey was never registered"
+# The show hotkey that the first start wrote, read back from the settings file.
+settings_file=$XDG_DATA_HOME/Corvane/Ostrel/settings.json
+wait_for 'grep -q paste_sequential_hotkey "$settings_file" 2>/dev/null' || fail "no hotkeys written"
+show_keys=$(hotkey_keys show_hotkey_main) || fail "the show hotkey is unreadable"
+previous_keys=$(hotkey_keys paste_previous_hotkey) || fail "the paste-previous hotkey is unreadable"
+show_probe=$(hotkey_probe_args show_hotkey_main) || fail "the show hotkey is unreadable"
+show_keys_taken() { taken $show_probe; }
+wait_for 'show_keys_taken' || fail "the show hotkey $show_keys was never registered"
 held_after=$(( ($(now_us) - started) / 1000 ))
 echo "show hotkey held ${held_after} ms after the start"
 # At logon nothing waits for a frame; a shown window's first frame is the renderer's to time.
@@ -62,6 +75,11 @@ if [ -n "$start_mode" ]; then
   sleep 1
   main_window_shown && fail "a start at logon showed the window"
 fi
+
+# Ours are held, and the terminals' copy and paste keys are still another program's to take.
+for keys in $terminal_keys; do
+  taken "${keys%:*}" "${keys#*:}" && fail "the program holds the terminal keys $keys"
+done
 
 # Autostart: created a second after start, with the quoted path and /startup.
 entry=$XDG_CONFIG_HOME/autostart/Ostrel.desktop
@@ -106,7 +124,7 @@ wait_for 'main_window_shown' || fail "the toast's click did not show the window"
 # Away again before another program takes the focus: a window that was never shown before
 # (a start at logon) may take the focus late, after its first frame.
 wait_until_still "the window did not stand still after the toast's click"
-xdotool key ctrl+shift+c
+xdotool key "$show_keys"
 wait_for '! main_window_shown' || fail "the window hotkey did not hide the window"
 wait_until_still "the window did not stand still after hiding"
 
@@ -116,7 +134,7 @@ peer=$!
 wait_for 'grep -q "^window " "$work/peer.out"' || fail "the peer window did not start"
 window=$(grep '^window ' "$work/peer.out" | head -1 | cut -c8-)
 wait_for 'xdotool windowfocus --sync "$window" 2>/dev/null' || fail "the peer window took no focus"
-xdotool key ctrl+shift+v
+xdotool key "$previous_keys"
 wait_for '[ "$(peer_text)" = "older%20entry" ]' || fail "paste previous: the field holds '$(peer_text)'"
 
 # The window hotkey toggles the docked window, which slides out and in again through the tray's
@@ -126,7 +144,7 @@ wait_for '[ "$(peer_text)" = "older%20entry" ]' || fail "paste previous: the fie
 for press in 1 2; do
   wait_until_still "the window did not stand still before press $press"
   if main_window_shown; then want='! main_window_shown'; else want='main_window_shown'; fi
-  xdotool key ctrl+shift+c
+  xdotool key "$show_keys"
   wait_for "$want" || fail "the window hotkey (press $press) left the window as it was"
 done
 

@@ -25,18 +25,45 @@ TEST(HotkeyJsonTest, UsageCodeFirstThenTheModifierNamesSortedWithoutBlanks)
 
 TEST(HotkeyJsonTest, TheDefaultsAreWrittenAsTheyStand)
 {
-    EXPECT_EQ(defaultShowHotkeyJson,
-              QStringLiteral(R"({"usageCode":458758,"modifiers":["control","shift"]})"));
-    EXPECT_EQ(defaultPastePreviousHotkeyJson,
-              QStringLiteral(R"({"usageCode":458777,"modifiers":["control","shift"]})"));
-    EXPECT_EQ(defaultPasteSequentialHotkeyJson,
-              QStringLiteral(R"({"usageCode":458777,"modifiers":["control","alt"]})"));
-    EXPECT_TRUE(sameHotkey(parseHotkey(defaultShowHotkeyJson, {}), defaultShowHotkey()));
-    EXPECT_TRUE(
-        sameHotkey(parseHotkey(defaultPastePreviousHotkeyJson, {}), defaultPastePreviousHotkey()));
-    EXPECT_TRUE(sameHotkey(parseHotkey(defaultPasteSequentialHotkeyJson, {}),
+    const struct {
+        const HotkeyDefaults &defaults;
+        const char *show, *previous, *sequential;
+    } cases[] = {
+        {windowsHotkeyDefaults(), R"({"usageCode":458758,"modifiers":["control","shift"]})",
+         R"({"usageCode":458777,"modifiers":["control","shift"]})",
+         R"({"usageCode":458777,"modifiers":["control","alt"]})"},
+        {linuxHotkeyDefaults(), R"({"usageCode":458758,"modifiers":["alt","control"]})",
+         R"({"usageCode":458777,"modifiers":["alt","control","shift"]})",
+         R"({"usageCode":458777,"modifiers":["alt","control"]})"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.defaults.showMainJson, QLatin1String(c.show));
+        EXPECT_EQ(c.defaults.pastePreviousJson, QLatin1String(c.previous));
+        EXPECT_EQ(c.defaults.pasteSequentialJson, QLatin1String(c.sequential));
+    }
+}
+
+TEST(HotkeyJsonTest, LinuxDefaultsLeaveTheTerminalsCopyAndPasteKeysAlone)
+{
+    const HotkeyDefaults &defaults = linuxHotkeyDefaults();
+    QStringList texts;
+    for (const QString &json :
+         {defaults.showMainJson, defaults.pastePreviousJson, defaults.pasteSequentialJson})
+        texts << hotkeyText(parseHotkey(json, {}));
+    EXPECT_EQ(texts, (QStringList{"Ctrl+Alt+C", "Ctrl+Alt+Shift+V", "Ctrl+Alt+V"}));
+}
+
+TEST(HotkeyJsonTest, TheRecordDefaultsAreThePlatformsStoredTexts)
+{
+#ifdef Q_OS_WIN
+    EXPECT_EQ(&platformHotkeyDefaults(), &windowsHotkeyDefaults());
+#else
+    EXPECT_EQ(&platformHotkeyDefaults(), &linuxHotkeyDefaults());
+#endif
+    EXPECT_EQ(hotkeyToJson(defaultShowHotkey()), defaultShowHotkeyJson());
+    EXPECT_EQ(hotkeyToJson(defaultPastePreviousHotkey()), defaultPastePreviousHotkeyJson());
+    EXPECT_TRUE(sameHotkey(parseHotkey(defaultPasteSequentialHotkeyJson(), {}),
                            defaultPasteSequentialHotkey()));
-    EXPECT_EQ(hotkeyToJson(defaultShowHotkey()), defaultShowHotkeyJson);
 }
 
 struct ParseCase {
@@ -84,8 +111,8 @@ TEST(ParseHotkeyTest, AnythingButAnObjectWithAKeyGivesTheFallback)
 
 TEST(ParseHotkeyTest, EachParseMakesAFreshRecord)
 {
-    const Hotkey a = parseHotkey(defaultShowHotkeyJson, {});
-    const Hotkey b = parseHotkey(defaultShowHotkeyJson, {});
+    const Hotkey a = parseHotkey(defaultShowHotkeyJson(), {});
+    const Hotkey b = parseHotkey(defaultShowHotkeyJson(), {});
     EXPECT_FALSE(a.identifier.isEmpty());
     EXPECT_NE(a.identifier, b.identifier);
     EXPECT_TRUE(sameHotkey(a, b));

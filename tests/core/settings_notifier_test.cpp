@@ -123,12 +123,13 @@ TEST_F(SettingsTest, AFirstStartWritesExactlyTheFiveDefaultsAndASecondStartNothi
     EXPECT_EQ(first.size(), 5);
     EXPECT_EQ(first.value(QStringLiteral("ostrel.version")).toInteger(), 1);
     EXPECT_EQ(first.value(QStringLiteral("ostrel.history_encryption")), QJsonValue(true));
+    // The platform's own hotkeys: on Linux none of the terminals' Ctrl+Shift+C and Ctrl+Shift+V.
     EXPECT_EQ(first.value(QStringLiteral("ostrel.show_hotkey_main")).toString(),
-              QStringLiteral(R"({"usageCode":458758,"modifiers":["control","shift"]})"));
+              platformHotkeyDefaults().showMainJson);
     EXPECT_EQ(first.value(QStringLiteral("ostrel.paste_previous_hotkey")).toString(),
-              QStringLiteral(R"({"usageCode":458777,"modifiers":["control","shift"]})"));
+              platformHotkeyDefaults().pastePreviousJson);
     EXPECT_EQ(first.value(QStringLiteral("ostrel.paste_sequential_hotkey")).toString(),
-              QStringLiteral(R"({"usageCode":458777,"modifiers":["control","alt"]})"));
+              platformHotkeyDefaults().pasteSequentialJson);
 
     // Every write replaces the file; no new file means no write.
     const ino_t written = inodeOf(filePath());
@@ -373,6 +374,23 @@ TEST_F(SettingsTest, TheCurrentWindowSideSavesNothingAndDocksNothing)
     EXPECT_EQ(changes.size(), 0);
 }
 
+TEST_F(SettingsTest, TheHotkeysStoredByAnEarlierVersionAreNotRewritten)
+{
+    // A user of a version that wrote the Windows combinations everywhere keeps them, as well
+    // as one that is stored empty.
+    const QJsonObject stored{
+        {QStringLiteral("ostrel.version"), 1},
+        {QStringLiteral("ostrel.show_hotkey_main"), windowsHotkeyDefaults().showMainJson},
+        {QStringLiteral("ostrel.paste_previous_hotkey"), windowsHotkeyDefaults().pastePreviousJson},
+        {QStringLiteral("ostrel.paste_sequential_hotkey"), QString()},
+    };
+    storeFile(stored);
+    runTask(openSettings(dir.path()));
+    const QJsonObject after = file();
+    for (const QString &key : stored.keys())
+        EXPECT_EQ(after.value(key), stored.value(key)) << qPrintable(key);
+}
+
 TEST_F(SettingsTest, AHotkeyIsStoredSortedAndSystemWideThenAllThreeAreApplied)
 {
     SettingsNotifier &n = makeNotifier();
@@ -396,9 +414,9 @@ TEST_F(SettingsTest, AHotkeyIsStoredSortedAndSystemWideThenAllThreeAreApplied)
     EXPECT_EQ(effects.calls,
               (QStringList{
                   QStringLiteral("applyHotkeys(%1, %2, %3)")
-                      .arg(defaultPastePreviousHotkeyJson, defaultPasteSequentialHotkeyJson, json),
+                      .arg(defaultPastePreviousHotkeyJson(), defaultPasteSequentialHotkeyJson(), json),
                   QStringLiteral("applyHotkeys(%1, %2, %3)")
-                      .arg(defaultPastePreviousHotkeyJson, sequential, json),
+                      .arg(defaultPastePreviousHotkeyJson(), sequential, json),
                   QStringLiteral("applyHotkeys(%1, %2, %3)").arg(previous, sequential, json),
               }));
 }
@@ -409,7 +427,7 @@ TEST_F(SettingsTest, StoringTheValueAlreadyPresentNotifiesNobody)
     QSignalSpy changes(&n, &NotifierBase::stateChanged);
     runTask(n.set<&S::keepOnTop>(false));
     runTask(n.set<&S::themeMode>(ThemeMode::system));
-    runTask(n.setShowHotkeyMain(parseHotkey(defaultShowHotkeyJson, defaultShowHotkey())));
+    runTask(n.setShowHotkeyMain(parseHotkey(defaultShowHotkeyJson(), defaultShowHotkey())));
     EXPECT_EQ(changes.size(), 0);
     EXPECT_EQ(file().value(QStringLiteral("ostrel.keep_on_top")), QJsonValue(false));
 }
@@ -506,9 +524,9 @@ TEST(SettingsStateTest, TheMapperNamesEveryFieldInOrder)
                   "preserveFormatting: false, ignoreImages: false, ignoreFiles: false, "
                   "keepOnTop: false, edgeTrigger: true, slideAnimation: true, windowOnRight: true, "
                   "showHotkeyMain: ")
-                  + defaultShowHotkeyJson + QStringLiteral(", pastePreviousHotkey: ")
-                  + defaultPastePreviousHotkeyJson + QStringLiteral(", pasteSequentialHotkey: ")
-                  + defaultPasteSequentialHotkeyJson + QLatin1Char(')'));
+                  + defaultShowHotkeyJson() + QStringLiteral(", pastePreviousHotkey: ")
+                  + defaultPastePreviousHotkeyJson() + QStringLiteral(", pasteSequentialHotkey: ")
+                  + defaultPasteSequentialHotkeyJson() + QLatin1Char(')'));
     const QVariantMap map = state.toMap();
     EXPECT_EQ(map.size(), 18);
     EXPECT_EQ(map.value(QStringLiteral("themeMode")).toString(), QStringLiteral("system"));

@@ -9,9 +9,13 @@
 namespace ostrel::test {
 namespace {
 
-const QString ctrlShiftC = defaultShowHotkeyJson;
-const QString ctrlShiftV = defaultPastePreviousHotkeyJson;
-const QString ctrlAltV = defaultPasteSequentialHotkeyJson;
+const QString ctrlShiftC = windowsHotkeyDefaults().showMainJson;
+const QString ctrlShiftV = windowsHotkeyDefaults().pastePreviousJson;
+const QString ctrlAltV = windowsHotkeyDefaults().pasteSequentialJson;
+// What a text that does not parse falls back to on this platform.
+const QString showDefault = hotkeyText(defaultShowHotkey());
+const QString previousDefault = hotkeyText(defaultPastePreviousHotkey());
+const QString sequentialDefault = hotkeyText(defaultPasteSequentialHotkey());
 const QString ctrlAltX = QStringLiteral(R"({"usageCode":458779,"modifiers":["alt","control"]})");
 
 // The three stored texts, in applyHotkeys' order.
@@ -52,15 +56,15 @@ TEST_F(HotkeyHelperTest, BringsTheRegistrationsInLineChangingOnlyWhatDiffers)
         {"stored texts missing, empty or unreadable give the defaults",
          {},
          {QString(), QStringLiteral("not json"), QStringLiteral("[458758]")},
-         {"unregisterAll", "register Ctrl+Shift+C", "register Ctrl+Shift+V",
-          "register Ctrl+Alt+V"},
-         {"Ctrl+Shift+C", "Ctrl+Shift+V", "Ctrl+Alt+V"}},
+         {"unregisterAll", "register " + showDefault, "register " + previousDefault,
+          "register " + sequentialDefault},
+         {showDefault, previousDefault, sequentialDefault}},
         {"a usage code that names no key gives the default",
          {},
          {ctrlShiftV, ctrlAltV, QStringLiteral(R"({"usageCode":458917,"modifiers":["alt"]})")},
-         {"unregisterAll", "register Ctrl+Shift+C", "register Ctrl+Shift+V",
+         {"unregisterAll", "register " + showDefault, "register Ctrl+Shift+V",
           "register Ctrl+Alt+V"},
-         {"Ctrl+Shift+C", "Ctrl+Shift+V", "Ctrl+Alt+V"}},
+         {showDefault, "Ctrl+Shift+V", "Ctrl+Alt+V"}},
         {"an unknown modifier name in the middle is skipped",
          {},
          {ctrlShiftV, ctrlAltV,
@@ -118,6 +122,28 @@ TEST_F(HotkeyHelperTest, BringsTheRegistrationsInLineChangingOnlyWhatDiffers)
             registered << (*r ? hotkeyText(**r) : QStringLiteral("-"));
         EXPECT_EQ(registered, c.registered);
     }
+}
+
+TEST_F(HotkeyHelperTest, SuspendingLetsGoOfAllThreeAndTheNextApplyTakesTheStoredOnes)
+{
+    // Custom hotkeys: none of the defaults may be taken while they are suspended.
+    const Texts custom{ctrlAltX, QStringLiteral(R"({"usageCode":458767,"modifiers":["meta"]})"),
+                       QStringLiteral(R"({"usageCode":458764,"modifiers":["alt","control"]})")};
+    apply(custom);
+    facility.calls.clear();
+    runTask(helper.suspendHotkeys());
+    EXPECT_EQ(facility.calls, (QStringList{"unregister Ctrl+Alt+I", "unregister Ctrl+Alt+X",
+                                           "unregister Meta+L"}));
+    EXPECT_EQ(registeredTexts(), (QStringList{"-", "-", "-"}));
+    EXPECT_FALSE(facility.press(QStringLiteral("Ctrl+Alt+I")));
+    EXPECT_EQ(window.toggles, 0);
+
+    facility.calls.clear();
+    apply(custom);
+    EXPECT_EQ(facility.calls, (QStringList{"register Ctrl+Alt+I", "register Ctrl+Alt+X",
+                                           "register Meta+L"}));
+    EXPECT_TRUE(facility.press(QStringLiteral("Ctrl+Alt+I")));
+    EXPECT_EQ(window.toggles, 1);
 }
 
 TEST_F(HotkeyHelperTest, ARefusedRegistrationIsLoggedAndTriedAgainNextTime)

@@ -50,12 +50,15 @@ public:
         const xcb_setup_t *setup = xcb_get_setup(m_connection);
         m_root = xcb_setup_roots_iterator(setup).data->root;
         m_key = X11KeyMap(m_connection).keycodeOf(keysym).value_or(0);
-        xcb_grab_key(m_connection, 0, m_root, m_modifiers, m_key, XCB_GRAB_MODE_ASYNC,
-                     XCB_GRAB_MODE_ASYNC);
-        std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection),
-                                            nullptr));
+        const xcb_void_cookie_t grab = xcb_grab_key_checked(
+            m_connection, 0, m_root, m_modifiers, m_key, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        xcb_generic_error_t *error = xcb_request_check(m_connection, grab);
+        m_held = m_key != 0 && !error;
+        std::free(error);
     }
     ~OtherClientGrab() { xcb_disconnect(m_connection); }
+    // Whether the server gave this client the combination.
+    bool held() const { return m_held; }
     OtherClientGrab(const OtherClientGrab &) = delete;
     OtherClientGrab &operator=(const OtherClientGrab &) = delete;
 
@@ -64,6 +67,7 @@ private:
     xcb_window_t m_root = 0;
     xcb_keycode_t m_key = 0;
     uint16_t m_modifiers;
+    bool m_held = false;
 };
 
 // The base holds the counted actions first, so that they exist before the helper.
@@ -74,8 +78,8 @@ protected:
 
     void applyDefaults()
     {
-        runTask(helper.applyHotkeys(defaultPastePreviousHotkeyJson,
-                                    defaultPasteSequentialHotkeyJson, defaultShowHotkeyJson));
+        runTask(helper.applyHotkeys(windowsHotkeyDefaults().pastePreviousJson,
+                                    windowsHotkeyDefaults().pasteSequentialJson, windowsHotkeyDefaults().showMainJson));
     }
 
     WindowManager manager;
@@ -140,13 +144,32 @@ TEST_F(X11Hotkeys, ChangedHotkeysAreLetGoAndTheNewOnesTaken)
 {
     applyDefaults();
     // The show hotkey moves to Ctrl+Alt+X: Ctrl+Shift+C is free again for another client.
-    runTask(helper.applyHotkeys(defaultPastePreviousHotkeyJson, defaultPasteSequentialHotkeyJson,
+    runTask(helper.applyHotkeys(windowsHotkeyDefaults().pastePreviousJson, windowsHotkeyDefaults().pasteSequentialJson,
                                 QStringLiteral(R"({"usageCode":458779,"modifiers":["alt","control"]})")));
     key("ctrl+shift+c");
     key("ctrl+alt+x");
     ASSERT_TRUE(waitUntil([&] { return window.toggles == 1; }));
     runEventsFor(200);
     EXPECT_EQ(window.toggles, 1);
+}
+
+TEST_F(X11Hotkeys, SuspendedHotkeysLeaveTheirKeysToOthersUntilAppliedAgain)
+{
+    applyDefaults();
+    runTask(helper.suspendHotkeys());
+    key("ctrl+shift+c");
+    runEventsFor(300);
+    EXPECT_EQ(window.toggles, 0);
+    {
+        // What the recorder, or any other program, may take meanwhile.
+        OtherClientGrab show(XK_c, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_SHIFT);
+        OtherClientGrab sequential(XK_v, XCB_MOD_MASK_CONTROL | XCB_MOD_MASK_1);
+        EXPECT_TRUE(show.held());
+        EXPECT_TRUE(sequential.held());
+    }
+    applyDefaults();
+    key("ctrl+shift+c");
+    EXPECT_TRUE(waitUntil([&] { return window.toggles == 1; }));
 }
 
 // Swaps the key symbols of two keys in the server's keyboard map, as a layout change does; the
@@ -250,9 +273,9 @@ protected:
                           [this] {
                               return container.read(pasteHotkeysProvider).pasteSequentially();
                           }});
-        runTask(pasteHelper->applyHotkeys(defaultPastePreviousHotkeyJson,
-                                          defaultPasteSequentialHotkeyJson,
-                                          defaultShowHotkeyJson));
+        runTask(pasteHelper->applyHotkeys(windowsHotkeyDefaults().pastePreviousJson,
+                                          windowsHotkeyDefaults().pasteSequentialJson,
+                                          windowsHotkeyDefaults().showMainJson));
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), peer.windowText()});
     }
 

@@ -160,6 +160,8 @@ const std::vector<KeyCase> &catalogue()
          "Paste sequentially"},
         {"hotkeyNames.recordHotkeyHint", [](T t) { return t.hotkeyNames().recordHotkeyHint(); },
          "Press a key sequence to record it."},
+        {"hotkeyNames.hotkeyNotActive", [](T t) { return t.hotkeyNames().hotkeyNotActive(); },
+         "Not active: another program uses this hotkey"},
         {"hotkeyNames.showApp", [](T t) { return t.hotkeyNames().showApp(); }, "Show Ostrel"},
         {"sampleTips.tips", [](T t) { return t.sampleTips().tips(); }, "Tips"},
         {"sampleTips.copyPasteTip", [](T t) { return t.sampleTips().copyPasteTip(); },
@@ -192,7 +194,7 @@ const std::vector<KeyCase> &catalogue()
 TEST(EnglishTextsTest, EveryPlainKeyReadsItsEnglishText)
 {
     const AppTranslations english;
-    // 95 plain texts (the version label among them) and the three second keys.
+    // 96 plain texts (the version label among them) and the three second keys.
     EXPECT_EQ(catalogue().size(), size_t(plainTextCount + 3));
     for (const KeyCase &c : catalogue())
         EXPECT_EQ(c.read(english), QString::fromUtf8(c.english)) << c.key;

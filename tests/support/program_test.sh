@@ -50,6 +50,31 @@ wait_for() {
   return 1
 }
 
+# A hotkey setting of the program ("show_hotkey_main") as xdotool presses it ("ctrl+alt+c"),
+# read from its settings file; letter keys only.
+hotkey_keys() {
+  python3 - "$XDG_DATA_HOME/Corvane/Ostrel/settings.json" "$1" <<'PY'
+import json, sys
+hotkey = json.loads(json.load(open(sys.argv[1]))["ostrel." + sys.argv[2]])
+names = {"control": "ctrl", "shift": "shift", "alt": "alt", "meta": "super"}
+usage = hotkey["usageCode"] - 7 * 65536
+assert 4 <= usage <= 29, hotkey
+print("+".join([names[m] for m in hotkey["modifiers"]] + [chr(ord("a") + usage - 4)]))
+PY
+}
+
+# The same hotkey as the grab probe takes it: the keysym in hex and the modifier mask.
+hotkey_probe_args() {
+  python3 - "$XDG_DATA_HOME/Corvane/Ostrel/settings.json" "$1" <<'PY'
+import json, sys
+hotkey = json.loads(json.load(open(sys.argv[1]))["ostrel." + sys.argv[2]])
+masks = {"shift": 1, "control": 4, "alt": 8, "meta": 64}
+usage = hotkey["usageCode"] - 7 * 65536
+assert 4 <= usage <= 29, hotkey
+print("%x %d" % (0x61 + usage - 4, sum(masks[m] for m in set(hotkey["modifiers"]))))
+PY
+}
+
 # Prints the log, and the error output too where the script keeps it apart ($errors).
 fail() {
   echo "FAIL: $*"

@@ -314,6 +314,14 @@ void SettingsController::setHotkey(const QString &settingName, const QVariantMap
         detach(settings.setPasteSequentialHotkey(parsed), log(), failure);
 }
 
+void SettingsController::setInactiveHotkeys(const QStringList &settingNames)
+{
+    if (settingNames == m_inactiveHotkeys)
+        return;
+    m_inactiveHotkeys = settingNames;
+    emit inactiveHotkeysChanged();
+}
+
 void SettingsController::suspendHotkeys()
 {
     if (m_services.suspendHotkeys)

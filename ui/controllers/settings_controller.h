@@ -34,6 +34,9 @@ class SettingsController : public QObject {
     Q_PROPERTY(QString contactUrl READ contactUrl CONSTANT)
     Q_PROPERTY(QString productUrl READ productUrl CONSTANT)
     Q_PROPERTY(QString encryptionHelpUrl READ encryptionHelpUrl CONSTANT)
+    // The names of the hotkey settings whose hotkey is not in force, since the system refused it
+    // (another program holds the combination).
+    Q_PROPERTY(QStringList inactiveHotkeys READ inactiveHotkeys NOTIFY inactiveHotkeysChanged)
 
 public:
     SettingsController(Container &container, RootScreenContext &root,
@@ -83,8 +86,13 @@ public:
     Q_INVOKABLE void suspendHotkeys();
     Q_INVOKABLE void resumeHotkeys();
 
+    QStringList inactiveHotkeys() const { return m_inactiveHotkeys; }
+    // Told by the hotkeys after each registration that changed which ones are refused.
+    void setInactiveHotkeys(const QStringList &settingNames);
+
 signals:
     void changed();
+    void inactiveHotkeysChanged();
 
 private:
     void reload();
@@ -93,6 +101,7 @@ private:
     RootScreenContext &m_root;
     SettingsPageServices m_services;
     QVariantMap m_values;
+    QStringList m_inactiveHotkeys;
 };
 
 }  // namespace ostrel

@@ -355,7 +355,11 @@ bool X11GlobalHotkeys::nativeEventFilter(const QByteArray &eventType, void *mess
             // From the event loop, not from inside Qt's event handling.
             QTimer::singleShot(0, &m_context, registration->onKeyDown);
         }
-        return true;
+        // Qt goes on with the press: it takes the press's time as the user's latest, which the
+        // window's activation request then carries (a window manager that keeps windows from
+        // stealing the focus refuses one with an older time), and drops the press itself, as
+        // it belongs to no window of Qt's.
+        return false;
     }
     if (type == XCB_MAPPING_NOTIFY) {
         const auto *mapping = reinterpret_cast<const xcb_mapping_notify_event_t *>(event);

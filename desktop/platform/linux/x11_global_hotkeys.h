@@ -29,6 +29,8 @@ class X11Connection;
 //   registration; the other lock variants it got are let go again.
 // - One key-down per press: a press while the key is still down (X's auto-repeat, in either of
 //   its two forms) is dropped.
+// - Qt still sees each press of a hotkey, for its time: the window that the hotkey brings up
+//   asks for the focus with the time of the press that asked for it.
 // - When the keyboard map changes, every registration is grabbed again for its new key code.
 //   A combination two of the program's registrations share is grabbed once; a press goes to
 //   the one registered last.

@@ -48,6 +48,11 @@ public:
     Q_INVOKABLE bool languageReady(const QString &tag) const;
     // The process environment's value; empty when unset.
     Q_INVOKABLE QString environment(const QString &name) const;
+    // What the hotkeys report when the system refuses some of them (setting names).
+    Q_INVOKABLE void refuseHotkeys(const QStringList &settingNames)
+    {
+        m_controller->setInactiveHotkeys(settingNames);
+    }
 
 signals:
     void rootChanged();

@@ -231,7 +231,7 @@ TestCase {
     function test_recorder_ok_is_enabled_at_once_and_answers_the_last_recorded_hotkey() {
         const shell = makeShell();
         const hotkeyTile = tile(shell, "hotkeyTile_pastePreviousHotkey");
-        compare(findChild(hotkeyTile, "hotkeyCaps").keys, ["Ctrl", "Shift", "V"]);
+        compare(findChild(hotkeyTile, "hotkeyCaps").keys, ["Ctrl", "Shift", "Alt", "V"]);
 
         tap(shell, hotkeyTile);
         let dialog = openedDialog(shell);
@@ -257,6 +257,53 @@ TestCase {
         compare(shell.backend.calls.slice(-2), ["suspendHotkeys", "resumeHotkeys"]);
         compare(shell.controller.values.pastePreviousHotkey,
                 '{"usageCode":458766,"modifiers":["alt","control"]}');
+    }
+
+    // With the defaults in force our hotkeys are let go while the recorder is open, so that the
+    // show hotkey itself is recorded.
+    function test_recorder_records_the_show_hotkey_in_force() {
+        const shell = makeShell();
+        const hotkeyTile = tile(shell, "hotkeyTile_showHotkeyMain");
+        const caps = findChild(hotkeyTile, "hotkeyCaps").keys;
+        compare(caps, ["Ctrl", "Alt", "C"]);
+        tap(shell, hotkeyTile);
+        const dialog = openedDialog(shell);
+        compare(shell.backend.calls[shell.backend.calls.length - 1], "suspendHotkeys");
+        keyClick(Qt.Key_C, Qt.ControlModifier | Qt.AltModifier);
+        compare(findChild(dialog, "recorderCaps").keys, ["Ctrl", "Alt", "C"]);
+        verify(dialog.opened, "the press closed the recorder");
+        keyClick(Qt.Key_C, Qt.ControlModifier | Qt.AltModifier | Qt.ShiftModifier);
+        compare(findChild(dialog, "recorderCaps").keys, ["Ctrl", "Shift", "Alt", "C"]);
+        mouseClick(findChild(dialog, "okButton"));
+        dialogGone(shell);
+        waitValue(shell, "showHotkeyMain", '{"usageCode":458758,"modifiers":["alt","control","shift"]}');
+        compare(shell.backend.calls[shell.backend.calls.length - 1], "resumeHotkeys");
+    }
+
+    function test_a_hotkey_another_program_holds_shows_as_not_active() {
+        const shell = makeShell();
+        const names = ["showHotkeyMain", "pastePreviousHotkey", "pasteSequentialHotkey"];
+        const subtitle = name => findChild(tile(shell, "hotkeyTile_" + name), "tileSubtitle");
+        for (const name of names)
+            verify(!subtitle(name).visible, name);
+
+        shell.backend.refuseHotkeys(["pastePreviousHotkey"]);
+        tryVerify(() => subtitle("pastePreviousHotkey").visible);
+        compare(subtitle("pastePreviousHotkey").text, shell.scope.texts.t.hotkeyNotActive);
+        compare(subtitle("pastePreviousHotkey").text, "Not active: another program uses this hotkey");
+        verify(!subtitle("showHotkeyMain").visible);
+        verify(!subtitle("pasteSequentialHotkey").visible);
+
+        // In the language in force.
+        shell.backend.switchLanguage("de");
+        tryVerify(() => shell.backend.languageReady("de"));
+        tryCompare(subtitle("pastePreviousHotkey"), "text",
+                   "Nicht aktiv: Ein anderes Programm verwendet dieses Tastenkürzel");
+        shell.backend.switchLanguage("en");
+
+        // Once registered again, the mark goes.
+        shell.backend.refuseHotkeys([]);
+        tryVerify(() => !subtitle("pastePreviousHotkey").visible);
     }
 
     function test_encryption_asks_for_the_current_state_and_cancel_keeps_it() {

@@ -7,6 +7,13 @@ SettingsTile {
     // {usageCode, modifiers} as the settings controller gives it.
     property var hotkey: ({})
     property var caps: []
+    // Another program holds the combination: the hotkey does nothing until it is let go or
+    // changed.
+    property bool active: true
+    readonly property var t: tile.scope.texts.t
+
+    subtitle: tile.active ? "" : tile.t.hotkeyNotActive
+    subtitleColor: tile.scope.colors.error
 
     iconText: "\ue312"  // keyboard
 

@@ -229,6 +229,7 @@ AppPage {
                         // Read again with every change of the settings.
                         hotkey: page.values[modelData.name] !== undefined ? page.controller.hotkeyOf(modelData.name) : ({})
                         caps: page.controller.hotkeyCaps(hotkey)
+                        active: page.controller.inactiveHotkeys.indexOf(modelData.name) < 0
                         onClicked: page.recordHotkey(modelData.label, modelData.name)
                     }
                 }

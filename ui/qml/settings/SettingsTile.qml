@@ -14,6 +14,7 @@ T.ItemDelegate {
     property string subtitle
     property color titleColor: tile.scope.colors.onSurface
     property color iconColor: tile.scope.colors.onSurfaceVariant
+    property color subtitleColor: tile.scope.colors.onSurfaceVariant
     default property alias trailing: trailingHolder.data
 
     width: parent ? parent.width : implicitWidth
@@ -68,7 +69,7 @@ T.ItemDelegate {
                 visible: tile.subtitle !== ""
                 text: tile.subtitle
                 font: tile.scope.type.bodyMedium
-                color: tile.scope.colors.onSurfaceVariant
+                color: tile.subtitleColor
                 elide: Text.ElideRight
             }
         }

@@ -1,0 +1,10 @@
+#include "hotkey.h"
+
+namespace ostrel {
+
+const HotkeyDefaults &platformHotkeyDefaults()
+{
+    return windowsHotkeyDefaults();
+}
+
+}  // namespace ostrel
