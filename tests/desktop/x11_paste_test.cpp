@@ -1,3 +1,4 @@
+#include "desktop/platform/linux/terminal_window_classes.h"
 #include "desktop/platform/linux/x11_connection.h"
 #include "desktop/platform/linux/x11_host_channel.h"
 #include "desktop/platform/linux/x11_paste_keystroke.h"
@@ -5,6 +6,8 @@
 
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QGuiApplication>
 
 #include <gtest/gtest.h>
@@ -114,6 +117,97 @@ TEST_F(X11Paste, HeldShiftWouldOtherwiseSpoilThePaste)
     QGuiApplication::clipboard()->setText(QStringLiteral("not pasted"));
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+shift+v")});
     EXPECT_FALSE(peer.waitForText(QStringLiteral("not pasted"), 500));
+}
+
+TEST(TerminalWindowClasses, TerminalsPasteWithCtrlShiftVEverythingElseWithCtrlV)
+{
+    const struct {
+        const char16_t *instance, *className;
+        PasteKeys keys;
+    } cases[] = {
+        {u"xterm", u"XTerm", PasteKeys::controlShiftV},
+        {u"gnome-terminal-server", u"Gnome-terminal", PasteKeys::controlShiftV},
+        {u"konsole", u"konsole", PasteKeys::controlShiftV},
+        {u"xfce4-terminal", u"Xfce4-terminal", PasteKeys::controlShiftV},
+        {u"Alacritty", u"Alacritty", PasteKeys::controlShiftV},
+        {u"kitty", u"kitty", PasteKeys::controlShiftV},
+        {u"tilix", u"Tilix", PasteKeys::controlShiftV},
+        {u"some-name", u"URxvt", PasteKeys::controlShiftV},  // either name counts
+        {u"Navigator", u"firefox-esr", PasteKeys::controlV},
+        {u"gedit", u"Gedit", PasteKeys::controlV},
+        {u"xterminal-lookalike", u"Xterminal", PasteKeys::controlV},  // whole names only
+        {u"", u"", PasteKeys::controlV},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pasteKeysForWindowClass(c.instance, c.className), c.keys)
+            << QString::fromUtf16(c.className).toStdString();
+}
+
+// A GTK program's text field (GTK 3 through python3-gi) takes Ctrl+V, as before.
+TEST_F(X11Paste, PastesIntoAGtkTextFieldWithCtrlV)
+{
+    const QString script = QStringLiteral(R"(
+import gi, sys
+gi.require_version("Gtk", "3.0")
+from gi.repository import Gtk, GLib
+window = Gtk.Window(title="gtk peer")
+entry = Gtk.Entry()
+window.add(entry)
+entry.connect("changed", lambda e: (print("text " + e.get_text(), flush=True)))
+window.connect("map-event", lambda *a: GLib.idle_add(lambda: print("ready", flush=True)))
+window.show_all()
+Gtk.main()
+)");
+    PeerProcess gtk(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script});
+    ASSERT_EQ(gtk.readLine(), QByteArray("ready"));
+    const QByteArray found = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                      QStringLiteral("--name"), QStringLiteral("^gtk peer$")});
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
+             QString::fromLatin1(found.split('\n').value(0))});
+
+    const QString text = QStringLiteral("Grüße aus GTK");
+    QGuiApplication::clipboard()->setText(text);
+    invoke(channel, QStringLiteral("simulatePaste"));
+    std::optional<QByteArray> line;
+    while ((line = gtk.readLine()) && *line != ("text " + text).toUtf8()) {
+    }
+    EXPECT_TRUE(line.has_value()) << "the field never held the pasted text";
+}
+
+// xterm with its CLIPBOARD paste on Ctrl+Shift+V, as its users bind it (as shipped it pastes
+// only the primary selection, with Shift+Insert), reading one line at its prompt.
+TEST_F(X11Paste, PastesIntoATerminalWithItsOwnPasteKeys)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("line"));
+    PeerProcess xterm(
+        QStringLiteral("xterm"),
+        {QStringLiteral("-xrm"),
+         QStringLiteral("XTerm*VT100.translations: #override Ctrl Shift <Key>V: "
+                        "insert-selection(CLIPBOARD)"),
+         QStringLiteral("-e"), QStringLiteral("sh"), QStringLiteral("-c"),
+         QStringLiteral("printf 'ready\\n' > \"$0.ready\"; IFS= read -r line; "
+                        "printf '%s' \"$line\" > \"$0\""),
+         out});
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(out + QStringLiteral(".ready")); }));
+    const QByteArray found = xdotool({QStringLiteral("search"), QStringLiteral("--sync"),
+                                      QStringLiteral("--class"), QStringLiteral("XTerm")});
+    const QString window = QString::fromLatin1(found.split('\n').value(0));
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+
+    // Nothing held: xterm would take a held Ctrl+Alt+Shift+V as its own paste keys too (it
+    // allows extra modifiers), while a registered hotkey never reaches it.
+    const QString text = QStringLiteral("echo 'pasted here' | wc -c");
+    QGuiApplication::clipboard()->setText(text);
+    invoke(channel, QStringLiteral("simulatePaste"));
+    // The pasted text is at the prompt; Enter hands the line to the shell's read.
+    const auto lineIs = [&](const QString &want) {
+        QFile file(out);
+        return file.open(QIODevice::ReadOnly) && QString::fromUtf8(file.readAll()) == want;
+    };
+    runEventsFor(300);
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    EXPECT_TRUE(waitUntil([&] { return lineIs(text); }));
 }
 
 }  // namespace

@@ -24,15 +24,22 @@ bool isLocalClient(X11Connection &x11, xcb_window_t window)
 }
 
 // WM_CLASS holds the instance and the class name, each ending in a zero byte.
-QString wmClassName(X11Connection &x11, xcb_window_t window)
+std::optional<WindowClass> wmClass(X11Connection &x11, xcb_window_t window)
 {
     const std::optional<QByteArray> value = x11.bytes(window, XCB_ATOM_WM_CLASS);
     if (!value)
-        return {};
+        return std::nullopt;
     const QList<QByteArray> parts = value->split('\0');
-    const QByteArray instance = parts.value(0);
-    const QByteArray className = parts.value(1);
-    return QString::fromLocal8Bit(className.isEmpty() ? instance : className);
+    return WindowClass{QString::fromLocal8Bit(parts.value(0)),
+                       QString::fromLocal8Bit(parts.value(1))};
+}
+
+QString wmClassName(X11Connection &x11, xcb_window_t window)
+{
+    const std::optional<WindowClass> found = wmClass(x11, window);
+    if (!found)
+        return {};
+    return found->className.isEmpty() ? found->instance : found->className;
 }
 
 QString appNameOfWindow(X11Connection &x11, xcb_window_t window)
@@ -82,20 +89,41 @@ QString executableNameOfProcess(qint64 pid)
     return QString::fromLocal8Bit(comm.readAll().trimmed());
 }
 
-std::optional<QString> findFrontAppName(X11Connection &x11)
+namespace {
+
+// The first answer of ask for the window in front or one of its ancestors.
+template <typename Answer, typename Ask>
+std::optional<Answer> askFrontWindows(X11Connection &x11, Ask ask)
 {
     for (const auto &start : {activeWindow(x11), focusWindow(x11)}) {
         // A client window sits a few levels below the root at most; the bound only guards
         // against a tree that changes under the walk.
         std::optional<xcb_window_t> window = start;
         for (int depth = 0; window && *window != x11.root() && depth < 32; ++depth) {
-            const QString name = appNameOfWindow(x11, *window);
-            if (!name.isEmpty())
-                return name;
+            if (std::optional<Answer> answer = ask(*window))
+                return answer;
             window = x11.parent(*window);
         }
     }
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<QString> findFrontAppName(X11Connection &x11)
+{
+    return askFrontWindows<QString>(x11, [&x11](xcb_window_t window) -> std::optional<QString> {
+        QString name = appNameOfWindow(x11, window);
+        if (name.isEmpty())
+            return std::nullopt;
+        return name;
+    });
+}
+
+std::optional<WindowClass> findFrontWindowClass(X11Connection &x11)
+{
+    return askFrontWindows<WindowClass>(
+        x11, [&x11](xcb_window_t window) { return wmClass(x11, window); });
 }
 
 }  // namespace ostrel

@@ -15,6 +15,14 @@ class X11Connection;
 // focus may sit in a child of the client window. None when no window gives a name.
 std::optional<QString> findFrontAppName(X11Connection &x11);
 
+// The WM_CLASS of the window in front (the same window, or the nearest ancestor that has one):
+// its instance and class names; none when no window there has a WM_CLASS.
+struct WindowClass {
+    QString instance;
+    QString className;
+};
+std::optional<WindowClass> findFrontWindowClass(X11Connection &x11);
+
 // The file name of a process's executable; empty when the process is gone. For a process of
 // another user, whose executable link is closed to us, its command name.
 QString executableNameOfProcess(qint64 pid);

@@ -42,7 +42,11 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
         co_return QVariant(answers);
     }
     if (method == u"simulatePaste") {
-        co_await sendPasteKeystroke(x11());
+        // Chosen before the wait for the hotkey's release: the window in front stays.
+        const std::optional<WindowClass> front = findFrontWindowClass(x11());
+        const PasteKeys keys = front ? pasteKeysForWindowClass(front->instance, front->className)
+                                     : PasteKeys::controlV;
+        co_await sendPasteKeystroke(x11(), keys);
         co_return QVariant();
     }
     co_return invokeAtOnce(method, arguments);

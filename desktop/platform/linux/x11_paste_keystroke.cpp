@@ -18,6 +18,15 @@ namespace {
 
 constexpr xcb_keysym_t keysymControlL = 0xffe3;
 constexpr xcb_keysym_t keysymControlR = 0xffe4;
+constexpr xcb_keysym_t keysymShiftL = 0xffe1;
+constexpr xcb_keysym_t keysymShiftR = 0xffe2;
+
+std::optional<xcb_keycode_t> keycodeOfEither(const X11KeyMap &map, xcb_keysym_t left,
+                                             xcb_keysym_t right)
+{
+    std::optional<xcb_keycode_t> key = map.keycodeOf(left);
+    return key ? key : map.keycodeOf(right);
+}
 
 void fakeKey(xcb_connection_t *connection, xcb_window_t root, uint8_t type, xcb_keycode_t key)
 {
@@ -93,7 +102,8 @@ bool isAnyKeyDown(xcb_connection_t *connection)
                        [](uint8_t bits) { return bits != 0; });
 }
 
-QCoro::Task<void> sendPasteKeystroke(X11Connection &x11, std::chrono::milliseconds maxWait)
+QCoro::Task<void> sendPasteKeystroke(X11Connection &x11, PasteKeys keys,
+                                     std::chrono::milliseconds maxWait)
 {
     xcb_connection_t *connection = x11.handle();
     const xcb_query_extension_reply_t *xtest = xcb_get_extension_data(connection, &xcb_test_id);
@@ -102,11 +112,18 @@ QCoro::Task<void> sendPasteKeystroke(X11Connection &x11, std::chrono::millisecon
 
     const X11KeyMap map(connection);
     const std::optional<xcb_keycode_t> v = map.keycodeOf(keysymV);
-    std::optional<xcb_keycode_t> control = map.keycodeOf(keysymControlL);
-    if (!control)
-        control = map.keycodeOf(keysymControlR);
+    const std::optional<xcb_keycode_t> control =
+        keycodeOfEither(map, keysymControlL, keysymControlR);
     if (!v || !control)
         throw HostChannelError("X11 keyboard map has no key for Ctrl+V");
+    // The modifiers in the order they go down; they come up in the reverse order.
+    std::vector<xcb_keycode_t> modifiers{*control};
+    if (keys == PasteKeys::controlShiftV) {
+        const std::optional<xcb_keycode_t> shift = keycodeOfEither(map, keysymShiftL, keysymShiftR);
+        if (!shift)
+            throw HostChannelError("X11 keyboard map has no key for Ctrl+Shift+V");
+        modifiers.push_back(*shift);
+    }
 
     // Polled: the keyboard state has no event of its own short of grabbing the keyboard.
     QElapsedTimer waited;
@@ -116,18 +133,22 @@ QCoro::Task<void> sendPasteKeystroke(X11Connection &x11, std::chrono::millisecon
 
     for (const xcb_keycode_t key : heldModifierKeys(connection))
         fakeKey(connection, x11.root(), XCB_KEY_RELEASE, key);
-    fakeKey(connection, x11.root(), XCB_KEY_PRESS, *control);
+    std::size_t down = 0;
     try {
+        for (; down < modifiers.size(); ++down)
+            fakeKey(connection, x11.root(), XCB_KEY_PRESS, modifiers[down]);
         fakeKey(connection, x11.root(), XCB_KEY_PRESS, *v);
         fakeKey(connection, x11.root(), XCB_KEY_RELEASE, *v);
     } catch (...) {
-        // A Ctrl left down would turn the user's next keys into shortcuts.
-        xcb_test_fake_input(connection, XCB_KEY_RELEASE, *control, XCB_CURRENT_TIME, x11.root(),
-                            0, 0, 0);
+        // A Ctrl or Shift left down would turn the user's next keys into shortcuts.
+        while (down > 0)
+            xcb_test_fake_input(connection, XCB_KEY_RELEASE, modifiers[--down], XCB_CURRENT_TIME,
+                                x11.root(), 0, 0, 0);
         xcb_flush(connection);
         throw;
     }
-    fakeKey(connection, x11.root(), XCB_KEY_RELEASE, *control);
+    for (auto key = modifiers.rbegin(); key != modifiers.rend(); ++key)
+        fakeKey(connection, x11.root(), XCB_KEY_RELEASE, *key);
 }
 
 }  // namespace ostrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "terminal_window_classes.h"
+
 #include <QCoro/QCoroTask>
 
 #include <xcb/xcb.h>
@@ -31,18 +33,19 @@ private:
 // How long a paste waits for the user to let go of the hotkey that asked for it.
 inline constexpr std::chrono::milliseconds pasteKeyReleaseWait{1000};
 
-// Sends Ctrl+V to the focused window through XTest, once no key is down any more (at most
-// maxWait). The wait is what keeps the user's hotkey out of the keystroke: keys held on a real
+// Sends the paste keys (Ctrl+V, or a terminal's Ctrl+Shift+V) to the focused window through
+// XTest, once no key is down any more (at most maxWait). The wait is what keeps the user's
+// hotkey out of the keystroke: keys held on a real
 // keyboard cannot be released through XTest (the server ignores a release from a device on
 // which the key is not down), a held Shift or Alt would turn the keystroke into Ctrl+Shift+V or
 // Ctrl+Alt+V, and a V still down would swallow the fake one. After the wait, modifiers that
 // are still down are released through XTest (this helps where they came through XTest, as from
 // remote-control tools); nothing is pressed again afterwards, since that could complete the
 // user's hotkey once more. Fails with HostChannelError when the server has no XTest or the
-// keyboard map has no key for V or Ctrl.
+// keyboard map has no key for V, Ctrl or (when it is wanted) Shift.
 //
 // The connection must outlive the task.
-QCoro::Task<void> sendPasteKeystroke(X11Connection &x11,
+QCoro::Task<void> sendPasteKeystroke(X11Connection &x11, PasteKeys keys = PasteKeys::controlV,
                                      std::chrono::milliseconds maxWait = pasteKeyReleaseWait);
 
 // The keys bound to any of the eight modifiers that are down right now.
