@@ -68,6 +68,19 @@ TestCase {
                 shell.destroy();
             }
         }
+        // The hotkeys card with one hotkey that another program holds.
+        for (const look of [["en", "light"], ["en", "dark"], ["ar", "dark"], ["ja", "light"]]) {
+            const [tag, mode] = look;
+            const shell = shellIn(tag, mode);
+            shell.backend.refuseHotkeys(["pastePreviousHotkey"]);
+            const hotkeyTile = findChild(shell.page, "hotkeyTile_pastePreviousHotkey");
+            const flick = findChild(shell.page, "settingsColumn").parent.parent;
+            flick.contentY = Math.min(hotkeyTile.mapToItem(flick.contentItem, 0, 0).y - 200,
+                                      flick.contentHeight - flick.height);
+            save(shell, "settings-hotkeys-" + tag + "-" + mode);
+            shell.backend.refuseHotkeys([]);
+            shell.destroy();
+        }
         for (const look of [["en", "light"], ["ar", "dark"], ["ja", "light"]]) {
             const [tag, mode] = look;
             const shell = shellIn(tag, mode);

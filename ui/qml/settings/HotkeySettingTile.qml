@@ -14,6 +14,7 @@ SettingsTile {
 
     subtitle: tile.active ? "" : tile.t.hotkeyNotActive
     subtitleColor: tile.scope.colors.error
+    subtitleMaximumLines: 3
 
     iconText: "\ue312"  // keyboard
 

@@ -15,6 +15,8 @@ T.ItemDelegate {
     property color titleColor: tile.scope.colors.onSurface
     property color iconColor: tile.scope.colors.onSurfaceVariant
     property color subtitleColor: tile.scope.colors.onSurfaceVariant
+    // Lines the subtitle may wrap to before it is cut.
+    property int subtitleMaximumLines: 1
     default property alias trailing: trailingHolder.data
 
     width: parent ? parent.width : implicitWidth
@@ -71,6 +73,8 @@ T.ItemDelegate {
                 font: tile.scope.type.bodyMedium
                 color: tile.subtitleColor
                 elide: Text.ElideRight
+                wrapMode: tile.subtitleMaximumLines > 1 ? Text.Wrap : Text.NoWrap
+                maximumLineCount: tile.subtitleMaximumLines
             }
         }
         Item {
