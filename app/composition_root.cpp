@@ -8,6 +8,7 @@
 #include "app/log_printer.h"
 #include "app/run_end.h"
 #include "app/work_in_flight.h"
+#include "core/support/display_format.h"
 #include "core/clipboard/clipboard_notifier.h"
 #include "core/clipboard/paste_hotkeys.h"
 #include "core/history/clear_history.h"
@@ -154,6 +155,8 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
     // The root log level from the command line, and the printer of every record.
     Logger::setRootLevel(isVerbose(arguments) ? LogLevel::All : LogLevel::Info);
     m_logPrinter = Logger::addRecordListener(printLogRecord);
+    // Where the translation sources and icon images are read from (beside bin/ in share/).
+    Logger::named(QStringLiteral("Init")).fine(QStringLiteral("Assets: ") + assetRootPath());
 
     // The support folder holds the user's clipboard: private, also when an earlier run or the
     // user left it open to others. Then the one instance per user: a second start only asks

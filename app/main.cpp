@@ -69,6 +69,16 @@ void checkLeaksWhileDriversAreLoaded()
 
 int main(int argc, char *argv[])
 {
+    // A question about the program is answered without a display, a file or a thread.
+    QStringList early;
+    for (int i = 1; i < argc; ++i)
+        early.append(QString::fromLocal8Bit(argv[i]));
+    if (ostrel::isHelp(early) || ostrel::isVersion(early)) {
+        const QString text = ostrel::isHelp(early) ? ostrel::helpText()
+                                                   : ostrel::versionText() + QLatin1Char('\n');
+        std::fputs(text.toLocal8Bit().constData(), stdout);
+        return 0;
+    }
     // Before any file or thread exists: files private to the user, no core dumps.
     ostrel::makeProcessPrivate();
     ostrel::registerPlatformPlugins();

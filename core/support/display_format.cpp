@@ -87,10 +87,18 @@ QString readImageDimensions(const QString &path)
     return QString::number(size.width()) + QLatin1Char('x') + QString::number(size.height());
 }
 
+QString assetRootPath()
+{
+    // OSTREL_ASSETS_FROM_PROGRAM: the build's relative path from the program's folder to the
+    // assets ("../share/ostrel", or "data/qt_assets" on Windows).
+    return QDir::toNativeSeparators(QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                                    + QLatin1Char('/')
+                                                    + QStringLiteral(OSTREL_ASSETS_FROM_PROGRAM)));
+}
+
 QString assetFilePath(const QString &assetPath)
 {
-    QStringList components{QCoreApplication::applicationDirPath(), QStringLiteral("data"),
-                           QStringLiteral("qt_assets")};
+    QStringList components{QDir::fromNativeSeparators(assetRootPath())};
     components += assetPath.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     return QDir::toNativeSeparators(components.join(QLatin1Char('/')));
 }

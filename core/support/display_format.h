@@ -32,9 +32,13 @@ QCoro::Task<QString> imageSummaryText(QString path);
 // std::runtime_error when the file cannot be read or holds no image header the toolkit knows.
 QString readImageDimensions(const QString &path);
 
-// The absolute path of an asset shipped beside the program: the program's folder, "data",
-// the toolkit's asset folder ("qt_assets"), then the components of `assetPath` ("a/b.png"),
-// joined with the platform's separator.
+// The folder of the assets shipped with the program, found from the program's folder alone, so
+// that the build tree, an installed and a relocated install all work: on Linux
+// <prefix>/share/ostrel for the program <prefix>/bin/ostrel; on Windows the program's folder,
+// "data", then the toolkit's asset folder ("qt_assets").
+QString assetRootPath();
+// The absolute path of an asset: assetRootPath(), then the components of `assetPath`
+// ("a/b.png"), joined with the platform's separator.
 QString assetFilePath(const QString &assetPath);
 
 // Completes after `milliseconds` on the event loop.

@@ -1,5 +1,7 @@
 #include "qt_tray_facility.h"
 
+#include "core/support/display_format.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
@@ -13,9 +15,7 @@ namespace ostrel {
 
 QtTrayFacility::QtTrayFacility(QString assetRoot, QObject *parent)
     : QObject(parent),
-      m_assetRoot(assetRoot.isEmpty()
-                      ? QCoreApplication::applicationDirPath() + QStringLiteral("/data/qt_assets")
-                      : std::move(assetRoot))
+      m_assetRoot(assetRoot.isEmpty() ? assetRootPath() : std::move(assetRoot))
 {
 }
 

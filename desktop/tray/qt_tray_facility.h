@@ -12,8 +12,8 @@ class QSystemTrayIcon;
 namespace ostrel {
 
 // The tray over QSystemTrayIcon: a StatusNotifierItem where the desktop runs a watcher for
-// them, the XEmbed system tray otherwise. Asset paths are read beside the program (its
-// data/qt_assets folder). Qt's tray shows the context menu by itself on a right click (or
+// them, the XEmbed system tray otherwise. Asset paths are read in the program's assets
+// (assetRootPath()). Qt's tray shows the context menu by itself on a right click (or
 // leaves it to the desktop's tray), so popUpContextMenu has nothing left to do. setIcon fails
 // when the desktop offers no tray or the image cannot be read. A menu item's click reaches the
 // listeners from the event loop, once the menu is done with it, so that a listener may remove
@@ -21,7 +21,7 @@ namespace ostrel {
 class QtTrayFacility : public QObject, public TrayFacility {
     Q_OBJECT
 public:
-    // assetRoot: the folder that asset paths are relative to; empty: beside the program.
+    // assetRoot: the folder that asset paths are relative to; empty: the program's assets.
     explicit QtTrayFacility(QString assetRoot = {}, QObject *parent = nullptr);
     ~QtTrayFacility() override;
 

@@ -11,6 +11,8 @@ struct ArgsCase {
     bool atLogon;
     bool inspect = false;
     InstanceRequest request = InstanceRequest::Show;
+    bool help = false;
+    bool version = false;
 };
 
 class CommandLineTest : public ::testing::TestWithParam<ArgsCase> {};
@@ -22,6 +24,18 @@ TEST_P(CommandLineTest, WholeCaseSensitiveArgumentsAnywhere)
     EXPECT_EQ(isStartAtLogon(c.arguments), c.atLogon) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(isInspect(c.arguments), c.inspect) << c.arguments.join(' ').toStdString();
     EXPECT_EQ(instanceRequestOf(c.arguments), c.request) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(isHelp(c.arguments), c.help) << c.arguments.join(' ').toStdString();
+    EXPECT_EQ(isVersion(c.arguments), c.version) << c.arguments.join(' ').toStdString();
+}
+
+TEST(CommandLineTextTest, HelpNamesEveryArgumentAndVersionTheNumber)
+{
+    for (const char *argument : {"-v", "--verbose", "/startup", "-startup", "--inspect",
+                                 "--toggle-window", "--paste-previous", "--paste-sequential",
+                                 "--help", "--version"})
+        EXPECT_TRUE(helpText().contains(QLatin1String(argument))) << argument;
+    EXPECT_TRUE(helpText().startsWith(QStringLiteral("Usage: ostrel ")));
+    EXPECT_EQ(versionText(), QStringLiteral("Ostrel " OSTREL_VERSION));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +71,12 @@ INSTANTIATE_TEST_SUITE_P(
                                InstanceRequest::PasteSequential},
                       ArgsCase{{"--toggle"}, false, false, false},
                       ArgsCase{{"--Toggle-Window"}, false, false, false},
-                      ArgsCase{{"--paste-previous=1"}, false, false, false}));
+                      ArgsCase{{"--paste-previous=1"}, false, false, false},
+                      ArgsCase{{"--help"}, false, false, false, InstanceRequest::Show, true},
+                      ArgsCase{{"-v", "--version"}, true, false, false, InstanceRequest::Show,
+                               false, true},
+                      ArgsCase{{"-help"}, false, false, false},
+                      ArgsCase{{"--Help"}, false, false, false}));
 
 }  // namespace
 }  // namespace ostrel

@@ -5,6 +5,7 @@
 #include "tests/support/coro_test.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -167,11 +168,14 @@ TEST_F(ImageFileTest, AnythingUnreadableGivesTheExtensionAlone)
     EXPECT_EQ(runTask(imageSummaryText(dir.path())), fileExtension(dir.path()).toUpper());
 }
 
-TEST(AssetFilePathTest, AssetsLieInTheDataFolderBesideTheProgram)
+TEST(AssetFilePathTest, AssetsLieInTheSharedDataFolderOfTheProgramsPrefix)
 {
     const QString path = assetFilePath(QStringLiteral("assets/i18n/en.json"));
-    EXPECT_EQ(path, QCoreApplication::applicationDirPath()
-                        + QStringLiteral("/data/qt_assets/assets/i18n/en.json"));
+    // bin/ostrel finds share/ostrel beside its bin folder, in the build tree as when installed.
+    QDir prefix(QCoreApplication::applicationDirPath());
+    prefix.cdUp();
+    EXPECT_EQ(path, prefix.absoluteFilePath(QStringLiteral("share/ostrel/assets/i18n/en.json")));
+    EXPECT_EQ(assetRootPath(), prefix.absoluteFilePath(QStringLiteral("share/ostrel")));
     // The build puts the translation sources there.
     QFile copy(path);
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << path.toStdString();
