@@ -8,15 +8,53 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <stdexcept>
 
 namespace ostrel {
 
+namespace {
+
+// How often the tray is looked for while the icon has none; cheap (a cached answer of the
+// platform plugin).
+constexpr int trayWatchIntervalMs = 500;
+
+}  // namespace
+
 QtTrayFacility::QtTrayFacility(QString assetRoot, QObject *parent)
     : QObject(parent),
-      m_assetRoot(assetRoot.isEmpty() ? assetRootPath() : std::move(assetRoot))
+      m_assetRoot(assetRoot.isEmpty() ? assetRootPath() : std::move(assetRoot)),
+      m_trayWatch(new QTimer(this))
 {
+    m_trayWatch->setInterval(trayWatchIntervalMs);
+    connect(m_trayWatch, &QTimer::timeout, this, &QtTrayFacility::followTray);
+}
+
+bool QtTrayFacility::trayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtTrayFacility::followTray()
+{
+    const bool available = trayAvailable();
+    // Qt docks an icon in an XEmbed tray that comes later by itself, but picks the kind of
+    // icon (a StatusNotifierItem where a watcher runs) once, when the icon is made: a tray that
+    // came, or came back, gets an icon made anew, with the same image, tooltip and menu.
+    if (available && !m_trayWasAvailable && m_icon) {
+        const QIcon image = m_icon->icon();
+        const QString tip = m_icon->toolTip();
+        m_icon->hide();
+        m_icon.reset();
+        QSystemTrayIcon &tray = icon();
+        tray.setIcon(image);
+        tray.setToolTip(tip);
+        if (m_menu)
+            tray.setContextMenu(m_menu.get());
+        tray.show();
+    }
+    m_trayWasAvailable = available;
 }
 
 QtTrayFacility::~QtTrayFacility()
@@ -51,6 +89,7 @@ QSystemTrayIcon &QtTrayFacility::icon()
 
 void QtTrayFacility::destroyIcon()
 {
+    m_trayWatch->stop();
     if (m_icon)
         m_icon->hide();
     m_icon.reset();
@@ -59,8 +98,6 @@ void QtTrayFacility::destroyIcon()
 
 void QtTrayFacility::setIcon(const QString &assetPath)
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        throw std::runtime_error("No system tray is available on this desktop");
     const QString file = assetFile(assetPath);
     QImageReader reader(file);
     if (!reader.canRead()) {
@@ -71,6 +108,8 @@ void QtTrayFacility::setIcon(const QString &assetPath)
     QSystemTrayIcon &tray = icon();
     tray.setIcon(QIcon(file));
     tray.show();
+    m_trayWasAvailable = trayAvailable();
+    m_trayWatch->start();
 }
 
 void QtTrayFacility::setToolTip(const QString &text)

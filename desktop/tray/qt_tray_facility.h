@@ -7,6 +7,7 @@
 #include <memory>
 
 class QMenu;
+class QTimer;
 class QSystemTrayIcon;
 
 namespace ostrel {
@@ -15,7 +16,10 @@ namespace ostrel {
 // them, the XEmbed system tray otherwise. Asset paths are read in the program's assets
 // (assetRootPath()). Qt's tray shows the context menu by itself on a right click (or
 // leaves it to the desktop's tray), so popUpContextMenu has nothing left to do. setIcon fails
-// when the desktop offers no tray or the image cannot be read. A menu item's click reaches the
+// when the image cannot be read. Without a tray the icon is kept all the same, and made anew
+// whenever a tray comes up (a panel that starts after the program, or one that restarts): Qt
+// follows an XEmbed tray by itself, but chooses between a StatusNotifierItem and an XEmbed icon
+// only when the icon is made. A menu item's click reaches the
 // listeners from the event loop, once the menu is done with it, so that a listener may remove
 // the icon.
 class QtTrayFacility : public QObject, public TrayFacility {
@@ -27,6 +31,7 @@ public:
 
     void destroyIcon() override;
     void setIcon(const QString &assetPath) override;
+    bool trayAvailable() const override;
     void setToolTip(const QString &text) override;
     void setContextMenu(const QList<TrayMenuItem> &items) override;
     void popUpContextMenu() override {}
@@ -41,11 +46,15 @@ public:
 
 private:
     QSystemTrayIcon &icon();
+    // While an icon exists: whether a tray came up since the last look.
+    void followTray();
 
     QString m_assetRoot;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
     int m_lastItemId = 0;
+    QTimer *m_trayWatch = nullptr;
+    bool m_trayWasAvailable = false;
 };
 
 }  // namespace ostrel

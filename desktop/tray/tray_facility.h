@@ -35,6 +35,8 @@ public:
     virtual void destroyIcon() = 0;
     // Shows the icon from the image at the asset path.
     virtual void setIcon(const QString &assetPath) = 0;
+    // Whether a tray shows the icon now; an icon set while none is there shows once one comes.
+    virtual bool trayAvailable() const { return true; }
     virtual void setToolTip(const QString &text) = 0;
     virtual void setContextMenu(const QList<TrayMenuItem> &items) = 0;
     // Shows the context menu at the pointer without bringing the application to the front.

@@ -59,6 +59,13 @@ QCoro::Task<void> TrayIcon::initTray()
         m_tray.setContextMenu(menu);
         m_menu = menu;
         m_tray.setToolTip(texts->appName());
+        // The icon is set up all the same and docks when a tray comes (at logon the panel often
+        // starts after the program); the warning is given once per run.
+        if (!m_tray.trayAvailable() && !m_warnedNoTray) {
+            m_warnedNoTray = true;
+            log().log(LogLevel::Warning, QStringLiteral("Failed to init tray"),
+                      QStringLiteral("No system tray is available on this desktop"));
+        }
     } catch (const std::exception &e) {
         log().log(LogLevel::Warning, QStringLiteral("Failed to init tray"), errorText(e));
     }

@@ -51,6 +51,7 @@ private:
     HostChannel &m_host;
     std::function<void()> m_quit;
     TextsSource m_texts;
+    bool m_warnedNoTray = false;  // "Failed to init tray" for want of a tray, said once
     QList<TrayMenuItem> m_menu;
 };
 
