@@ -18,9 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         fuzz::framesFrom(fuzz::bytesOf(data + 1, size - 1), data[0] & 2, cipher ? cipher->keyCrc() : 0);
     KeyIndex keyIndex(nullptr, 1);
     try {
-        const qint64 bad = readFramesInto(bytes, keyIndex, fuzz::registry(), cipher);
-        if (bad < -1 || bad >= bytes.size())
-            __builtin_trap();
+        const FrameLoad load = readFramesInto(bytes, keyIndex, fuzz::registry(), cipher);
+        // The damaged spans lie within the file, in order, apart and never empty.
+        qint64 end = 0;
+        for (const FrameSpan &span : load.damaged) {
+            if (span.offset < end || span.length <= 0 || span.offset + span.length > bytes.size())
+                __builtin_trap();
+            end = span.offset + span.length + 1;
+        }
         if (keyIndex.length() < 0 || keyIndex.deletedEntries() < 0)
             __builtin_trap();
     } catch (const QuarnError &) {

@@ -3,6 +3,7 @@
 #include "store/internal/box_inspector.h"
 #include "store/internal/box_storage.h"
 #include "store/internal/compaction.h"
+#include "store/internal/frame_format.h"
 #include "store/internal/key_index.h"
 #include "store/quarn_engine.h"
 #include "store/quarn_error.h"
@@ -73,10 +74,34 @@ QCoro::Task<void> BoxCore::deleteAll(QList<StoreKey> keys)
     co_await commitFrames(std::move(frames));
 }
 
+namespace {
+
+// The key form holds integers from 0 to 2^32 - 1 and strings of at most 255 bytes of UTF-8; a
+// key beyond that would be written cut to its low bits (another key), or as a frame that no
+// load can read. Refused before anything changes.
+void checkKeyFits(const StoreKey &key)
+{
+    using namespace frame_format;
+    if (key.isInt()) {
+        if (key.intKey() < 0 || key.intKey() > kMaxIntKey)
+            throw QuarnError(QStringLiteral("Integer keys need to be in the range 0 - 0xFFFFFFFF, "
+                                            "not %1.")
+                                 .arg(key.intKey()));
+    } else if (const qsizetype bytes = key.stringKey().toUtf8().size();
+               bytes > kMaxStringKeyBytes) {
+        throw QuarnError(QStringLiteral("String keys can have at most 255 bytes of UTF-8, not %1.")
+                             .arg(bytes));
+    }
+}
+
+}  // namespace
+
 QCoro::Task<void> BoxCore::commitFrames(QList<FramePtr> frames)
 {
     const auto keepAlive = shared_from_this();
     checkOpen();
+    for (const FramePtr &frame : std::as_const(frames))
+        checkKeyFits(frame->key);
     if (!m_keyIndex->beginTransaction(frames))
         co_return;
     bool written = false;
@@ -140,6 +165,15 @@ StoreValue Box::get(const StoreKey &key, const StoreValue &defaultValue) const
     checkOpen();
     const KeyIndex::Node *node = keyIndex().lookup(key);
     return node ? node->value->value : defaultValue;
+}
+
+std::optional<qint64> Box::fileOffsetOf(const StoreKey &key) const
+{
+    checkOpen();
+    const KeyIndex::Node *node = keyIndex().lookup(key);
+    if (!node || node->value->offset < 0)
+        return std::nullopt;
+    return node->value->offset;
 }
 
 bool Box::containsKey(const StoreKey &key) const

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace quarn {
@@ -94,6 +95,9 @@ public:
     // with null gives null, not the default.
     StoreValue get(const StoreKey &key, const StoreValue &defaultValue = StoreValue()) const;
     bool containsKey(const StoreKey &key) const;
+    // Where the key's value lies in the box file: a later write lies further on (compaction
+    // keeps that order). None when the key is absent or its write has not completed.
+    std::optional<qint64> fileOffsetOf(const StoreKey &key) const;
     QCoro::Task<void> put(StoreKey key, StoreValue value);
 
 private:

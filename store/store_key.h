@@ -9,8 +9,8 @@
 namespace quarn {
 
 // The key of a box entry: an integer or a string. The file stores integers from 0 to
-// 4294967295 and strings of at most 255 UTF-8 bytes (the frame writer keeps only the low bits;
-// checking the range is the caller's business).
+// 4294967295 and strings of at most 255 UTF-8 bytes; a box refuses to write any other key
+// with a QuarnError.
 class StoreKey {
 public:
     template <std::integral T>

@@ -7,6 +7,7 @@
 #include "store/internal/frame_format.h"
 #include "store/internal/frame_reader.h"
 #include "store/internal/key_index.h"
+#include "store/quarn_error.h"
 
 #include <QThread>
 #include <QtEndian>
@@ -34,20 +35,75 @@ std::span<const quint8> spanOf(const QByteArray &bytes)
     return {reinterpret_cast<const quint8 *>(bytes.constData()), size_t(bytes.size())};
 }
 
-qint64 readFramesSerially(const QByteArray &bytes, KeyIndex &keyIndex,
-                          const TypeRegistry &typeRegistry, const AesCbcCipher *cipher)
+// The frame at `at`; none when no frame passes there: a bad length or CRC, or a value that
+// does not decode or decrypt. Only the store's own errors count as damage.
+std::optional<Frame> frameAt(BinaryReader &reader, qint64 at, const AesCbcCipher *cipher,
+                             std::vector<quint8> &scratch)
 {
-    BinaryReader reader(bytes, typeRegistry);
+    reader.setOffset(qsizetype(at));
+    try {
+        return readFrame(reader, cipher, at, &scratch);
+    } catch (const QuarnError &) {
+        reader.setOffset(qsizetype(at));
+        return std::nullopt;
+    }
+}
+
+// Whether a frame may start at `at`, from its first bytes alone: a length that fits, a key tag
+// and a key that fit, and for an encrypted value whole blocks behind the vector. The search
+// behind damage asks this before it spends a CRC over the claimed length (garbage would
+// otherwise claim megabytes at many offsets).
+bool mayStartFrame(std::span<const quint8> bytes, qint64 at, bool encrypted)
+{
+    const qint64 left = qint64(bytes.size()) - at;
+    if (left < kMinFrameLength + 1)
+        return false;
+    const quint32 length = qFromLittleEndian<quint32>(bytes.data() + at);
+    if (length < kMinFrameLength + 1 || qint64(length) > left)
+        return false;
+    const quint8 tag = bytes[size_t(at + kLengthSize)];
+    qint64 keyLength = 0;
+    if (tag == kIntKeyTag)
+        keyLength = 1 + 4;
+    else if (tag == kStringKeyTag && length >= kMinFrameLength + 2)
+        keyLength = 2 + bytes[size_t(at + kLengthSize + 1)];
+    else
+        return false;
+    const qint64 valueLength = qint64(length) - kMinFrameLength - keyLength;
+    if (valueLength < 0)
+        return false;
+    return !encrypted || valueLength == 0
+           || (valueLength >= kIvSize + kBlockSize && valueLength % kBlockSize == 0);
+}
+
+// From `at` to the end: every frame that passes goes into the index; after one that does
+// not, the search goes on byte by byte for the next that does, and the bytes passed over are
+// recorded as damaged.
+void readFramesFrom(std::span<const quint8> all, qint64 at, KeyIndex &keyIndex,
+                    const TypeRegistry &typeRegistry, const AesCbcCipher *cipher, FrameLoad &load)
+{
+    BinaryReader reader(all, typeRegistry);
+    const qint64 end = qint64(all.size());
     // One buffer for every decrypted value of the load.
     std::vector<quint8> scratch;
-    while (reader.offset() < reader.bufferLength()) {
-        const qint64 frameOffset = reader.offset();
-        std::optional<Frame> frame = readFrame(reader, cipher, frameOffset, &scratch);
-        if (!frame)
-            return frameOffset;
+    while (at < end) {
+        std::optional<Frame> frame = frameAt(reader, at, cipher, scratch);
+        if (!frame) {
+            const qint64 damagedFrom = at;
+            for (++at; at < end; ++at) {
+                if (!mayStartFrame(all, at, cipher != nullptr))
+                    continue;
+                frame = frameAt(reader, at, cipher, scratch);
+                if (frame)
+                    break;
+            }
+            load.damaged.push_back({damagedFrom, at - damagedFrom});
+            if (!frame)
+                break;
+        }
+        at += *frame->length;
         keyIndex.insertFrame(std::make_shared<Frame>(std::move(*frame)), false);
     }
-    return -1;
 }
 
 // glibc gives each thread a heap of its own that grows a page at a time, every step an
@@ -135,8 +191,9 @@ public:
         m_room.notify_all();
     }
 
-    // Once the last bytes arrived: inserts every good frame in file order. Returns the offset
-    // of the first bad frame, or -1.
+    // Once the last bytes arrived: inserts every good frame in file order up to the first
+    // frame that does not pass (a bad length or CRC, or a value that does not decode). Returns
+    // that frame's offset, or -1. Errors other than the store's own are raised.
     qint64 run(KeyIndex &keyIndex)
     {
         std::vector<quint8> scratch;
@@ -149,7 +206,12 @@ public:
                 switch (decoded.state) {
                 case Decoded::Good: keyIndex.insertFrame(std::move(decoded.frame), false); break;
                 case Decoded::Bad: return current->starts[i];
-                case Decoded::Failed: std::rethrow_exception(decoded.error);
+                case Decoded::Failed:
+                    try {
+                        std::rethrow_exception(decoded.error);
+                    } catch (const QuarnError &) {
+                        return current->starts[i];
+                    }
                 case Decoded::Pending: Q_UNREACHABLE();
                 }
             }
@@ -368,18 +430,25 @@ FrameLoadSplit FrameLoadSplit::forThisMachine()
     return split;
 }
 
-qint64 readFramesInto(const QByteArray &bytes, KeyIndex &keyIndex,
-                      const TypeRegistry &typeRegistry, const AesCbcCipher *cipher,
-                      const FrameLoadSplit &split)
+FrameLoad readFramesInto(const QByteArray &bytes, KeyIndex &keyIndex,
+                         const TypeRegistry &typeRegistry, const AesCbcCipher *cipher,
+                         const FrameLoadSplit &split)
 {
-    if (readsSerially(split, bytes.size()))
-        return readFramesSerially(bytes, keyIndex, typeRegistry, cipher);
-    ParallelLoad load(spanOf(bytes), typeRegistry, cipher, split);
-    load.arrived(bytes.size(), true);
-    return load.run(keyIndex);
+    FrameLoad load;
+    load.fileLength = bytes.size();
+    qint64 badFrame = 0;
+    if (!readsSerially(split, bytes.size())) {
+        ParallelLoad spread(spanOf(bytes), typeRegistry, cipher, split);
+        spread.arrived(bytes.size(), true);
+        badFrame = spread.run(keyIndex);
+    }
+    // Serially from the start, or behind the first damage the spread load met.
+    if (badFrame != -1)
+        readFramesFrom(spanOf(bytes), badFrame, keyIndex, typeRegistry, cipher, load);
+    return load;
 }
 
-QCoro::Task<qint64> BoxFileLoader::loadFrames(FileLayer &files, IoThread &io, FileHandle &boxFile,
+QCoro::Task<FrameLoad> BoxFileLoader::loadFrames(FileLayer &files, IoThread &io, FileHandle &boxFile,
                                               KeyIndex &keyIndex,
                                               const TypeRegistry &typeRegistry,
                                               const AesCbcCipher *cipher,
@@ -426,11 +495,18 @@ QCoro::Task<qint64> BoxFileLoader::loadFrames(FileLayer &files, IoThread &io, Fi
     std::optional<QCoro::Task<void>> flushing;
     if (flushAlongside)
         flushing.emplace(io.run([flushAlongside]() { flushAlongside->flush(); }));
-    qint64 badFrame = -1;
+    FrameLoad result;
     std::exception_ptr decodeError;
     try {
-        badFrame = load ? load->run(keyIndex)
-                        : readFramesInto(bytes, keyIndex, typeRegistry, cipher, split);
+        if (load) {
+            result.fileLength = got;
+            const qint64 badFrame = load->run(keyIndex);
+            load.reset();  // its threads end; what they decoded is in the index
+            if (badFrame != -1)
+                readFramesFrom(spanOf(bytes).first(size_t(got)), badFrame, keyIndex, typeRegistry, cipher, result);
+        } else {
+            result = readFramesInto(bytes, keyIndex, typeRegistry, cipher, split);
+        }
     } catch (...) {
         decodeError = std::current_exception();
     }
@@ -439,7 +515,7 @@ QCoro::Task<qint64> BoxFileLoader::loadFrames(FileLayer &files, IoThread &io, Fi
         co_await *flushing;
     if (decodeError)
         std::rethrow_exception(decodeError);
-    co_return badFrame;
+    co_return result;
 }
 
 }  // namespace quarn

@@ -49,6 +49,17 @@ void closeAll(std::initializer_list<FileHandle *> handles)
         std::rethrow_exception(first);
 }
 
+QString currentErrorText()
+{
+    try {
+        throw;
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
 QString folderOf(const QString &path, QChar separator)
 {
     const qsizetype cut = path.lastIndexOf(separator);
@@ -107,27 +118,62 @@ QCoro::Task<void> BoxFileStorage::initialize(const TypeRegistry &typeRegistry, K
         EngineLog::warn(isolatedWarning);
 
     // The lock is ours: only now is the box file read; the lock record is flushed meanwhile.
-    const qint64 badFrame = co_await m_fileLoader.loadFrames(
+    const FrameLoad loaded = co_await m_fileLoader.loadFrames(
         m_files, m_io, *m_readHandle, keyIndex, typeRegistry, m_cipher.get(), m_lockHandle.get());
-    if (badFrame == -1)
+    if (loaded.clean())
         co_return;
     EngineLog::warn(QStringLiteral("Recovering corrupted box."));
-    // The cut bytes may still be worth something (good frames behind one flipped bit, frames
-    // under another key): they go into a copy beside the box first. When that copy cannot be
-    // written the box is not cut, and the open fails.
+    // The damaged bytes may still be worth something (a frame under another key, a value a
+    // later tool can mend): they go into one copy beside the box first, back to back. When that
+    // copy cannot be written the box is left as it is, and the open fails.
     FileHandle *append = m_appendHandle.get();
     const QString path = m_path;
-    auto cutting = m_io.run([&files, path, append, badFrame]() {
+    const std::vector<FrameSpan> damaged = loaded.damaged;
+    const qint64 cut = loaded.cut();
+    auto keeping = m_io.run([&files, path, append, damaged, cut]() {
         const QByteArray bytes = files.readFile(path);
-        const QString kept = keepCopy(files, path, QByteArrayView(bytes).sliced(
-                                                       std::min<qint64>(badFrame, bytes.size())));
-        append->truncate(badFrame);
-        append->setPosition(badFrame);
-        return kept;
+        QByteArray kept;
+        for (const FrameSpan &span : damaged)
+            kept += QByteArrayView(bytes).sliced(std::min<qint64>(span.offset, bytes.size()))
+                        .first(std::min<qint64>(span.length,
+                                                qMax<qint64>(0, bytes.size() - span.offset)));
+        const QString keptPath = keepCopy(files, path, kept);
+        // A torn last write is cut off, so that the next write starts behind the last frame.
+        if (cut != -1) {
+            append->truncate(cut);
+            append->setPosition(cut);
+        }
+        return keptPath;
     });
-    const QString kept = co_await cutting;
-    EngineLog::warn(QStringLiteral("Kept the cut bytes of the box in \"%1\".").arg(kept));
-    m_writeOffset = badFrame;
+    const QString kept = co_await keeping;
+    QStringList spans;
+    for (const FrameSpan &span : damaged)
+        spans << QStringLiteral("%1 bytes at %2").arg(span.length).arg(span.offset);
+    EngineLog::warn(QStringLiteral("Kept the damaged bytes of the box (%1) in \"%2\".")
+                        .arg(spans.join(QStringLiteral(", ")), kept));
+    if (cut != -1)
+        m_writeOffset = cut;
+    // Damage between sound frames is left behind by writing the box again without it, in the
+    // box's queue before any write, so that the next open reads a clean file. The open does
+    // not wait for it; a failure leaves the damage for the next open to skip again.
+    if (loaded.damagedWithin() && !m_compactionScheduled) {
+        m_compactionScheduled = true;
+        KeyIndex *index = &keyIndex;
+        rewriteWithoutDamage(m_ioQueue.runExclusive([this, index]() { return compactTask(*index); }),
+                             index);
+    }
+}
+
+// A started task runs on by itself; this one only reports how the rewrite ended.
+QCoro::Task<void> BoxFileStorage::rewriteWithoutDamage(QCoro::Task<void> rewrite, KeyIndex *index)
+{
+    try {
+        co_await rewrite;
+        index->resetDeletedEntries();
+    } catch (...) {
+        EngineLog::warn(QStringLiteral("Could not write the box again without its damaged bytes: ")
+                        + currentErrorText());
+    }
 }
 
 QCoro::Task<void> BoxFileStorage::writeFrames(QList<FramePtr> frames)

@@ -59,6 +59,9 @@ public:
 private:
     QCoro::Task<void> writeFramesTask(QList<FramePtr> frames);
     QCoro::Task<void> compactTask(const KeyIndex &keyIndex);
+    // Awaits the compaction that leaves the damage found by the load behind; a failure is
+    // logged, not raised (nobody waits for it).
+    static QCoro::Task<void> rewriteWithoutDamage(QCoro::Task<void> rewrite, KeyIndex *index);
     QCoro::Task<void> closeHandles();
     QCoro::Task<void> deleteFilesTask();
     void adoptHandles(BoxFileHandles handles);

@@ -2,6 +2,7 @@
 
 #include "store/aes_cbc_cipher.h"
 #include "store/internal/box_file_loader.h"
+#include "store/internal/frame_reader.h"
 #include "store/internal/frame_writer.h"
 #include "store/internal/box_io_thread.h"
 #include "store/internal/key_index.h"
@@ -47,10 +48,22 @@ QStringList contents(const KeyIndex &index, const Written &written)
     return entries;
 }
 
+// The damaged spans of a load as (offset, length) pairs.
+using Spans = QList<std::pair<qint64, qint64>>;
+
+Spans spansOf(const FrameLoad &load)
+{
+    Spans spans;
+    for (const FrameSpan &span : load.damaged)
+        spans.append({span.offset, span.length});
+    return spans;
+}
+
 struct DamageCase {
     const char *name;
     std::function<QByteArray(const Written &)> damage;
-    qint64 badFrame;  // as an index into the offsets; -1 none, 3 the end of the frames
+    // The bytes that no frame passes in, from the written frames and the damaged bytes.
+    std::function<Spans(const Written &, const QByteArray &)> damaged;
     QStringList contents;
 };
 
@@ -64,61 +77,93 @@ protected:
     std::unique_ptr<TypeRegistry> registry = startupRegistry();
 };
 
-TEST_P(ReadFramesIntoTest, StopsAtTheFirstBadFrame)
+TEST_P(ReadFramesIntoTest, SkipsOnlyTheBytesOfDamagedFrames)
 {
     const Written written =
         framesOf(*registry, {Frame(1, "a"), Frame("k", 2), Frame(1, "b")});
     const QByteArray bytes = GetParam().damage(written);
     KeyIndex index;
-    const qint64 expected = GetParam().badFrame < 0 ? -1
-        : GetParam().badFrame == 3                  ? written.bytes.size()
-                                                    : written.offsets[GetParam().badFrame];
-    EXPECT_EQ(readFramesInto(bytes, index, *registry, nullptr), expected);
+    const FrameLoad load = readFramesInto(bytes, index, *registry, nullptr);
+    EXPECT_EQ(spansOf(load), GetParam().damaged(written, bytes));
+    EXPECT_EQ(load.fileLength, bytes.size());
     EXPECT_EQ(contents(index, written), GetParam().contents);
     QCoreApplication::processEvents();
+}
+
+Spans none(const Written &, const QByteArray &)
+{
+    return {};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Damage, ReadFramesIntoTest,
     ::testing::Values(
-        DamageCase{"Sound", [](const Written &w) { return w.bytes; }, -1, {"1=b#2", "k=2#1"}},
-        DamageCase{"Empty", [](const Written &) { return QByteArray(); }, -1, {}},
+        DamageCase{"Sound", [](const Written &w) { return w.bytes; }, none, {"1=b#2", "k=2#1"}},
+        DamageCase{"Empty", [](const Written &) { return QByteArray(); }, none, {}},
         DamageCase{"ThreeStrayBytes",
-                   [](const Written &w) { return w.bytes + QByteArray(3, '\x07'); }, 3,
+                   [](const Written &w) { return w.bytes + QByteArray(3, '\x07'); },
+                   [](const Written &w, const QByteArray &) {
+                       return Spans{{w.bytes.size(), 3}};
+                   },
                    {"1=b#2", "k=2#1"}},
-        DamageCase{"LastFrameCut", [](const Written &w) { return w.bytes.chopped(1); }, 2,
+        DamageCase{"LastFrameCut", [](const Written &w) { return w.bytes.chopped(1); },
+                   [](const Written &w, const QByteArray &b) {
+                       return Spans{{w.offsets[2], b.size() - w.offsets[2]}};
+                   },
                    {"1=a#0", "k=2#1"}},
+        // The frames behind a damaged one are found again.
         DamageCase{"FirstCrcWrong",
                    [](const Written &w) {
                        QByteArray bytes = w.bytes;
                        bytes[w.offsets[1] - 1] = char(bytes[w.offsets[1] - 1] ^ 1);
                        return bytes;
                    },
-                   0, {}},
+                   [](const Written &w, const QByteArray &) { return Spans{{0, w.offsets[1]}}; },
+                   {"1=b#2", "k=2#1"}},
         DamageCase{"LengthBelowEight",
                    [](const Written &w) {
                        QByteArray bytes = w.bytes;
                        bytes[w.offsets[1]] = 7;
                        return bytes;
                    },
-                   1, {"1=a#0"}}),
+                   [](const Written &w, const QByteArray &) {
+                       return Spans{{w.offsets[1], w.offsets[2] - w.offsets[1]}};
+                   },
+                   {"1=b#2"}},
+        DamageCase{"ByteInsertedIntoTheFirstFrame",
+                   [](const Written &w) {
+                       QByteArray bytes = w.bytes;
+                       bytes.insert(6, '\x55');
+                       return bytes;
+                   },
+                   [](const Written &w, const QByteArray &) {
+                       return Spans{{0, w.offsets[1] + 1}};
+                   },
+                   {"1=b#-1", "k=2#-1"}},
+        DamageCase{"TwoDamagedFrames",
+                   [](const Written &w) {
+                       QByteArray bytes = w.bytes;
+                       bytes[5] = char(bytes[5] ^ 0x40);
+                       bytes[w.offsets[2] + 5] = char(bytes[w.offsets[2] + 5] ^ 0x40);
+                       return bytes;
+                   },
+                   [](const Written &w, const QByteArray &b) {
+                       return Spans{{0, w.offsets[1]}, {w.offsets[2], b.size() - w.offsets[2]}};
+                   },
+                   {"k=2#1"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(ReadFramesIntoErrorTest, GoodCrcThatDoesNotDecodeRaisesAndKeepsEarlierFrames)
+TEST(ReadFramesIntoErrorTest, GoodCrcThatDoesNotDecodeIsSkippedLikeDamage)
 {
     auto full = historyRegistry();
-    const Written written =
-        framesOf(*full, {Frame(1, "a"), Frame(2, StoreValue::object(EntryFile{"/x", true}))});
+    const Written written = framesOf(
+        *full, {Frame(1, "a"), Frame(2, StoreValue::object(EntryFile{"/x", true})), Frame(3, "c")});
     auto bare = startupRegistry();  // no adapter for the record
     KeyIndex index;
-    try {
-        readFramesInto(written.bytes, index, *bare, nullptr);
-        ADD_FAILURE() << "the record decoded without its adapter";
-    } catch (const QuarnError &error) {
-        EXPECT_TRUE(error.message().startsWith("Cannot read, unknown typeId: 33"))
-            << error.what();
-    }
-    EXPECT_EQ(index.length(), 1);
+    const FrameLoad load = readFramesInto(written.bytes, index, *bare, nullptr);
+    EXPECT_EQ(spansOf(load), (Spans{{written.offsets[1], written.offsets[2] - written.offsets[1]}}));
+    EXPECT_EQ(contents(index, written), (QStringList{"1=a#0", "3=c#2"}));
+    QCoreApplication::processEvents();
 }
 
 TEST(ReadFramesIntoErrorTest, LoadingCountsDisplacedFramesWithoutEvents)
@@ -129,7 +174,7 @@ TEST(ReadFramesIntoErrorTest, LoadingCountsDisplacedFramesWithoutEvents)
     KeyIndex index;
     bool posted = false;
     auto subscription = index.watchChanges().listen([&](const BoxChangeEvent &) { posted = true; });
-    EXPECT_EQ(readFramesInto(written.bytes, index, *registry, nullptr), -1);
+    EXPECT_TRUE(readFramesInto(written.bytes, index, *registry, nullptr).clean());
     QCoreApplication::processEvents();
     EXPECT_FALSE(posted);
     EXPECT_EQ(index.deletedEntries(), 2);
@@ -192,7 +237,7 @@ const FrameLoadSplit kSpreadInPieces{.threads = 4,
                                      .readPieceBytes = 333};
 
 // The bytes as a box file, loaded as the box's open loads it.
-qint64 loadFile(const QByteArray &bytes, KeyIndex &index, const TypeRegistry &registry,
+FrameLoad loadFile(const QByteArray &bytes, KeyIndex &index, const TypeRegistry &registry,
                 const AesCbcCipher *cipher, FaultyFileLayer &files,
                 const FrameLoadSplit &split = kSpreadInPieces)
 {
@@ -219,11 +264,11 @@ TEST_P(SpreadLoadTest, SpreadAndSerialLoadsFillTheSameIndex)
     const Written written = framesOf(*registry, largeBox(3000, true), cipher.get());
     KeyIndex serial;
     KeyIndex spread;
-    EXPECT_EQ(readFramesInto(written.bytes, serial, *registry, cipher.get(), kSerial), -1);
-    EXPECT_EQ(readFramesInto(written.bytes, spread, *registry, cipher.get(), kSpread), -1);
+    EXPECT_TRUE(readFramesInto(written.bytes, serial, *registry, cipher.get(), kSerial).clean());
+    EXPECT_TRUE(readFramesInto(written.bytes, spread, *registry, cipher.get(), kSpread).clean());
     FaultyFileLayer files;
     KeyIndex whileReading;
-    EXPECT_EQ(loadFile(written.bytes, whileReading, *registry, cipher.get(), files), -1);
+    EXPECT_TRUE(loadFile(written.bytes, whileReading, *registry, cipher.get(), files).clean());
     EXPECT_GT(serial.length(), 1000);
     EXPECT_EQ(snapshot(spread), snapshot(serial));
     EXPECT_EQ(snapshot(whileReading), snapshot(serial));
@@ -241,9 +286,8 @@ struct LargeDamageCase {
     const char *name;
     QList<int> undecodable;
     std::function<QByteArray(const Written &)> damage;
-    // The frame at which the load stops (frames.size() for the stray bytes' offset), or -1.
-    int stopFrame;
-    bool raises;
+    // The frames that the damage hits, in file order; every other frame must be loaded.
+    QList<int> hit;
 };
 
 void PrintTo(const LargeDamageCase &c, std::ostream *out)
@@ -282,7 +326,7 @@ private:
         std::make_unique<AesCbcCipher>(QByteArrayView(testKeyBytes()));
 };
 
-TEST_P(LargeDamageTest, StopsAtTheFirstBadFrameInFileOrder)
+TEST_P(LargeDamageTest, LoadsEveryFrameThatTheDamageMissed)
 {
     constexpr int kFrames = 2500;
     QList<Frame> frames = largeBox(kFrames, false);
@@ -291,34 +335,40 @@ TEST_P(LargeDamageTest, StopsAtTheFirstBadFrameInFileOrder)
     const Written written = framesOf(*writing, frames, cipher());
     const QByteArray bytes = damageCase().damage(written);
 
-    // What the index must hold: the frames before the stop, loaded from sound bytes.
-    const int stop = damageCase().stopFrame;
-    const qsizetype soundEnd = stop < 0 ? bytes.size()
-        : stop == kFrames                ? written.bytes.size()
-                                         : written.offsets[stop];
+    // What the index must hold: every frame not hit, read at its own offset; and the spans of
+    // the hit frames (runs of neighbours joined), with bytes behind the last frame.
+    const QList<int> &hit = damageCase().hit;
     KeyIndex expected;
-    EXPECT_EQ(readFramesInto(written.bytes.left(soundEnd), expected, *reading, cipher(), kSerial),
-              -1);
+    BinaryReader reader(bytes, *reading);
+    for (int i = 0; i < kFrames; ++i) {
+        if (hit.contains(i))
+            continue;
+        reader.setOffset(written.offsets[i]);
+        std::optional<Frame> frame = readFrame(reader, cipher(), written.offsets[i]);
+        ASSERT_TRUE(frame) << i;
+        expected.insertFrame(std::make_shared<Frame>(std::move(*frame)), false);
+    }
+    Spans spans;
+    for (int i : hit) {
+        const qint64 start = written.offsets[i];
+        const qint64 end = i + 1 < kFrames ? written.offsets[i + 1] : bytes.size();
+        if (!spans.isEmpty() && spans.back().first + spans.back().second == start)
+            spans.back().second += end - start;
+        else
+            spans.append({start, end - start});
+    }
+    if (bytes.size() > written.bytes.size())
+        spans.append({written.bytes.size(), bytes.size() - written.bytes.size()});
 
     KeyIndex index;
-    qint64 result = -2;
-    try {
-        FaultyFileLayer files;
-        switch (mode()) {
-        case LoadMode::Serial: result = readFramesInto(bytes, index, *reading, cipher(), kSerial); break;
-        case LoadMode::Spread: result = readFramesInto(bytes, index, *reading, cipher(), kSpread); break;
-        case LoadMode::SpreadWhileReading:
-            result = loadFile(bytes, index, *reading, cipher(), files);
-            break;
-        }
-        EXPECT_FALSE(damageCase().raises) << "no error";
-    } catch (const QuarnError &error) {
-        EXPECT_TRUE(damageCase().raises) << error.what();
-        EXPECT_TRUE(error.message().startsWith("Cannot read, unknown typeId: 33")) << error.what();
+    FrameLoad result;
+    FaultyFileLayer files;
+    switch (mode()) {
+    case LoadMode::Serial: result = readFramesInto(bytes, index, *reading, cipher(), kSerial); break;
+    case LoadMode::Spread: result = readFramesInto(bytes, index, *reading, cipher(), kSpread); break;
+    case LoadMode::SpreadWhileReading: result = loadFile(bytes, index, *reading, cipher(), files); break;
     }
-    if (!damageCase().raises) {
-        EXPECT_EQ(result, stop < 0 ? -1 : soundEnd);
-    }
+    EXPECT_EQ(spansOf(result), spans);
     EXPECT_EQ(snapshot(index), snapshot(expected));
     EXPECT_EQ(index.deletedEntries(), expected.deletedEntries());
     QCoreApplication::processEvents();
@@ -328,23 +378,27 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, LargeDamageTest,
     ::testing::Combine(
         ::testing::Values(
-            LargeDamageCase{"Sound", {}, [](const Written &w) { return w.bytes; }, -1, false},
+            LargeDamageCase{"Sound", {}, [](const Written &w) { return w.bytes; }, {}},
             LargeDamageCase{"CrcWrongInTheMiddle", {},
-                            [](const Written &w) { return flipCrcOf(w, 1234); }, 1234, false},
+                            [](const Written &w) { return flipCrcOf(w, 1234); }, {1234}},
             LargeDamageCase{"UndecodableInTheMiddle", {1700},
-                            [](const Written &w) { return w.bytes; }, 1700, true},
-            // The first in file order wins, whichever kind it is.
-            LargeDamageCase{"CrcWrongBeforeAnUndecodableFrame", {2000},
-                            [](const Written &w) { return flipCrcOf(w, 900); }, 900, false},
-            LargeDamageCase{"UndecodableBeforeACrcWrong", {600},
-                            [](const Written &w) { return flipCrcOf(w, 2100); }, 600, true},
+                            [](const Written &w) { return w.bytes; }, {1700}},
+            LargeDamageCase{"CrcWrongAndAnUndecodableFrame", {2000},
+                            [](const Written &w) { return flipCrcOf(w, 900); }, {900, 2000}},
+            LargeDamageCase{"NeighboursDamaged", {601},
+                            [](const Written &w) {
+                                return flipCrcOf(Written{flipCrcOf(w, 600), w.offsets}, 602);
+                            },
+                            {600, 601, 602}},
+            LargeDamageCase{"FirstFrameDamaged", {},
+                            [](const Written &w) { return flipCrcOf(w, 0); }, {0}},
             LargeDamageCase{"LengthBelowEightInTheMiddle", {},
                             [](const Written &w) {
                                 QByteArray bytes = w.bytes;
                                 qToLittleEndian<quint32>(7, bytes.data() + w.offsets[1500]);
                                 return bytes;
                             },
-                            1500, false},
+                            {1500}},
             LargeDamageCase{"LengthPastTheEndInTheMiddle", {},
                             [](const Written &w) {
                                 QByteArray bytes = w.bytes;
@@ -352,12 +406,11 @@ INSTANTIATE_TEST_SUITE_P(
                                                          bytes.data() + w.offsets[800]);
                                 return bytes;
                             },
-                            800, false},
+                            {800}},
             LargeDamageCase{"LastFrameCut", {}, [](const Written &w) { return w.bytes.chopped(1); },
-                            2499, false},
+                            {2499}},
             LargeDamageCase{"ThreeStrayBytes", {},
-                            [](const Written &w) { return w.bytes + QByteArray(3, '\x07'); }, 2500,
-                            false}),
+                            [](const Written &w) { return w.bytes + QByteArray(3, '\x07'); }, {}}),
         ::testing::Bool(),
         ::testing::Values(LoadMode::Serial, LoadMode::Spread, LoadMode::SpreadWhileReading)),
     [](const auto &info) {

@@ -122,23 +122,36 @@ TEST_F(BoxFileStorageTest, TornLastFrameIsCutAndTheNextWriteStartsThere)
     EXPECT_EQ(third->get(4), StoreValue("four"));
 }
 
-TEST_F(BoxFileStorageTest, GoodFramesBehindABadOneAreDropped)
+TEST_F(BoxFileStorageTest, GoodFramesBehindABadOneStayAndTheBoxIsWrittenAgainWithoutIt)
 {
     auto box = open();
     runTask(box->put(1, "one"));
     runTask(box->put(2, "two"));
     runTask(box->put(3, "three"));
     const qint64 second = box->keyIndex().lookup(2)->value->offset;
+    const qint64 third = box->keyIndex().lookup(3)->value->offset;
     runTask(box->close());
-    QByteArray content = bytes("box.quarn");
+    const QByteArray sound = bytes("box.quarn");
+    QByteArray content = sound;
     content[second + 6] = char(content[second + 6] ^ 0x40);  // breaks the CRC of frame 2
     writeBytes("box.quarn", content);
 
     auto again = open();
-    // The good frame behind the bad one is cut from the box but kept beside it, byte for byte.
-    EXPECT_EQ(keptCutOf(warnings.warnings()), content.mid(second));
-    EXPECT_EQ(again->length(), 1);
-    EXPECT_EQ(bytes("box.quarn").size(), second);
+    // Only the damaged frame is lost; its bytes are kept beside the box.
+    EXPECT_EQ(keptCutOf(warnings.warnings()), content.mid(second, third - second));
+    EXPECT_EQ(again->length(), 2);
+    EXPECT_EQ(again->get(3), StoreValue("three"));
+    // A write queued behind the rewrite lands in the new file, behind the frames it kept.
+    runTask(again->put(4, "four"));
+    EXPECT_EQ(storageOf(*again).compactionScheduled(), false);
+    runTask(again->close());
+    EXPECT_EQ(bytes("box.quarn").left(second + (sound.size() - third)),
+              sound.left(second) + sound.mid(third));
+
+    auto reopened = open();
+    EXPECT_EQ(warnings.warnings().size(), 2);  // the file is sound again
+    EXPECT_EQ(reopened->length(), 3);
+    EXPECT_EQ(reopened->get(4), StoreValue("four"));
 }
 
 TEST_F(BoxFileStorageTest, CopyAloneIsRestoredAsTheBoxFile)
@@ -250,22 +263,57 @@ TEST_F(BoxFileStorageTest, ValueWithoutAdapterFailsTheWriteAndRollsBack)
     EXPECT_EQ(bytes("box.quarn").size(), 0);
 }
 
-TEST_F(BoxFileStorageTest, FrameThatDoesNotDecodeFailsTheOpen)
+// The key form holds integers from 0 to 2^32 - 1 and strings of up to 255 UTF-8 bytes: any
+// other key is refused before the index or the file change (it would be written as another
+// key, or as a frame that no load reads).
+TEST_F(BoxFileStorageTest, KeysOutsideTheKeyFormAreRefusedAtTheWrite)
+{
+    auto box = open();
+    const QString longest = QString(85, QChar(0x20AC));  // 255 bytes of UTF-8
+    runTask(box->putAll({{qint64(0), 1}, {qint64(0xFFFFFFFF), 2}, {longest, 3}}));
+    const QByteArray before = bytes("box.quarn");
+    const QList<std::pair<const char *, StoreKey>> refused = {
+        {"negative", qint64(-1)},
+        {"above 32 bits", qint64(0x100000000)},
+        {"256 ASCII bytes", QString(256, QLatin1Char('k'))},
+        {"256 bytes of two-byte letters", QString(128, QChar(0xE9))},
+    };
+    for (const auto &[what, key] : refused) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(failureOf(box->putAll({{qint64(5), 5}, {key, 1}})).startsWith("QuarnError: "));
+        EXPECT_EQ(box->length(), 3);
+        EXPECT_EQ(bytes("box.quarn"), before);
+    }
+    runTask(box->close());
+    auto again = open();
+    EXPECT_EQ(again->get(qint64(0xFFFFFFFF)), StoreValue(2));
+    EXPECT_EQ(again->get(longest), StoreValue(3));
+}
+
+// A frame whose CRC holds but whose value does not decode (here: a record of a type this
+// engine does not know) is damage like any other: skipped, kept aside, and the frames behind
+// it stay.
+TEST_F(BoxFileStorageTest, FrameThatDoesNotDecodeIsSkippedAndKept)
 {
     auto box = open();
     runTask(box->put(1, StoreValue::object(EntryFile{"/x", false})));
+    runTask(box->put(2, "two"));
+    const qint64 second = box->keyIndex().lookup(2)->value->offset;
     runTask(box->close());
+    const QByteArray written = bytes("box.quarn");
 
     Quarn bare(files, debug);  // without the record adapters
     bare.init(dir.path());
-    const QString error = failureOf(bare.openBox("box"));
-    EXPECT_TRUE(error.startsWith("QuarnError: Cannot read, unknown typeId: 33")) << error.toStdString();
-    EXPECT_FALSE(bare.isBoxOpen("box"));
-    EXPECT_GT(bytes("box.quarn").size(), 0);  // no recovery cut
+    auto opened = runTask(bare.openBox("box"));
+    EXPECT_EQ(keptCutOf(warnings.warnings()), written.left(second));
+    EXPECT_EQ(opened->length(), 1);
+    EXPECT_EQ(opened->get(2), StoreValue("two"));
+    runTask(opened->close());
+    EXPECT_EQ(bytes("box.quarn"), written.mid(second));
 }
 
 // The lock record is flushed while the box file decodes; the open still waits for the flush,
-// and a failed flush fails it (before a frame's own error) without cutting the file.
+// and a failed flush fails it (before any recovery) without cutting the file.
 TEST_F(BoxFileStorageTest, OpenFailsWithTheLockFlushEvenWhenAFrameDoesNotDecode)
 {
     auto box = open();

@@ -4,6 +4,7 @@
 // whose completion the writer reported before it died; nothing it holds may be garbage.
 
 #include "history_workload.h"
+#include "kept_copy_support.h"
 #include "sweep.h"
 
 #include "store/box.h"
@@ -133,8 +134,7 @@ protected:
         restores += warnings.removeOne("Restoring compacted file.");
         if (recovered) {
             // The cut bytes are kept beside the box, named in a warning of their own.
-            const qsizetype kept = warnings.indexOf(
-                QRegularExpression("^Kept the cut bytes of the box in \".*\\.kept-.*\\.bin\"\\.$"));
+            const qsizetype kept = warnings.indexOf(keptLine());
             EXPECT_NE(kept, -1) << warnings.join('\n').toStdString();
             if (kept != -1)
                 warnings.removeAt(kept);

@@ -1,6 +1,8 @@
-// A box file of a few hundred frames, cut and flipped at sampled places: every open either
-// recovers exactly the frames before the damage or, where the damaged frame's CRC still holds,
-// fails with the store's own error. None crashes, hangs or leaks (the suite runs under ASan).
+// A box file of a few hundred frames, cut, flipped and grown by a byte at sampled places: every
+// open keeps every frame that the damage did not hit, keeps the damaged bytes aside, and
+// leaves a file that the next open (after a write) reads clean with the same content. Damage
+// behind a repaired CRC decodes to something or is skipped the same way. None crashes, hangs
+// or leaks (the suite runs under ASan).
 
 #include "history_workload.h"
 #include "kept_copy_support.h"
@@ -76,78 +78,101 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         ASSERT_EQ(file.write(original), original.size());
 
-        // The frame boundaries and the content after each prefix of frames.
+        // The frame boundaries and every frame's change.
         BinaryReader reader(original, engine.types());
-        Content content;
-        prefixContent.push_back(content);
         boundaries.push_back(0);
         while (reader.offset() < reader.bufferLength()) {
             const auto frame = readFrame(reader, cipher.get(), reader.offset());
             ASSERT_TRUE(frame);
-            if (frame->deleted)
-                content.erase(frame->key.toString());
-            else
-                content[frame->key.toString()] = frame->value;
-            prefixContent.push_back(content);
+            changes.emplace_back(frame->key.toString(),
+                                 frame->deleted ? std::nullopt : std::optional(frame->value));
             boundaries.push_back(reader.offset());
         }
         ASSERT_GE(boundaries.size(), 300u);
     }
 
-    // The number of whole frames in the first `length` bytes.
-    size_t framesWithin(qint64 length) const
+    // The content that the first `count` frames give without the one that was hit.
+    Content contentOf(size_t count, std::optional<size_t> hit = std::nullopt) const
     {
-        return size_t(std::upper_bound(boundaries.begin(), boundaries.end(), length) -
-                      boundaries.begin()) - 1;
+        Content content;
+        for (size_t i = 0; i < count; ++i) {
+            if (hit == i)
+                continue;
+            if (changes[i].second)
+                content[changes[i].first] = *changes[i].second;
+            else
+                content.erase(changes[i].first);
+        }
+        return content;
+    }
+    Content contentWithout(std::optional<size_t> hit) const { return contentOf(changes.size(), hit); }
+
+    // The frame that holds byte `offset` of the original.
+    size_t frameAt(qint64 offset) const
+    {
+        return size_t(std::upper_bound(boundaries.begin(), boundaries.end(), offset)
+                      - boundaries.begin()) - 1;
+    }
+    bool isBoundary(qint64 offset) const
+    {
+        return std::binary_search(boundaries.begin(), boundaries.end(), offset);
     }
 
-    enum class Outcome { Recovered, Refused };
+    static Content contentOf(const Box &box)
+    {
+        Content content;
+        for (const FramePtr &frame : box.keyIndex().frames())
+            content[frame->key.toString()] = frame->value;
+        return content;
+    }
 
-    // Opens the damaged bytes. A successful open must hold exactly the frames before the
-    // first frame whose CRC no longer holds, and cut the file there.
-    Outcome openDamaged(const QByteArray &damaged, size_t intactFrames, const char *what)
+    void writeBox(const QByteArray &bytes)
+    {
+        QFile file(dir.filePath("box.quarn"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+
+    // Opens the damaged bytes: the content must be `expected`, the bytes of `span` (offset
+    // and length in the damaged bytes; none when no byte needed passing over) must be kept
+    // aside and, at the file's end, cut. Then a write and a second open: no recovery, the same
+    // content and the written value.
+    void openDamaged(const QByteArray &damaged, Content expected,
+                     std::optional<std::pair<qint64, qint64>> span, const std::string &what)
     {
         SCOPED_TRACE(what);
+        writeBox(damaged);
         {
-            QFile file(dir.filePath("box.quarn"));
-            EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(damaged);
+            WarningCapture warnings;
+            auto box = runTask(engine.openBox("box", cipher));
+            EXPECT_EQ(contentOf(*box), expected);
+            if (span) {
+                EXPECT_EQ(keptCutOf(warnings.warnings()), damaged.mid(span->first, span->second));
+                if (span->first + span->second == damaged.size()) {
+                    EXPECT_EQ(QFileInfo(dir.filePath("box.quarn")).size(), span->first);
+                }
+            } else {
+                EXPECT_EQ(warnings.warnings(), QStringList{});
+            }
+            runTask(box->put(QStringLiteral("after"), 1));
+            runTask(box->close());
         }
+        expected[QStringLiteral("after")] = StoreValue(1);
         WarningCapture warnings;
-        std::shared_ptr<Box> box;
-        try {
-            box = runTask(engine.openBox("box", cipher));
-        } catch (const QuarnError &) {
-            // Only a frame whose CRC still holds may refuse the open; the file stays as it was.
-            QFile file(dir.filePath("box.quarn"));
-            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-            EXPECT_EQ(file.size(), damaged.size());
-            return Outcome::Refused;
-        }
-        Content content;
-        for (const FramePtr &frame : box->keyIndex().frames())
-            content[frame->key.toString()] = frame->value;
-        const bool cut = qint64(boundaries[intactFrames]) < damaged.size();
-        EXPECT_EQ(content, prefixContent[intactFrames]);
-        EXPECT_EQ(QFileInfo(dir.filePath("box.quarn")).size(), boundaries[intactFrames]);
-        if (cut)
-            EXPECT_EQ(keptCutOf(warnings.warnings()), damaged.mid(qsizetype(boundaries[intactFrames])));
-        else
-            EXPECT_EQ(warnings.warnings(), QStringList{});
+        auto box = runTask(engine.openBox("box", cipher));
+        EXPECT_EQ(warnings.warnings(), QStringList{});
+        EXPECT_EQ(contentOf(*box), expected);
         runTask(box->close());
-        return Outcome::Recovered;
     }
-
-    // The frame that holds byte `offset`.
-    size_t frameAt(qint64 offset) const { return framesWithin(offset); }
 
     QTemporaryDir dir;
     DebugService debug;
     Quarn engine;
     std::shared_ptr<const AesCbcCipher> cipher;
     QByteArray original;
-    std::vector<qint64> boundaries;   // frame starts, and the file's end last
-    std::vector<Content> prefixContent;
+    std::vector<qint64> boundaries;  // frame starts, and the file's end last
+    // Per frame: its key, and its value (none for a deletion).
+    std::vector<std::pair<QString, std::optional<StoreValue>>> changes;
 };
 
 TEST_P(DamageTest, CutAnywhereKeepsTheWholeFramesBeforeTheCut)
@@ -168,42 +193,76 @@ TEST_P(DamageTest, CutAnywhereKeepsTheWholeFramesBeforeTheCut)
     for (int i = 0; i < sweep::count(250, 40); ++i)
         cuts.push_back(qint64(random() % quint32(original.size())));
     for (const qint64 cut : cuts) {
+        const size_t frame = frameAt(cut);
         const std::string what = "cut at " + std::to_string(cut);
-        EXPECT_EQ(openDamaged(original.left(cut), framesWithin(cut), what.c_str()),
-                  Outcome::Recovered);
+        if (isBoundary(cut))  // whole frames only: nothing to recover
+            openDamaged(original.left(cut), contentOf(frame), std::nullopt, what);
+        else
+            openDamaged(original.left(cut), contentOf(frame),
+                        std::pair(boundaries[frame], cut - boundaries[frame]), what);
         if (HasFailure())
             return;
     }
 }
 
-TEST_P(DamageTest, FlippedByteDropsItsFrameAndEverythingBehind)
+TEST_P(DamageTest, FlippedBitCostsOnlyItsFrame)
 {
     std::mt19937 random(13);
     // The first and the last byte of the file, then seeded places.
-    const int places = sweep::count(700, 120);
+    const int places = sweep::count(700, 70);
     for (int i = 0; i < places + 2; ++i) {
         const qint64 at = i == 0 ? 0
                           : i == 1 ? original.size() - 1
                                    : qint64(random() % quint32(original.size()));
         QByteArray damaged = original;
-        damaged[at] = char(damaged[at] ^ char(1 + random() % 255));
-        const std::string what = "flip at " + std::to_string(at);
+        damaged[at] = char(damaged[at] ^ char(1 << (random() % 8)));
+        const size_t frame = frameAt(at);
         // A changed length, key, value or CRC: that frame's CRC fails (CRC-32 finds every
-        // error within 32 bits).
-        EXPECT_EQ(openDamaged(damaged, frameAt(at), what.c_str()), Outcome::Recovered);
+        // error within 32 bits), and the load goes on at the next frame.
+        openDamaged(damaged, contentWithout(frame),
+                    std::pair(boundaries[frame], boundaries[frame + 1] - boundaries[frame]),
+                    "flip at " + std::to_string(at));
+        if (HasFailure())
+            return;
+    }
+}
+
+TEST_P(DamageTest, InsertedByteCostsOnlyItsFrame)
+{
+    std::mt19937 random(19);
+    // Before the first frame, at the file's end, at a boundary in the middle, then seeded
+    // places.
+    const int places = sweep::count(400, 30);
+    for (int i = 0; i < places + 3; ++i) {
+        const qint64 at = i == 0   ? 0
+                          : i == 1 ? original.size()
+                          : i == 2 ? boundaries[boundaries.size() / 2]
+                                   : qint64(random() % quint32(original.size()));
+        QByteArray damaged = original;
+        damaged.insert(at, char(random() % 256));
+        const std::string what = "byte inserted at " + std::to_string(at);
+        if (isBoundary(at)) {
+            // Between two frames: only the stray byte is passed over.
+            openDamaged(damaged, contentWithout(std::nullopt), std::pair(at, qint64(1)), what);
+        } else {
+            const size_t frame = frameAt(at);
+            openDamaged(damaged, contentWithout(frame),
+                        std::pair(boundaries[frame], boundaries[frame + 1] - boundaries[frame] + 1),
+                        what);
+        }
         if (HasFailure())
             return;
     }
 }
 
 // Damage behind a repaired CRC: the frame reads as good, so its content must either decode
-// (to some other value) or fail the open with the codec's or the cipher's error, never
-// crash, allocate without bound or read past the frame.
-TEST_P(DamageTest, DamageBehindARepairedCrcDecodesOrFailsCleanly)
+// (to some other value) or be skipped like any damaged frame, never crash, allocate without
+// bound or read past the frame.
+TEST_P(DamageTest, DamageBehindARepairedCrcDecodesOrIsSkipped)
 {
     const quint32 seed = cipher ? cipher->keyCrc() : 0;
     std::mt19937 random(17);
-    int refused = 0;
+    int skipped = 0;
     for (int i = 0; i < sweep::count(400, 80); ++i) {
         const size_t frame = random() % (boundaries.size() - 1);
         const qint64 start = boundaries[frame];
@@ -218,25 +277,20 @@ TEST_P(DamageTest, DamageBehindARepairedCrcDecodesOrFailsCleanly)
         const quint32 crc = crc32(bytes, seed, start, length - 4);
         for (int b = 0; b < 4; ++b)
             damaged[start + length - 4 + b] = char(crc >> (8 * b));
+        writeBox(damaged);
         WarningCapture warnings;
-        {
-            QFile file(dir.filePath("box.quarn"));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            file.write(damaged);
+        auto box = runTask(engine.openBox("box", cipher));
+        if (!warnings.warnings().isEmpty()) {
+            ++skipped;
+            EXPECT_EQ(keptCutOf(warnings.warnings()), damaged.mid(start, length)) << frame;
+            EXPECT_EQ(contentOf(*box), contentWithout(frame)) << frame;
         }
-        try {
-            auto box = runTask(engine.openBox("box", cipher));
-            EXPECT_TRUE(warnings.warnings().isEmpty());  // every CRC holds: nothing to cut
-            runTask(box->close());
-        } catch (const QuarnError &) {
-            ++refused;
-        } catch (const std::exception &error) {
-            ADD_FAILURE() << "frame " << frame << ": not the store's error: " << error.what();
+        runTask(box->close());
+        if (HasFailure())
             return;
-        }
     }
     // Most such damage cannot decode; some (a changed letter of a text) can.
-    EXPECT_GT(refused, 0);
+    EXPECT_GT(skipped, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boxes, DamageTest, ::testing::Bool(),

@@ -8,19 +8,26 @@
 
 namespace quarn::test {
 
-// The bytes of the copy that one recovery kept beside its box, read from the file that its
-// warnings name; none unless the warnings are exactly those of one cut: "Recovering corrupted
-// box." and the line that names the copy.
+// The line that names the copy of one recovery: the damaged spans, then the copy's path.
+inline const QRegularExpression &keptLine()
+{
+    static const QRegularExpression named(QStringLiteral(
+        "^Kept the damaged bytes of the box \\(((\\d+ bytes at \\d+)(, \\d+ bytes at \\d+)*)\\) in "
+        "\"(.*\\.kept-\\d{8}-\\d{6}(-\\d+)?\\.bin)\"\\.$"));
+    return named;
+}
+
+// The bytes of the copy that one recovery kept beside its box (its damaged spans back to
+// back), read from the file that its warnings name; none unless the warnings are exactly
+// those of one recovery: "Recovering corrupted box." and the line that names the copy.
 inline std::optional<QByteArray> keptCutOf(const QStringList &warnings)
 {
-    static const QRegularExpression named(
-        QStringLiteral("^Kept the cut bytes of the box in \"(.*\\.kept-\\d{8}-\\d{6}(-\\d+)?\\.bin)\"\\.$"));
     if (warnings.size() != 2 || warnings[0] != QLatin1String("Recovering corrupted box."))
         return std::nullopt;
-    const QRegularExpressionMatch match = named.match(warnings[1]);
+    const QRegularExpressionMatch match = keptLine().match(warnings[1]);
     if (!match.hasMatch())
         return std::nullopt;
-    QFile file(match.captured(1));
+    QFile file(match.captured(4));
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
