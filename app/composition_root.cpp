@@ -109,6 +109,24 @@ QCoro::Task<void> followDesktopBrightness(SystemAppearance &appearance, RootApp 
     onBrightnessChanged();
 }
 
+// Shows the text in the message bar once the window is shown (at once when it is): a start
+// at logon keeps the window hidden, and the bar hides by itself after a few seconds.
+void tellWhenShown(QQuickWindow &window, ScreenContext &context, QString text)
+{
+    if (window.isVisible()) {
+        context.showErrorMessage(text);
+        return;
+    }
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(&window, &QWindow::visibleChanged, &window,
+                             [once, &context, text](bool visible) {
+                                 if (!visible)
+                                     return;
+                                 QObject::disconnect(*once);
+                                 context.showErrorMessage(text);
+                             });
+}
+
 }  // namespace
 
 CompositionRoot::CompositionRoot() = default;
@@ -452,6 +470,11 @@ void CompositionRoot::runRootApp()
     };
     root->start(showAtStart, std::move(ports));
     // The window exists once start() returns; its first frame comes later.
+    if (const std::optional<QString> &failure = m_persistence->storeFailure())
+        tellWhenShown(*root->window(), root->rootContext(),
+                      QStringLiteral("The history could not be opened, so this run keeps it in "
+                                     "memory only: ")
+                          + *failure);
     m_windowBackdrop = createWindowBackdrop(*root->window());
     dockRootWindow(*root->window());
 

@@ -1,11 +1,15 @@
 #include "history_box_store.h"
 
 #include "core/storage/history_adapters.h"
+#include "core/support/logging.h"
 #include "store/box.h"
 #include "store/quarn_error.h"
 
 #include <QHash>
 #include <QSet>
+
+#include <algorithm>
+#include <functional>
 
 namespace ostrel {
 
@@ -15,12 +19,18 @@ const QString orderKey = QStringLiteral("__order__");
 const QString nextIdKey = QStringLiteral("__next_id__");
 const QString schemaVersionKey = QStringLiteral("__schema_version__");
 
-// "__order__" as ids; none when absent or not a list. An element that is not an integer
-// means the box is damaged beyond what a skipped entry can mend.
-QList<qint64> orderOf(const quarn::StoreValue &value)
+const Logger &log()
+{
+    return Logger::named(QStringLiteral("PersistenceService"));
+}
+
+// "__order__" as ids: none when it is absent; an error when it is not a list of ids.
+std::optional<QList<qint64>> orderOf(const quarn::StoreValue &value)
 {
     using Kind = quarn::StoreValue::Kind;
     switch (value.kind()) {
+    case Kind::Null:
+        return std::nullopt;
     case Kind::IntList:
         return value.intList();
     case Kind::List: {
@@ -28,14 +38,15 @@ QList<qint64> orderOf(const quarn::StoreValue &value)
         ids.reserve(value.list().size());
         for (const quarn::StoreValue &element : value.list()) {
             if (element.kind() != Kind::Int)
-                throw quarn::QuarnError(QStringLiteral("The history order holds ")
-                                        + element.describeKind() + QStringLiteral(", not an id."));
+                throw quarn::QuarnError(QStringLiteral("it holds ") + element.describeKind()
+                                        + QStringLiteral(", not an id"));
             ids << element.intValue();
         }
         return ids;
     }
     default:
-        return {};
+        throw quarn::QuarnError(QStringLiteral("it is ") + value.describeKind()
+                                + QStringLiteral(", not a list of ids"));
     }
 }
 
@@ -43,19 +54,60 @@ QList<qint64> orderOf(const quarn::StoreValue &value)
 
 QList<qint64> HistoryBoxStore::readOrder() const
 {
-    return orderOf(m_box->get(orderKey));
+    try {
+        return orderOf(m_box->get(orderKey)).value_or(QList<qint64>{});
+    } catch (const quarn::QuarnError &) {
+        return {};
+    }
 }
 
-QList<ClipboardEntry> HistoryBoxStore::loadEntries() const
+QList<ClipboardEntry> HistoryBoxStore::loadEntries(int depth)
 {
-    QList<ClipboardEntry> entries;
-    const QList<qint64> order = readOrder();
-    entries.reserve(order.size());
-    for (const qint64 id : order) {
-        const quarn::StoreValue value = m_box->get(id);
-        if (const ClipboardEntry *entry = value.as<ClipboardEntry>())
-            entries << *entry;
+    std::optional<QList<qint64>> order;
+    bool unreadable = false;
+    try {
+        order = orderOf(m_box->get(orderKey));
+    } catch (const quarn::QuarnError &error) {
+        unreadable = true;
+        log().warning(QStringLiteral("The history order cannot be read (") + error.message()
+                      + QStringLiteral("); rebuilding it from the entries, newest first."));
     }
+
+    // The entries the order leaves out that are put back: every entry when there is no order
+    // to go by, else those stored behind the order with ids above all of its ids.
+    QList<qint64> named = order.value_or(QList<qint64>{});
+    const qint64 highestNamed =
+        named.isEmpty() ? std::numeric_limits<qint64>::min() : *std::max_element(named.cbegin(), named.cend());
+    const std::optional<qint64> orderAt = order ? m_box->fileOffsetOf(orderKey) : std::nullopt;
+    const QSet<qint64> inOrder(named.cbegin(), named.cend());
+    QList<qint64> unnamed;
+    for (const quarn::StoreKey &key : m_box->keys()) {
+        if (!key.isInt() || inOrder.contains(key.intKey()))
+            continue;
+        const std::optional<qint64> at = m_box->fileOffsetOf(key);
+        if (!order || (key.intKey() > highestNamed && at && orderAt && *at > *orderAt))
+            unnamed << key.intKey();
+    }
+    std::sort(unnamed.begin(), unnamed.end(), std::greater<>());
+
+    QList<ClipboardEntry> entries;
+    QList<qint64> ids;
+    entries.reserve(std::min<qsizetype>(depth, unnamed.size() + named.size()));
+    for (const QList<qint64> *part : {&unnamed, &named}) {
+        for (const qint64 id : *part) {
+            if (entries.size() >= depth)
+                break;
+            const quarn::StoreValue value = m_box->get(id);
+            if (const ClipboardEntry *entry = value.as<ClipboardEntry>()) {
+                entries << *entry;
+                ids << id;
+            }
+        }
+    }
+    if (!unnamed.isEmpty() && !unreadable && order)
+        log().info(QStringLiteral("Put back %1 entries that the history order did not name yet")
+                       .arg(unnamed.size()));
+    m_loadedIds = std::move(ids);
     return entries;
 }
 
@@ -94,13 +146,14 @@ QCoro::Task<void> HistoryBoxStore::writeChanges(QList<qint64> deleted,
     }
     if (!m_straysRemoved) {
         m_straysRemoved = true;
-        // Without a readable order nothing can be told to be a stray; all stays.
+        // What the history holds: the order given, else what the load gave, else the stored
+        // order. Without any of them nothing can be told to be a stray; all stays.
         std::optional<QList<qint64>> named = order;
-        const quarn::StoreValue stored = m_box->get(orderKey);
-        if (!named && (stored.kind() == quarn::StoreValue::Kind::IntList
-                       || stored.kind() == quarn::StoreValue::Kind::List)) {
+        if (!named)
+            named = m_loadedIds;
+        if (!named) {
             try {
-                named = orderOf(stored);
+                named = orderOf(m_box->get(orderKey));
             } catch (const quarn::QuarnError &) {
             }
         }

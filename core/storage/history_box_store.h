@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -23,18 +24,25 @@ public:
 
     quarn::Box &box() const { return *m_box; }
 
-    // The entries named by "__order__", in that order; ids without an entry are skipped.
-    // Fails when "__order__" holds an element that is not an integer.
-    QList<ClipboardEntry> loadEntries() const;
-    // "__order__" as ids, or none when absent or not a list.
+    // The history as the box holds it, newest first, at most `depth` entries (the oldest go):
+    // the entries named by "__order__", in that order (ids without an entry are skipped),
+    // after the entries that it leaves out by the rule at writeChanges. An order that cannot
+    // be read (not a list of ids) is rebuilt from every entry, newest id first, with one
+    // warning. What it gives is what the first save keeps.
+    QList<ClipboardEntry> loadEntries(int depth = std::numeric_limits<int>::max());
+    // "__order__" as ids; empty when absent or unreadable.
     QList<qint64> readOrder() const;
     // Writes so that every prefix of the frames written is a consistent history: one write of
     // the changed entries (after the id counter when it grew), the order and the schema version
     // (then the id counter when it was reset), then one write of the deletions. An entry that
-    // the order does not name is never shown, so an interrupted save loses nothing that was
-    // saved before.
-    // The first save of a store also deletes entries that no order names (left by such an
-    // interruption).
+    // the order does not name is never lost by an interrupted save:
+    // - an entry stored behind the order's frame in the file whose id is above every id of
+    //   the order is a capture whose order was never written (the write was cut off between
+    //   the two frames, or the order's frame was damaged): the next load puts it back as the
+    //   newest, in id order;
+    // - any other entry the order does not name was removed (the order that left it out was
+    //   written before its deletion, as above), and stays removed.
+    // The first save of a store deletes those others, and the ones the load trimmed to depth.
     QCoro::Task<void> writeChanges(QList<qint64> deleted, std::optional<QList<qint64>> order,
                                    bool resetNextId, QList<ClipboardEntry> changed);
     // Writes these entries and their order, deleting the ids of the stored order not among them.
@@ -66,6 +74,7 @@ private:
     std::optional<qint64> m_lastId;
     std::optional<qint64> m_writtenLastId;  // what the box's counter holds, when known
     bool m_straysRemoved = false;
+    std::optional<QList<qint64>> m_loadedIds;  // of the last load, in its order
     int m_resetsAhead = 0;  // restarts done by resetNextId whose save is still to be written
 };
 

@@ -1,5 +1,6 @@
 #include "persistence_service.h"
 
+#include "core/history/add_entry.h"
 #include "core/storage/history_adapters.h"
 #include "core/storage/history_box_store.h"
 #include "core/storage/history_encryption_key_store.h"
@@ -226,7 +227,10 @@ PersistenceService::~PersistenceService() = default;
 
 QList<ClipboardEntry> PersistenceService::loadHistory() const
 {
-    return m_historyBox ? m_historyBox->loadEntries() : m_memoryEntries;
+    if (!m_historyBox)
+        return m_memoryEntries;
+    const qint64 depth = SettingsAccess(*m_settings).readOrDefault<&SettingsState::historyDepth>();
+    return m_historyBox->loadEntries(effectiveHistoryDepth(depth));
 }
 
 // The changes waiting for one write, and the callers waiting for it.
@@ -596,6 +600,7 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
     std::optional<QString> storeDirectory;
     bool storeReady = false;
     bool waitsForKeyring = false;
+    std::optional<QString> storeFailure;
     try {
         storeDirectory = storeDirectoryIn(supportFolderPath());
         createFolder(*storeDirectory);
@@ -614,14 +619,18 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
                 co_await moveFallbackEntries(engine, *historyBox);
         }
     } catch (...) {
+        storeFailure = currentExceptionText();
         log().warning(QStringLiteral(
                           "Quarn history store initialization failed, keeping in-memory history for now: ")
-                      + currentExceptionText());
+                      + *storeFailure);
         historyBox.reset();
     }
-    co_return std::make_unique<PersistenceService>(std::move(settings), imagesDirectory,
-                                                   std::move(historyBox), storeDirectory,
-                                                   storeReady, &engine, &keys, waitsForKeyring);
+    auto service = std::make_unique<PersistenceService>(std::move(settings), imagesDirectory,
+                                                        std::move(historyBox), storeDirectory,
+                                                        storeReady, &engine, &keys, waitsForKeyring);
+    if (storeFailure)
+        service->setStoreFailure(*storeFailure);
+    co_return service;
 }
 
 }  // namespace ostrel

@@ -101,6 +101,10 @@ public:
     // that entry since it opened; any other id as it is.
     qint64 currentEntryId(qint64 id) const;
 
+    // Why the history store could not be opened at start (the history is then kept in memory),
+    // for the window to show; none when it opened.
+    const std::optional<QString> &storeFailure() const { return m_storeFailure; }
+    void setStoreFailure(QString text) { m_storeFailure = std::move(text); }
     // The logged text of the last reset's failure; none after a reset that opened its box.
     const std::optional<QString> &lastResetFailure() const { return m_lastResetFailure; }
     // Compacts the box; a failure is logged, never thrown.
@@ -130,6 +134,7 @@ private:
     qint64 m_memoryLastId = 0;
     quarn::Quarn *m_engine;
     std::optional<QString> m_lastResetFailure;
+    std::optional<QString> m_storeFailure;
     HistoryEncryptionKeyStore *m_keys;
     bool m_waitsForKeyring = false;
     bool m_openingWaitingHistory = false;

@@ -1,6 +1,7 @@
 #include "store/testing/file_layer_faults.h"
 
 #include <QMutexLocker>
+#include <QtEndian>
 
 #include <algorithm>
 #include <csignal>
@@ -47,7 +48,14 @@ public:
     void write(const char *data, qint64 size) override
     {
         m_layer.check(FileOp::Write, path(), [&](qint64 tornBytes) {
-            m_inner->write(data, std::min(tornBytes, size));
+            qint64 through = tornBytes;
+            if (tornBytes < 0) {
+                // Whole frames: each starts with its length, little-endian.
+                through = 0;
+                for (qint64 frames = -tornBytes; frames > 0 && size - through >= 4; --frames)
+                    through += qFromLittleEndian<quint32>(data + through);
+            }
+            m_inner->write(data, std::clamp<qint64>(through, 0, size));
         });
         m_inner->write(data, size);
     }
@@ -136,7 +144,7 @@ void FaultyFileLayer::check(FileOp op, const QString &path,
             throw FileSystemError(opName(op), path, QStringLiteral("Injected failure"));
         if (--it->countdown == 0) {
             if (it->kill) {
-                if (beforeKill && it->tornBytes > 0)
+                if (beforeKill && it->tornBytes != 0)
                     beforeKill(it->tornBytes);
 #ifdef SIGKILL
                 std::raise(SIGKILL);

@@ -28,7 +28,9 @@ public:
     // The process kills itself with SIGKILL at the nth next call of op whose path ends with
     // pathSuffix: a crash at an exact point of the work, whatever the machine's speed. The call
     // does not reach the file, except that a write lets its first tornBytes bytes through
-    // first (a write torn by the crash). For child processes of crash tests (POSIX only).
+    // first (a write torn by the crash); a negative tornBytes, -k, lets the first k whole
+    // frames of the write through (a box's write is a run of frames). For child processes of
+    // crash tests (POSIX only).
     void killAt(FileOp op, int nth, const QString &pathSuffix = {}, qint64 tornBytes = 0);
     void clearFaults();
     // How many calls of op this layer has seen (failed ones included), optionally only those
@@ -58,7 +60,7 @@ private:
         int countdown;  // 0 for a fault that fires on every matching call
         QString pathSuffix;
         bool kill = false;  // raise SIGKILL instead of the failure
-        qint64 tornBytes = 0;  // of a killed write, the bytes that reach the file
+        qint64 tornBytes = 0;  // of a killed write, the bytes (or -frames) that reach the file
     };
 
     FileLayer &m_inner;

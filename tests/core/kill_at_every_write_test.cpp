@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <ostream>
 
 namespace ostrel {
@@ -58,11 +60,15 @@ struct Outcome {
     QByteArray errors;
 };
 
-Outcome runChild(const QString &folder, bool encrypted, const char *step, int killAt = 0)
+// With tornFrames, the killed write lets that many whole frames reach the file first.
+Outcome runChild(const QString &folder, bool encrypted, const char *step, int killAt = 0,
+                 int tornFrames = 0)
 {
     QStringList arguments{folder, encrypted ? "encrypted" : "plain", step};
     if (killAt > 0)
         arguments << QString::number(killAt);
+    if (killAt > 0 && tornFrames > 0)
+        arguments << QString::number(tornFrames);
     QProcess child;
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QStringLiteral(HISTORY_KILL_CHILD), arguments);
@@ -91,8 +97,10 @@ void copyFolder(const QString &from, const QString &to)
     }
 }
 
-// The history as the next start reads it, through an engine of its own.
-QList<ClipboardEntry> readHistory(const QString &folder, bool encrypted)
+// The history as the next start reads it, through an engine of its own; `inspect`, when
+// given, sees the box before it is closed.
+QList<ClipboardEntry> readHistory(const QString &folder, bool encrypted,
+                                  const std::function<void(HistoryBoxStore &)> &inspect = {})
 {
     quarn::DebugService debug;
     quarn::Quarn engine(quarn::FileLayer::platform(), debug);
@@ -104,7 +112,10 @@ QList<ClipboardEntry> readHistory(const QString &folder, bool encrypted)
     std::shared_ptr<quarn::Box> box = runTask(
         engine.openBox(encrypted ? QStringLiteral("history_enc") : QStringLiteral("history_plain"),
                        cipher));
-    const QList<ClipboardEntry> entries = HistoryBoxStore(box).loadEntries();
+    HistoryBoxStore store(box);
+    const QList<ClipboardEntry> entries = store.loadEntries();
+    if (inspect)
+        inspect(store);
     runTask(box->close());
     return entries;
 }
@@ -213,6 +224,53 @@ TEST_P(KillAtEveryWriteTest, EverySavedEntrySurvivesAKillAtAnyWrite)
     }
     EXPECT_GT(writes, 0) << "the operation never got through";
     RecordProperty("writes", writes);
+}
+
+// A capture's write holds the id counter, the entry, the order and the schema version, in
+// this order. Killed after each whole frame of it, at every write of the capture: once its
+// entry is in the box, the next start shows it as the newest, with or without its order.
+TEST_P(KillAtEveryWriteTest, ACaptureWhoseOrderWasCutOffIsShownAfterTheRestart)
+{
+    if (operationCase().operation != Operation::NewCapture)
+        GTEST_SKIP() << "only a capture writes an entry that its order names";
+    bool orderless = false;  // a run left the entry without the order that names it
+    for (int n = 1; n <= 10; ++n) {
+        bool killed = false;
+        for (int frames = 1; frames <= 3; ++frames) {
+            SCOPED_TRACE(::testing::Message() << "killed at write " << n << " after " << frames
+                                              << " frames");
+            const QString run = scratch.filePath(QStringLiteral("torn%1-%2").arg(n).arg(frames));
+            copyFolder(setupFolder(), run);
+            const Outcome outcome = runChild(run, encrypted(), operationCase().step, n, frames);
+            ASSERT_TRUE(outcome.killed || outcome.errors.isEmpty()) << outcome.errors.toStdString();
+            killed = outcome.killed;
+            std::optional<qint64> storedId;
+            bool named = false;
+            const QList<ClipboardEntry> after =
+                readHistory(run, encrypted(), [&](HistoryBoxStore &store) {
+                    for (const quarn::StoreKey &key : store.box().keys()) {
+                        const ClipboardEntry *entry = key.isInt()
+                            ? store.box().get(key).as<ClipboardEntry>() : nullptr;
+                        if (entry && entry->text == killtest::newText)
+                            storedId = entry->id;
+                    }
+                    named = storedId && store.readOrder().contains(*storedId);
+                });
+            checkAfterKill(after);
+            if (storedId) {
+                orderless = orderless || !named;
+                ASSERT_FALSE(after.isEmpty());
+                EXPECT_EQ(after.first().id, *storedId) << "the stored capture is not shown first";
+                EXPECT_EQ(after.size(), before.size() + 1);
+            }
+            QDir(run).removeRecursively();
+            if (HasFailure() || !killed)
+                break;
+        }
+        if (HasFailure() || !killed)
+            break;
+    }
+    EXPECT_TRUE(orderless) << "no kill left the capture without its order";
 }
 
 INSTANTIATE_TEST_SUITE_P(

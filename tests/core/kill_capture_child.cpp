@@ -2,7 +2,8 @@
 // notifier, addToHistory, the history notifier, the persistence service, the box) over a fake
 // clipboard, in the support folder it is given, on a file layer that kills the process at its
 // nth write to a box file.
-//   history_kill_child <folder> plain|encrypted <step> [<n>]
+//   history_kill_child <folder> plain|encrypted <step> [<n> [<frames>]]
+// With <frames>, the killed write lets its first <frames> whole frames reach the file.
 // Steps: "setup" (three captures), "setup10" (depth 10 and ten captures), "new", "recopy" (the
 // oldest entry's text copied again), "trim" (a capture at depth 10 with ten entries),
 // "favorite" (toggles the middle entry), "delete" (the middle entry), "clear" (the history).
@@ -62,8 +63,9 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    if (argc < 4 || argc > 5) {
-        std::fprintf(stderr, "usage: history_kill_child <folder> plain|encrypted <step> [<n>]\n");
+    if (argc < 4 || argc > 6) {
+        std::fprintf(stderr,
+                     "usage: history_kill_child <folder> plain|encrypted <step> [<n> [<frames>]]\n");
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
@@ -71,8 +73,9 @@ int main(int argc, char **argv)
     setSupportFolderOverride(folder);
 
     quarn::FaultyFileLayer files;
-    if (argc == 5)
-        files.killAt(quarn::FileOp::Write, QByteArray(argv[4]).toInt(), QStringLiteral(".quarn"));
+    if (argc >= 5)
+        files.killAt(quarn::FileOp::Write, QByteArray(argv[4]).toInt(), QStringLiteral(".quarn"),
+                     argc == 6 ? -QByteArray(argv[5]).toInt() : 0);
     quarn::DebugService debug;
     quarn::Quarn engine(files, debug);
     test::FakeSecureStorage storage;

@@ -2,6 +2,7 @@
 #include "core/storage/history_encryption_key_store.h"
 #include "core/storage/persistence_service.h"
 #include "core/storage/settings_store.h"
+#include "core/storage/settings_store_access.h"
 #include "core/storage/support_folder.h"
 #include "store/box.h"
 #include "store/debug_service.h"
@@ -138,13 +139,96 @@ TEST_F(PersistenceStoreTest, AnOrderedIdWithoutAnEntryIsSkippedButKept)
     EXPECT_EQ(p.historyBox()->readOrder(), (QList<qint64>{9, 3}));
 }
 
-TEST_F(PersistenceStoreTest, AnOrderElementThatIsNotAnIdFailsTheLoad)
+// An order that is not a list of ids does not stop the start: the history is rebuilt from
+// every entry, newest id first, with one warning, and the next save writes a sound order.
+TEST_F(PersistenceStoreTest, AnUnreadableOrderIsRebuiltFromTheEntries)
 {
-    PersistenceService &p = start();
-    runTask(box().put(QStringLiteral("__order__"),
-                      quarn::StoreValue(quarn::StoreList{quarn::StoreValue(qint64(1)),
-                                                         quarn::StoreValue(QStringLiteral("x"))})));
-    EXPECT_ANY_THROW(p.loadHistory());
+    const QList<std::pair<const char *, quarn::StoreValue>> unreadable = {
+        {"a text among the ids",
+         quarn::StoreValue(quarn::StoreList{quarn::StoreValue(qint64(1)),
+                                            quarn::StoreValue(QStringLiteral("x"))})},
+        {"a text", quarn::StoreValue(QStringLiteral("3,2,1"))},
+        {"a real", quarn::StoreValue(2.5)},
+    };
+    for (const auto &[what, order] : unreadable) {
+        SCOPED_TRACE(what);
+        PersistenceService &p = start();
+        const QList<ClipboardEntry> saved{textEntry(3, "c"), textEntry(2, "b"), textEntry(1, "a")};
+        runTask(p.saveHistory(true, saved, {.changed = saved}));
+        runTask(box().put(QStringLiteral("__order__"), order));
+        start();
+        logs.clear();
+        const QList<ClipboardEntry> loaded = service->loadHistory();
+        EXPECT_EQ(loaded, saved);
+        const QList<LogRecord> &records = logs.records();
+        ASSERT_EQ(records.size(), 1);
+        EXPECT_EQ(records[0].loggerName, QStringLiteral("PersistenceService"));
+        EXPECT_EQ(records[0].level, LogLevel::Warning);
+        runTask(service->saveHistory(false, loaded));
+        EXPECT_EQ(service->historyBox()->readOrder(), QList<qint64>{});  // no order given
+        start();
+        EXPECT_EQ(service->loadHistory(), saved);
+        runTask(service->saveHistory(true, saved));
+        EXPECT_EQ(service->historyBox()->readOrder(), (QList<qint64>{3, 2, 1}));
+        closeRun();
+        QDir(storePath(QString())).removeRecursively();
+    }
+}
+
+// Entries the order does not name: those stored behind the order with ids above all of its
+// ids are captures whose order was never written and come back as the newest, within the
+// depth; the others were removed and go with the first save.
+TEST_F(PersistenceStoreTest, EntriesOutsideTheOrderComeBackOnlyWhenNewerThanIt)
+{
+    struct Case {
+        const char *what;
+        QList<qint64> ordered;       // saved with their order, newest first
+        QList<qint64> behind;        // written after the order, not named by it
+        QList<qint64> before;        // written before the order, not named by it
+        qint64 depth;
+        QList<qint64> history;       // what the next start shows
+    };
+    const QList<Case> cases = {
+        {"a capture whose order was lost", {3, 2, 1}, {4}, {}, 200, {4, 3, 2, 1}},
+        {"two, newest first", {2, 1}, {3, 5}, {}, 200, {5, 3, 2, 1}},
+        {"below the order's ids", {5, 4}, {3}, {}, 200, {5, 4}},
+        {"a deleted newest entry", {2, 1}, {}, {9}, 200, {2, 1}},
+        {"trimmed to the depth", QList<qint64>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {11, 12}, {}, 10,
+         {12, 11, 10, 9, 8, 7, 6, 5, 4, 3}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PersistenceService &p = start();
+        runTask(saveStored(p.settings(), QStringLiteral("history_depth"), c.depth));
+        for (const qint64 id : c.before)
+            runTask(box().put(id, quarn::StoreValue::object(textEntry(id, "before"))));
+        QList<ClipboardEntry> saved;
+        for (const qint64 id : c.ordered)
+            saved << textEntry(id, QString::number(id));
+        runTask(p.saveHistory(true, saved, {.changed = saved}));
+        for (const qint64 id : c.behind)
+            runTask(box().put(id, quarn::StoreValue::object(textEntry(id, "behind"))));
+
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run == 0 ? "first start" : "after the first save");
+            start();
+            const QList<ClipboardEntry> loaded = service->loadHistory();
+            QList<qint64> ids;
+            for (const ClipboardEntry &e : loaded)
+                ids << e.id;
+            EXPECT_EQ(ids, c.history);
+            // The first save keeps exactly what was shown (here: without a new order).
+            runTask(service->saveHistory(false, loaded));
+            QList<qint64> stored;
+            for (const quarn::StoreKey &key : box().keys())
+                if (key.isInt())
+                    stored << key.intKey();
+            std::sort(stored.begin(), stored.end(), std::greater<>());
+            EXPECT_EQ(stored, c.history);
+        }
+        closeRun();
+        QDir(storePath(QString())).removeRecursively();
+    }
 }
 
 TEST_F(PersistenceStoreTest, ReplaceAllEntriesDeletesTheIdsOfTheStoredOrderNotAmongThem)
@@ -158,18 +242,6 @@ TEST_F(PersistenceStoreTest, ReplaceAllEntriesDeletesTheIdsOfTheStoredOrderNotAm
     EXPECT_FALSE(box().containsKey(qint64(1)));
     EXPECT_FALSE(box().containsKey(qint64(2)));
     EXPECT_TRUE(box().containsKey(qint64(7)));
-}
-
-TEST_F(PersistenceStoreTest, AnEntryOutsideEveryOrderGoesWithTheFirstSave)
-{
-    PersistenceService &p = start();
-    const ClipboardEntry outside = textEntry(50, "outside the order");
-    runTask(box().put(qint64(50), quarn::StoreValue::object(outside)));
-    EXPECT_TRUE(p.loadHistory().isEmpty());
-    const QList<ClipboardEntry> before{textEntry(2, "b"), textEntry(1, "a")};
-    runTask(p.saveHistory(true, before, {.changed = before}));
-    EXPECT_FALSE(box().containsKey(qint64(50)));
-    EXPECT_EQ(p.loadHistory(), before);
 }
 
 TEST_F(PersistenceStoreTest, TheHistorySurvivesARestartEncryptedAndUnreadableInTheFile)
@@ -425,6 +497,8 @@ TEST_F(PersistenceStoreTest, AStoreThatCannotOpenKeepsTheHistoryInMemory)
     blocker.close();
     PersistenceService &p = start();
     EXPECT_EQ(p.historyBox(), nullptr);
+    ASSERT_TRUE(p.storeFailure());  // for the window's message bar
+    EXPECT_FALSE(p.storeFailure()->isEmpty());
     const QStringList warnings = logs.messages(QStringLiteral("PersistenceService"));
     ASSERT_EQ(warnings.size(), 1);
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral(
