@@ -1,6 +1,7 @@
 // The load of a whole box file: its bytes read into a key index, as opening a box does. First
-// byte as in fuzz_read_frame. Damage must stop the load at a frame offset inside the file, or
-// fail with the store's own error.
+// byte as in fuzz_read_frame. Damage must leave damaged spans inside the file, in order and
+// apart, however the bytes are broken (the load goes on behind each), and never raise more
+// than the store's own error.
 
 #include "fuzz_support.h"
 

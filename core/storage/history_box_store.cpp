@@ -73,37 +73,55 @@ QList<ClipboardEntry> HistoryBoxStore::loadEntries(int depth)
                       + QStringLiteral("); rebuilding it from the entries, newest first."));
     }
 
-    // The entries the order leaves out that are put back: every entry when there is no order
-    // to go by, else those stored behind the order with ids above all of its ids.
-    QList<qint64> named = order.value_or(QList<qint64>{});
-    const qint64 highestNamed =
-        named.isEmpty() ? std::numeric_limits<qint64>::min() : *std::max_element(named.cbegin(), named.cend());
-    const std::optional<qint64> orderAt = order ? m_box->fileOffsetOf(orderKey) : std::nullopt;
-    const QSet<qint64> inOrder(named.cbegin(), named.cend());
-    QList<qint64> unnamed;
-    for (const quarn::StoreKey &key : m_box->keys()) {
-        if (!key.isInt() || inOrder.contains(key.intKey()))
-            continue;
-        const std::optional<qint64> at = m_box->fileOffsetOf(key);
-        if (!order || (key.intKey() > highestNamed && at && orderAt && *at > *orderAt))
-            unnamed << key.intKey();
+    const QList<qint64> named = order.value_or(QList<qint64>{});
+    QList<ClipboardEntry> ordered;
+    ordered.reserve(named.size());
+    for (const qint64 id : named) {
+        const quarn::StoreValue value = m_box->get(id);
+        if (const ClipboardEntry *entry = value.as<ClipboardEntry>())
+            ordered << *entry;
     }
-    std::sort(unnamed.begin(), unnamed.end(), std::greater<>());
+
+    // The entries the order leaves out that are put back: every entry when there is no order
+    // to go by, else those stored behind the order with ids above all of its ids. A box whose
+    // every key is a named entry or one of our three values has none (the usual case: no
+    // walk over the keys).
+    int ownValues = 0;
+    for (const QString &key : {orderKey, nextIdKey, schemaVersionKey})
+        ownValues += m_box->containsKey(key) ? 1 : 0;
+    QList<qint64> unnamed;
+    if (m_box->length() != ordered.size() + ownValues) {
+        const qint64 highestNamed = named.isEmpty()
+                                        ? std::numeric_limits<qint64>::min()
+                                        : *std::max_element(named.cbegin(), named.cend());
+        const std::optional<qint64> orderAt = order ? m_box->fileOffsetOf(orderKey) : std::nullopt;
+        const QSet<qint64> inOrder(named.cbegin(), named.cend());
+        for (const quarn::StoreKey &key : m_box->keys()) {
+            if (!key.isInt() || inOrder.contains(key.intKey()))
+                continue;
+            const std::optional<qint64> at = m_box->fileOffsetOf(key);
+            if (!order || (key.intKey() > highestNamed && at && orderAt && *at > *orderAt))
+                unnamed << key.intKey();
+        }
+        std::sort(unnamed.begin(), unnamed.end(), std::greater<>());
+    }
 
     QList<ClipboardEntry> entries;
-    QList<qint64> ids;
-    entries.reserve(std::min<qsizetype>(depth, unnamed.size() + named.size()));
-    for (const QList<qint64> *part : {&unnamed, &named}) {
-        for (const qint64 id : *part) {
-            if (entries.size() >= depth)
-                break;
-            const quarn::StoreValue value = m_box->get(id);
-            if (const ClipboardEntry *entry = value.as<ClipboardEntry>()) {
-                entries << *entry;
-                ids << id;
-            }
-        }
+    entries.reserve(std::min<qsizetype>(depth, unnamed.size() + ordered.size()));
+    for (const qint64 id : std::as_const(unnamed)) {
+        const quarn::StoreValue value = m_box->get(id);
+        if (const ClipboardEntry *entry = value.as<ClipboardEntry>(); entry && entries.size() < depth)
+            entries << *entry;
     }
+    for (const ClipboardEntry &entry : std::as_const(ordered)) {
+        if (entries.size() >= depth)
+            break;
+        entries << entry;
+    }
+    QList<qint64> ids;
+    ids.reserve(entries.size());
+    for (const ClipboardEntry &entry : std::as_const(entries))
+        ids << entry.id;
     if (!unnamed.isEmpty() && !unreadable && order)
         log().info(QStringLiteral("Put back %1 entries that the history order did not name yet")
                        .arg(unnamed.size()));
@@ -215,9 +233,23 @@ QCoro::Task<void> HistoryBoxStore::replaceAllEntries(QList<ClipboardEntry> entri
     co_await writeChanges(std::move(deleted), std::move(order), empty, std::move(entries));
 }
 
+qint64 HistoryBoxStore::highestStoredId() const
+{
+    qint64 highest = 0;
+    for (const quarn::StoreKey &key : m_box->keys())
+        if (key.isInt())
+            highest = std::max(highest, key.intKey());
+    return highest;
+}
+
 QCoro::Task<qint64> HistoryBoxStore::takeNextId()
 {
-    const qint64 next = m_lastId.value_or(storedNextId()) + 1;
+    // The first id of a run is also above every stored entry: a counter that fell behind (its
+    // frame was damaged and an older value was read) would hand out an id that an entry holds,
+    // and the new entry would replace it.
+    if (!m_lastId)
+        m_lastId = std::max(storedNextId(), highestStoredId());
+    const qint64 next = *m_lastId + 1;
     m_lastId = next;
     co_return next;
 }

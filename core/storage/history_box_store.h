@@ -66,6 +66,7 @@ public:
 
 private:
     qint64 storedNextId() const;
+    qint64 highestStoredId() const;
     QList<qint64> strayIds(const QList<qint64> &order, const QList<ClipboardEntry> &changed) const;
 
     std::shared_ptr<quarn::Box> m_box;

@@ -123,23 +123,22 @@ TEST_F(HistoryBurstTest, RepeatsOfOneTextAfterFailedReadsAreOneEntry)
     EXPECT_EQ(persistence->loadHistory().first().text, QStringLiteral("the same text"));
 }
 
-TEST_F(HistoryBurstTest, AnEntryInNoOrderIsIgnoredAndRemovedByTheNextSave)
+TEST_F(HistoryBurstTest, ACaptureWhoseOrderWasNotWrittenIsShownAndKept)
 {
     const ClipboardEntry kept = test::textEntry(1, QStringLiteral("kept"));
     runTask(persistence->saveHistory(true, {kept}, {.changed = {kept}}));
     runTask(persistence->historyBox()->setNextId(2));
     // What a save killed after its entries and before its order leaves behind.
-    const ClipboardEntry stray = test::textEntry(2, QStringLiteral("stray"));
-    runTask(persistence->historyBox()->box().put(qint64(2), quarn::StoreValue::object(stray)));
+    const ClipboardEntry capture = test::textEntry(2, QStringLiteral("capture"));
+    runTask(persistence->historyBox()->box().put(qint64(2), quarn::StoreValue::object(capture)));
 
     start();
-    EXPECT_EQ(persistence->loadHistory(), QList<ClipboardEntry>{kept});
-    EXPECT_EQ(history().state(), QList<ClipboardEntry>{kept});
-    ASSERT_TRUE(persistence->historyBox()->box().containsKey(qint64(2)));
+    EXPECT_EQ(persistence->loadHistory(), (QList<ClipboardEntry>{capture, kept}));
+    EXPECT_EQ(history().state(), (QList<ClipboardEntry>{capture, kept}));
     const qint64 id = runTask(addToHistory(addServices(), ClipboardState{.text = QStringLiteral("new")}, std::nullopt)).value();
-    EXPECT_GT(id, 2) << "the stray's id is not handed out again";
-    EXPECT_FALSE(persistence->historyBox()->box().containsKey(qint64(2)));
-    EXPECT_EQ(test::idsOf(persistence->loadHistory()), (QList<qint64>{id, 1}));
+    EXPECT_GT(id, 2) << "the capture's id is not handed out again";
+    EXPECT_TRUE(persistence->historyBox()->box().containsKey(qint64(2)));
+    EXPECT_EQ(test::idsOf(persistence->loadHistory()), (QList<qint64>{id, 2, 1}));
 }
 
 }  // namespace
