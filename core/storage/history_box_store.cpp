@@ -106,15 +106,21 @@ QList<ClipboardEntry> HistoryBoxStore::loadEntries(int depth)
         std::sort(unnamed.begin(), unnamed.end(), std::greater<>());
     }
 
+    // The entries put back push the oldest out as their captures would have, down to the
+    // depth; a history longer than the depth (the depth was lowered) is not cut by the load.
+    // Without an order, nothing is known of the depth the history had: every entry stays.
     QList<ClipboardEntry> entries;
-    entries.reserve(std::min<qsizetype>(depth, unnamed.size() + ordered.size()));
+    const qsizetype most = order ? std::max<qsizetype>(depth, ordered.size())
+                                 : std::numeric_limits<qsizetype>::max();
+    entries.reserve(std::min(most, unnamed.size() + ordered.size()));
     for (const qint64 id : std::as_const(unnamed)) {
         const quarn::StoreValue value = m_box->get(id);
-        if (const ClipboardEntry *entry = value.as<ClipboardEntry>(); entry && entries.size() < depth)
+        if (const ClipboardEntry *entry = value.as<ClipboardEntry>();
+            entry && (!order || entries.size() < depth))
             entries << *entry;
     }
     for (const ClipboardEntry &entry : std::as_const(ordered)) {
-        if (entries.size() >= depth)
+        if (entries.size() >= most)
             break;
         entries << entry;
     }

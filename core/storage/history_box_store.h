@@ -24,9 +24,10 @@ public:
 
     quarn::Box &box() const { return *m_box; }
 
-    // The history as the box holds it, newest first, at most `depth` entries (the oldest go):
-    // the entries named by "__order__", in that order (ids without an entry are skipped),
-    // after the entries that it leaves out by the rule at writeChanges. An order that cannot
+    // The history as the box holds it, newest first: the entries named by "__order__", in that
+    // order (ids without an entry are skipped), after the entries that it leaves out by the
+    // rule at writeChanges; those push the oldest out down to `depth` entries (a longer
+    // history stays as long as it is). An order that cannot
     // be read (not a list of ids) is rebuilt from every entry, newest id first, with one
     // warning. What it gives is what the first save keeps.
     QList<ClipboardEntry> loadEntries(int depth = std::numeric_limits<int>::max());

@@ -195,6 +195,11 @@ TEST_F(PersistenceStoreTest, EntriesOutsideTheOrderComeBackOnlyWhenNewerThanIt)
         {"a deleted newest entry", {2, 1}, {}, {9}, 200, {2, 1}},
         {"trimmed to the depth", QList<qint64>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {11, 12}, {}, 10,
          {12, 11, 10, 9, 8, 7, 6, 5, 4, 3}},
+        // A history longer than the depth (the depth was lowered) is not cut by a start.
+        {"longer than the depth", QList<qint64>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}, {}, {}, 10,
+         {12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1}},
+        {"longer than the depth, with a capture", QList<qint64>{12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1},
+         {13}, {}, 10, {13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
