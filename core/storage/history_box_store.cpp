@@ -172,9 +172,12 @@ QCoro::Task<void> HistoryBoxStore::writeChanges(QList<qint64> deleted,
         m_straysRemoved = true;
         // What the history holds: the order given, else what the load gave, else the stored
         // order. Without any of them nothing can be told to be a stray; all stays.
+        // The first save also writes the order of what the load showed when the stored one
+        // said otherwise (entries put back, or an order rebuilt), so that the next start shows
+        // the same.
+        if (!order && m_loadedIds && *m_loadedIds != readOrder())
+            order = m_loadedIds;
         std::optional<QList<qint64>> named = order;
-        if (!named)
-            named = m_loadedIds;
         if (!named) {
             try {
                 named = orderOf(m_box->get(orderKey));

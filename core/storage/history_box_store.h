@@ -43,7 +43,8 @@ public:
     //   newest, in id order;
     // - any other entry the order does not name was removed (the order that left it out was
     //   written before its deletion, as above), and stays removed.
-    // The first save of a store deletes those others, and the ones the load trimmed to depth.
+    // The first save of a store deletes those others and the ones the load trimmed to depth,
+    // and writes the order of what the load showed when that differs from the stored one.
     QCoro::Task<void> writeChanges(QList<qint64> deleted, std::optional<QList<qint64>> order,
                                    bool resetNextId, QList<ClipboardEntry> changed);
     // Writes these entries and their order, deleting the ids of the stored order not among them.

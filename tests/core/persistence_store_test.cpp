@@ -164,12 +164,11 @@ TEST_F(PersistenceStoreTest, AnUnreadableOrderIsRebuiltFromTheEntries)
         ASSERT_EQ(records.size(), 1);
         EXPECT_EQ(records[0].loggerName, QStringLiteral("PersistenceService"));
         EXPECT_EQ(records[0].level, LogLevel::Warning);
+        // The first save writes the rebuilt order, even when it was given none.
         runTask(service->saveHistory(false, loaded));
-        EXPECT_EQ(service->historyBox()->readOrder(), QList<qint64>{});  // no order given
+        EXPECT_EQ(service->historyBox()->readOrder(), (QList<qint64>{3, 2, 1}));
         start();
         EXPECT_EQ(service->loadHistory(), saved);
-        runTask(service->saveHistory(true, saved));
-        EXPECT_EQ(service->historyBox()->readOrder(), (QList<qint64>{3, 2, 1}));
         closeRun();
         QDir(storePath(QString())).removeRecursively();
     }
@@ -222,7 +221,8 @@ TEST_F(PersistenceStoreTest, EntriesOutsideTheOrderComeBackOnlyWhenNewerThanIt)
             for (const ClipboardEntry &e : loaded)
                 ids << e.id;
             EXPECT_EQ(ids, c.history);
-            // The first save keeps exactly what was shown (here: without a new order).
+            // The first save keeps exactly what was shown (here: given no order), and so does
+            // the start after it.
             runTask(service->saveHistory(false, loaded));
             QList<qint64> stored;
             for (const quarn::StoreKey &key : box().keys())
