@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 #include "app/composition_root.h"
+#include "core/support/heap_release.h"
 #include "desktop/platform/process_privacy.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ int main(int argc, char *argv[])
     }
     // Before any file or thread exists: files private to the user, no core dumps.
     ostrel::makeProcessPrivate();
+    ostrel::configureHeap();
     ostrel::registerPlatformPlugins();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));

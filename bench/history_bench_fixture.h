@@ -13,6 +13,7 @@
 #include "core/storage/history_box_store.h"
 #include "core/storage/history_encryption_key_store.h"
 #include "core/storage/persistence_service.h"
+#include "core/storage/settings_store_access.h"
 #include "core/storage/support_folder.h"
 #include "store/box.h"
 #include "store/debug_service.h"
@@ -25,8 +26,12 @@
 #include <QFile>
 #include <QEventLoop>
 #include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -219,5 +224,87 @@ public:
     std::unique_ptr<Container> container;
     bool opened = false;
 };
+
+inline constexpr int kibHistorySize = 10000;
+inline constexpr int kibTextLength = 1024;
+
+// Mixed-case words of 1,024 characters, as copied prose would be: Latin, or Cyrillic (two
+// bytes of UTF-8 each).
+inline QList<ClipboardEntry> kibHistory(bool cyrillic)
+{
+    const char16_t capital = cyrillic ? u'\u0410' : u'A';
+    const char16_t small = cyrillic ? u'\u0430' : u'a';
+    QRandomGenerator random(11);
+    QList<ClipboardEntry> history;
+    history.reserve(kibHistorySize);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int id = kibHistorySize; id >= 1; --id) {
+        QString text;
+        text.reserve(kibTextLength + 16);
+        while (text.size() < kibTextLength) {
+            const int length = 2 + int(random.bounded(9));
+            for (int c = 0; c < length; ++c)
+                text += QChar(char16_t((c == 0 && random.bounded(4) == 0 ? capital : small)
+                                       + random.bounded(26)));
+            text += QLatin1Char(' ');
+        }
+        text.truncate(kibTextLength);
+        history.append(ClipboardEntry{.id = id,
+                                      .text = text,
+                                      .hash = qint64(random.generate64()),
+                                      .appName = QStringLiteral("Editor"),
+                                      .timestamp = now.addSecs(-id)});
+    }
+    return history;
+}
+
+// A support folder with the full history written by this process, then closed.
+class WrittenHistory {
+public:
+    WrittenHistory(bool encrypted, bool cyrillic)
+    {
+        setSupportFolderOverride(folder.path());
+        FolderSecrets secrets(folder.path() + QStringLiteral("/bench-secrets"));
+        HistoryEncryptionKeyStore keys(secrets);
+        quarn::DebugService debug;
+        quarn::Quarn engine(quarn::FileLayer::platform(), debug);
+        std::unique_ptr<PersistenceService> persistence = run(initPersistence(engine, keys));
+        if (persistence->historyBox() && !encrypted) {
+            run(saveStored(persistence->settings(), QStringLiteral("history_encryption"), false));
+            run(persistence->resetHistoryStore(false));
+        }
+        if (persistence->historyBox()) {
+            const QList<ClipboardEntry> full = kibHistory(cyrillic);
+            run(persistence->saveHistory(true, full, {.changed = full}));
+            run(persistence->historyBox()->setNextId(kibHistorySize));
+            run(persistence->historyBox()->box().close());
+            written = true;
+        }
+        setSupportFolderOverride(std::nullopt);
+    }
+
+    QTemporaryDir folder;
+    bool written = false;
+};
+
+// Runs a benchmark's child process to its end and gives the figures of its one output line
+// ("name=<n> ..."), by name; none, with its error output in `error`, when it failed.
+inline std::map<QString, double> childFigures(const QString &program, const QStringList &arguments,
+                                              QString *error)
+{
+    QProcess child;
+    child.start(program, arguments);
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit
+        || child.exitCode() != 0) {
+        *error = QString::fromLocal8Bit(child.readAllStandardError());
+        return {};
+    }
+    std::map<QString, double> figures;
+    static const QRegularExpression pair(QStringLiteral("(\\w+)=(\\d+)"));
+    const QString line = QString::fromLocal8Bit(child.readAllStandardOutput());
+    for (const QRegularExpressionMatch &m : pair.globalMatch(line))
+        figures[m.captured(1)] = m.captured(2).toDouble();
+    return figures;
+}
 
 }  // namespace ostrel::bench

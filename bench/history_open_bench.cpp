@@ -4,11 +4,6 @@
 // new process per iteration pays the fresh heap that a loop inside one process hides.
 #include "history_bench_fixture.h"
 
-#include "core/storage/settings_store_access.h"
-
-#include <QProcess>
-#include <QRandomGenerator>
-#include <QRegularExpression>
 
 #include <benchmark/benchmark.h>
 
@@ -21,67 +16,7 @@ namespace {
 using namespace ostrel;
 using namespace ostrel::bench;
 
-constexpr int historySize = 10000;
-constexpr int textLength = 1024;
-
-// Mixed-case words of 1,024 characters, as copied prose would be: Latin, or Cyrillic (two
-// bytes of UTF-8 each).
-QList<ClipboardEntry> kibHistory(bool cyrillic)
-{
-    const char16_t capital = cyrillic ? u'\u0410' : u'A';
-    const char16_t small = cyrillic ? u'\u0430' : u'a';
-    QRandomGenerator random(11);
-    QList<ClipboardEntry> history;
-    history.reserve(historySize);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    for (int id = historySize; id >= 1; --id) {
-        QString text;
-        text.reserve(textLength + 16);
-        while (text.size() < textLength) {
-            const int length = 2 + int(random.bounded(9));
-            for (int c = 0; c < length; ++c)
-                text += QChar(char16_t((c == 0 && random.bounded(4) == 0 ? capital : small)
-                                       + random.bounded(26)));
-            text += QLatin1Char(' ');
-        }
-        text.truncate(textLength);
-        history.append(ClipboardEntry{.id = id,
-                                      .text = text,
-                                      .hash = qint64(random.generate64()),
-                                      .appName = QStringLiteral("Editor"),
-                                      .timestamp = now.addSecs(-id)});
-    }
-    return history;
-}
-
-// A support folder with the full history written by this process, then closed.
-class WrittenHistory {
-public:
-    WrittenHistory(bool encrypted, bool cyrillic)
-    {
-        setSupportFolderOverride(folder.path());
-        FolderSecrets secrets(folder.path() + QStringLiteral("/bench-secrets"));
-        HistoryEncryptionKeyStore keys(secrets);
-        quarn::DebugService debug;
-        quarn::Quarn engine(quarn::FileLayer::platform(), debug);
-        std::unique_ptr<PersistenceService> persistence = run(initPersistence(engine, keys));
-        if (persistence->historyBox() && !encrypted) {
-            run(saveStored(persistence->settings(), QStringLiteral("history_encryption"), false));
-            run(persistence->resetHistoryStore(false));
-        }
-        if (persistence->historyBox()) {
-            const QList<ClipboardEntry> full = kibHistory(cyrillic);
-            run(persistence->saveHistory(true, full, {.changed = full}));
-            run(persistence->historyBox()->setNextId(historySize));
-            run(persistence->historyBox()->box().close());
-            written = true;
-        }
-        setSupportFolderOverride(std::nullopt);
-    }
-
-    QTemporaryDir folder;
-    bool written = false;
-};
+constexpr int historySize = kibHistorySize;
 
 // The figures of the child's one line, by name.
 std::map<QString, double> childRun(const QString &folder, QString *error)
@@ -91,19 +26,7 @@ std::map<QString, double> childRun(const QString &folder, QString *error)
     QString program = qEnvironmentVariable("OSTREL_HISTORY_OPEN_CHILD");
     if (program.isEmpty())
         program = QStringLiteral(OSTREL_HISTORY_OPEN_CHILD);
-    QProcess child;
-    child.start(program, {folder});
-    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit
-        || child.exitCode() != 0) {
-        *error = QString::fromLocal8Bit(child.readAllStandardError());
-        return {};
-    }
-    std::map<QString, double> figures;
-    static const QRegularExpression pair(QStringLiteral("(\\w+)=(\\d+)"));
-    const QString line = QString::fromLocal8Bit(child.readAllStandardOutput());
-    for (const QRegularExpressionMatch &m : pair.globalMatch(line))
-        figures[m.captured(1)] = m.captured(2).toDouble();
-    return figures;
+    return childFigures(program, {folder}, error);
 }
 
 void BM_HistoryOpenFreshProcess(benchmark::State &state)

@@ -5,6 +5,7 @@
 #include "core/storage/history_box_store.h"
 #include "core/storage/history_encryption_key_store.h"
 #include "core/state/async.h"
+#include "core/support/heap_release.h"
 #include "core/support/logging.h"
 #include "core/storage/settings_store.h"
 #include "core/storage/settings_store_access.h"
@@ -375,6 +376,8 @@ QCoro::Task<void> PersistenceService::writePendingSaves()
         settleSave(save, save->writeError);
     }
     m_saving = false;
+    // The lists of a burst's saves (and of the callers they woke) are freed by now.
+    HeapRelease::afterBurst();
 }
 
 QCoro::Task<qint64> PersistenceService::nextEntryId()

@@ -1,0 +1,161 @@
+// The child of the burst memory benchmark: one fresh process that opens the history of the
+// support folder given on its command line (10,000 entries of 1 KiB), with the filtered history
+// and the source apps that the window follows, lets the start settle, then takes a burst of
+// copies of 1 KiB each, 20 ms apart, and prints on one line:
+//   copies=<n> entries=<n> rss_before=<bytes> rss_last=<bytes> rss_settled=<bytes>
+//   gui_cpu_ns=<n> saved_ms=<n>
+// rss_last is the resident memory when the last copy's save is written, rss_settled 5 s later;
+// gui_cpu_ns the CPU time of this (the interface) thread over the burst, saved_ms the time from
+// the last copy until its save was written.
+// "--seed-plain <support folder>" only writes such a history, unencrypted, for the program.
+// "--keep-heap" leaves the heap as glibc's defaults would (no return of freed memory after a
+// burst), for a side-by-side run of the same binary.
+#include "history_bench_fixture.h"
+
+#include "core/clipboard/clipboard_notifier.h"
+#include "core/history/filter_notifier.h"
+#include "core/history/history_notifier.h"
+#include "core/support/heap_release.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+
+namespace {
+
+qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0;
+    long long resident = 0;
+    statm >> size >> resident;
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+qint64 threadCpuNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+void waitFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+}  // namespace
+
+// Writes a plain history of 10,000 entries of 1 KiB into the support folder, with encryption
+// off: the program itself, started over that folder, then opens it without a key.
+int seedPlain(const QString &folder)
+{
+    using namespace ostrel;
+    setSupportFolderOverride(folder);
+    bench::MemorySecrets secrets;
+    HistoryEncryptionKeyStore keys(secrets);
+    quarn::DebugService debug;
+    quarn::Quarn engine(quarn::FileLayer::platform(), debug);
+    std::unique_ptr<PersistenceService> persistence = bench::run(initPersistence(engine, keys));
+    bench::run(saveStored(persistence->settings(), QStringLiteral("history_encryption"), false));
+    bench::run(saveStored(persistence->settings(), QStringLiteral("history_depth"), qint64(10000)));
+    bench::run(persistence->resetHistoryStore(false));
+    if (!persistence->historyBox())
+        return 1;
+    const QList<ClipboardEntry> full = bench::kibHistory(false);
+    bench::run(persistence->saveHistory(true, full, {.changed = full}));
+    bench::run(persistence->historyBox()->setNextId(bench::kibHistorySize));
+    bench::run(persistence->historyBox()->box().close());
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--seed-plain") == 0) {
+        QCoreApplication app(argc, argv);
+        return seedPlain(QString::fromLocal8Bit(argv[2]));
+    }
+    const bool keepHeap = argc == 3 && std::strcmp(argv[2], "--keep-heap") == 0;
+    if (!keepHeap)
+        ostrel::configureHeap();
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: history_burst_child <support folder> [--keep-heap]\n");
+        return 2;
+    }
+    using namespace ostrel;
+    HeapRelease::setEnabled(!keepHeap);
+    constexpr int copies = 200;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    setSupportFolderOverride(folder);
+    bench::FolderSecrets secrets(folder + QStringLiteral("/bench-secrets"));
+    HistoryEncryptionKeyStore keys(secrets);
+    quarn::DebugService debug;
+    quarn::Quarn engine(quarn::FileLayer::platform(), debug);
+    std::unique_ptr<PersistenceService> persistence = bench::run(initPersistence(engine, keys));
+    if (!persistence->historyBox()) {
+        std::fprintf(stderr, "the history box did not open\n");
+        return 1;
+    }
+    bench::TextClipboard clipboard;
+    bench::NamingHost host;
+    bench::MountedRoot root;
+    Container container;
+    container.supply(persistenceProvider, persistence.get());
+    container.supply(clipboardAccessProvider, static_cast<ClipboardAccess *>(&clipboard));
+    container.supply(hostChannelProvider, static_cast<HostChannel *>(&host));
+    container.supply(rootContextProvider, static_cast<ScreenContext *>(&root));
+    bench::run(container.read(settingsProvider).set<&SettingsState::historyDepth>(10000));
+    ClipboardNotifier &notifier = container.read(clipboardProvider);
+    QObject::connect(&clipboard, &ClipboardAccess::changed, &notifier,
+                     &ClipboardNotifier::onClipboardChanged);
+    HistoryNotifier &history = container.read(historyProvider);
+    container.read(filteredHistoryProvider);
+    container.read(sourceAppsProvider);
+    // The start's background work (the search texts) ends, and what it freed is given back.
+    waitFor(3000);
+    HeapRelease::releaseNow();
+    const qint64 rssBefore = residentBytes();
+
+    const QString filler = QString(1000, QLatin1Char('x'));
+    const QString last = QStringLiteral("Burst copy %1 ").arg(copies) + filler;
+    const qint64 cpuBefore = threadCpuNanoseconds();
+    int n = 0;
+    QElapsedTimer sinceLast;
+    QTimer copier;
+    copier.setInterval(20);
+    QObject::connect(&copier, &QTimer::timeout, [&] {
+        clipboard.copy(QStringLiteral("Burst copy %1 ").arg(++n) + filler);
+        if (n == copies) {
+            copier.stop();
+            sinceLast.start();
+        }
+    });
+    QEventLoop loop;
+    QObject::connect(&history, &NotifierBase::stateChanged, [&] {
+        if (n == copies && !history.state().isEmpty() && history.state().first().text == last)
+            loop.quit();
+    });
+    copier.start();
+    loop.exec();
+    const qint64 savedMs = sinceLast.elapsed();
+    const qint64 cpu = threadCpuNanoseconds() - cpuBefore;
+    const qint64 rssLast = residentBytes();
+    waitFor(5000);
+    const qint64 rssSettled = residentBytes();
+    std::printf("copies=%d entries=%lld rss_before=%lld rss_last=%lld rss_settled=%lld "
+                "gui_cpu_ns=%lld saved_ms=%lld\n",
+                copies, (long long)history.state().size(), (long long)rssBefore,
+                (long long)rssLast, (long long)rssSettled, (long long)cpu, (long long)savedMs);
+    std::fflush(stdout);
+    _exit(0);
+}
