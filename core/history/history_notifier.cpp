@@ -129,10 +129,12 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
         added = current[i].copyWith({.id = action.id,
                                      .html = std::optional<std::optional<QString>>(action.html),
                                      .timestamp = action.timestamp});
+        // One copy of the list, element by element: a slice (mid) would be a second one.
         next.reserve(current.size());
         next.append(added);
-        next.append(current.mid(0, i));
-        next.append(current.mid(i + 1));
+        for (qsizetype k = 0; k < current.size(); ++k)
+            if (k != i)
+                next.append(current[k]);
     } else {
         std::optional<QString> imageFile;
         if (action.saveImage) {
@@ -155,7 +157,8 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
         const qsizetype kept = std::clamp<qsizetype>(action.depth - 1, 0, current.size());
         next.reserve(kept + 1);
         next.append(added);
-        next.append(current.mid(0, kept));
+        for (qsizetype k = 0; k < kept; ++k)
+            next.append(current[k]);
         removed = current.mid(kept);
     }
 
