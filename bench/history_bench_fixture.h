@@ -31,6 +31,10 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
+#include <ctime>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <optional>
@@ -305,6 +309,24 @@ inline std::map<QString, double> childFigures(const QString &program, const QStr
     for (const QRegularExpressionMatch &m : pair.globalMatch(line))
         figures[m.captured(1)] = m.captured(2).toDouble();
     return figures;
+}
+
+// The resident memory of this process, in bytes.
+inline qint64 residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long long size = 0;
+    long long resident = 0;
+    statm >> size >> resident;
+    return qint64(resident) * sysconf(_SC_PAGESIZE);
+}
+
+// The CPU time of this process (all threads), or of the calling thread alone, in nanoseconds.
+inline qint64 cpuNanoseconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 }  // namespace ostrel::bench

@@ -25,26 +25,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 
 namespace {
-
-qint64 residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0;
-    long long resident = 0;
-    statm >> size >> resident;
-    return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
-qint64 threadCpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 void waitFor(int ms)
 {
@@ -52,8 +34,6 @@ void waitFor(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
-
-}  // namespace
 
 // Writes a plain history of 10,000 entries of 1 KiB into the support folder, with encryption
 // off: the program itself, started over that folder, then opens it without a key.
@@ -77,6 +57,8 @@ int seedPlain(const QString &folder)
     bench::run(persistence->historyBox()->box().close());
     return 0;
 }
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -124,11 +106,11 @@ int main(int argc, char **argv)
     // The start's background work (the search texts) ends, and what it freed is given back.
     waitFor(3000);
     HeapRelease::releaseNow();
-    const qint64 rssBefore = residentBytes();
+    const qint64 rssBefore = bench::residentBytes();
 
     const QString filler = QString(1000, QLatin1Char('x'));
     const QString last = QStringLiteral("Burst copy %1 ").arg(copies) + filler;
-    const qint64 cpuBefore = threadCpuNanoseconds();
+    const qint64 cpuBefore = bench::cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID);
     int n = 0;
     QElapsedTimer sinceLast;
     QTimer copier;
@@ -148,10 +130,10 @@ int main(int argc, char **argv)
     copier.start();
     loop.exec();
     const qint64 savedMs = sinceLast.elapsed();
-    const qint64 cpu = threadCpuNanoseconds() - cpuBefore;
-    const qint64 rssLast = residentBytes();
+    const qint64 cpu = bench::cpuNanoseconds(CLOCK_THREAD_CPUTIME_ID) - cpuBefore;
+    const qint64 rssLast = bench::residentBytes();
     waitFor(5000);
-    const qint64 rssSettled = residentBytes();
+    const qint64 rssSettled = bench::residentBytes();
     std::printf("copies=%d entries=%lld rss_before=%lld rss_last=%lld rss_settled=%lld "
                 "gui_cpu_ns=%lld saved_ms=%lld\n",
                 copies, (long long)history.state().size(), (long long)rssBefore,

@@ -20,26 +20,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <ctime>
-#include <fstream>
 
 namespace {
-
-qint64 residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long long size = 0;
-    long long resident = 0;
-    statm >> size >> resident;
-    return qint64(resident) * sysconf(_SC_PAGESIZE);
-}
-
-qint64 cpuNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 qint64 heapBytes()
 {
@@ -63,9 +45,9 @@ int main(int argc, char **argv)
     quarn::DebugService debug;
     quarn::Quarn engine(quarn::FileLayer::platform(), debug);
 
-    const qint64 rssBefore = residentBytes();
+    const qint64 rssBefore = ostrel::bench::residentBytes();
     const qint64 heapBefore = heapBytes();
-    const qint64 cpuBefore = cpuNanoseconds();
+    const qint64 cpuBefore = ostrel::bench::cpuNanoseconds();
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<PersistenceService> persistence = bench::run(initPersistence(engine, keys));
@@ -77,8 +59,8 @@ int main(int argc, char **argv)
     const qint64 heapBox = heapBytes();
     HistoryNotifier history(*persistence);
     const qint64 elapsed = timer.nsecsElapsed();
-    const qint64 cpu = cpuNanoseconds() - cpuBefore;
-    const qint64 rssAfter = residentBytes();
+    const qint64 cpu = ostrel::bench::cpuNanoseconds() - cpuBefore;
+    const qint64 rssAfter = ostrel::bench::residentBytes();
     const qint64 heapAfter = heapBytes();
     FilterNotifier filter;
     const FilteredHistoryNotifier filtered(history, filter);
