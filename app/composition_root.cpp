@@ -392,12 +392,18 @@ void CompositionRoot::runRootApp()
     // of the run can let the captures in flight finish.
     auto listening = std::make_shared<QMetaObject::Connection>();
     ports.startClipboardListener = [this, &notifier, listening] {
-        *listening = QObject::connect(
-            m_clipboard.get(), &ClipboardAccess::changed, &notifier, [this, &notifier] {
-                m_captures->start(notifier.dispatch(ReadClipboardAction{}),
-                                  Logger::named(QStringLiteral("ClipboardInfo")),
-                                  QStringLiteral("Failed to refresh clipboard: "));
-            });
+        const auto capture = [this, &notifier] {
+            m_captures->start(notifier.dispatch(ReadClipboardAction{}),
+                              Logger::named(QStringLiteral("ClipboardInfo")),
+                              QStringLiteral("Failed to refresh clipboard: "));
+        };
+        *listening = QObject::connect(m_clipboard.get(), &ClipboardAccess::changed, &notifier,
+                                      capture);
+        // The content that was on the clipboard at start was read before the window was up,
+        // and a change announced before this moment reached nobody: read once more, from the
+        // event loop (the window starts listening while the interface is still being built,
+        // before its root counts as mounted).
+        QTimer::singleShot(0, &notifier, capture);
     };
     ports.stopClipboardListener = [listening] { QObject::disconnect(*listening); };
     ports.hideWindow = [this]() -> QCoro::Task<void> {

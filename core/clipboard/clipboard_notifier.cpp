@@ -5,8 +5,11 @@
 #include "core/support/logging.h"
 #include "core/state/async.h"
 
+#include <QScopeGuard>
 #include <QCoro/QCoroTimer>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace ostrel {
 
@@ -74,6 +77,30 @@ std::optional<QString> nonEmpty(std::optional<QString> text)
     return text;
 }
 
+// The offered image formats are tried in capture order until one delivers: owners offer
+// every format that their image library can write, and a conversion that then fails (an
+// error, an empty answer, bytes of another kind) must not cost the image. The formats that
+// failed are added to `undelivered`.
+void readFirstDeliveredImage(ClipboardItem &item, ClipboardState &state, QStringList &undelivered)
+{
+    for (const ImageFormat format : captureImageFormats) {
+        if (!item.offersImage(format))
+            continue;
+        std::optional<QByteArray> bytes;
+        try {
+            bytes = item.readImage(format);
+        } catch (const std::exception &) {
+            bytes.reset();  // this format did not come; the next one may
+        }
+        if (bytes && holdsImageOf(format, *bytes)) {
+            state.image = std::move(bytes);
+            state.imageFormat = format;
+            return;
+        }
+        undelivered << imageExtension(format);
+    }
+}
+
 // Content equality for the change test: historyId and imageFormat do not count; two secrets
 // differ by their marks.
 bool sameContent(const ClipboardState &a, const ClipboardState &b)
@@ -98,6 +125,7 @@ ClipboardState readContent(ClipboardReader &reader, bool quiet)
     };
 
     ClipboardState state;
+    QStringList undelivered;  // image formats offered that gave no image
     for (ClipboardItem *item : items) {
         if (item->offersFileUri())
             if (const auto uri = item->readFileUri())
@@ -105,21 +133,16 @@ ClipboardState readContent(ClipboardReader &reader, bool quiet)
         if (item->offersUrl())
             if (const auto uri = item->readUrl())
                 addFileUri(*uri, state.files, quiet);
-        if (state.files.isEmpty() && !state.image) {
-            for (const ImageFormat format : captureImageFormats) {
-                if (!item->offersImage(format))
-                    continue;
-                // Only the first offered format is tried for this item.
-                state.image = item->readImage(format);
-                state.imageFormat = format;
-                break;
-            }
-        }
+        if (state.files.isEmpty() && !state.image)
+            readFirstDeliveredImage(*item, state, undelivered);
         if (!state.text && anyOffers(&ClipboardItem::offersPlainText))
             state.text = nonEmpty(reader.readPlainText());
         if (!state.html && anyOffers(&ClipboardItem::offersHtml))
             state.html = nonEmpty(reader.readHtml());
     }
+    if (!state.image && !undelivered.isEmpty() && !quiet)
+        log().warning(QStringLiteral("No offered image format delivered an image: ")
+                      + undelivered.join(QStringLiteral(", ")));
     return state;
 }
 
@@ -158,6 +181,11 @@ QCoro::Task<void> ClipboardNotifier::dispatch(ReadClipboardAction action)
     co_await apply(refreshClipboard(std::move(action)));
 }
 
+bool ClipboardNotifier::canAdd() const
+{
+    return m_addEntry && (!m_isMounted || m_isMounted());
+}
+
 void ClipboardNotifier::onClipboardChanged()
 {
     detach(dispatch(ReadClipboardAction{}), log(), QStringLiteral("Failed to refresh clipboard: "));
@@ -177,23 +205,41 @@ QCoro::Task<ClipboardState> ClipboardNotifier::refreshClipboard(ReadClipboardAct
     }
     ClipboardState next = read.value_or(ClipboardState{});
 
-    if (!action.force && sameContent(next, state()))
+    const bool unchanged = sameContent(next, state());
+    if (!action.force && unchanged && !m_stateNotAdded)
+        co_return state();
+    // Another read is adding this very content (a change announced while the read at start
+    // was adding it): it is added once, by that read.
+    if (!action.force && std::any_of(m_adding.cbegin(), m_adding.cend(),
+                                     [&](const ClipboardState &a) { return sameContent(a, next); }))
         co_return state();
 
     // The state follows (the current-entry mark goes), but nothing of the content is logged,
     // looked up or added.
     if (next.secretMark) {
-        log().info(QStringLiteral("Clipboard content marked secret by its source; not recorded"));
+        m_stateNotAdded = false;
+        if (!unchanged || action.force)
+            log().info(QStringLiteral("Clipboard content marked secret by its source; not recorded"));
         co_return next;
     }
 
-    // The copied text itself only with -v (every record printed); by default its length.
-    log().info(QStringLiteral("Clipboard state: ")
-               + (Logger::rootLevel() == LogLevel::All ? next.toString() : next.toPrivateString()));
+    if (!unchanged || action.force) {
+        // The copied text itself only with -v (every record printed); by default its length.
+        log().info(QStringLiteral("Clipboard state: ")
+                   + (Logger::rootLevel() == LogLevel::All ? next.toString() : next.toPrivateString()));
+    }
 
-    if (isEmptyContent(next))
+    if (isEmptyContent(next)) {
+        m_stateNotAdded = false;
         co_return next;
+    }
+    if (!canAdd()) {
+        m_stateNotAdded = true;
+        co_return next;
+    }
 
+    m_adding.append(next);
+    const auto added = qScopeGuard([this, next] { m_adding.removeOne(next); });
     std::optional<QString> appName = action.appName;
     if (!appName) {
         try {
@@ -203,11 +249,10 @@ QCoro::Task<ClipboardState> ClipboardNotifier::refreshClipboard(ReadClipboardAct
         }
     }
 
-    if (m_addEntry) {
-        const std::optional<qint64> id = co_await m_addEntry(next, appName);
-        if (id)
-            next.historyId = *id;
-    }
+    const std::optional<qint64> id = co_await m_addEntry(next, appName);
+    m_stateNotAdded = false;
+    if (id)
+        next.historyId = *id;
     co_return next;
 }
 

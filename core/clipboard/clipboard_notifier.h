@@ -4,6 +4,7 @@
 #include "core/state/notifier.h"
 
 #include <QCoro/QCoroTask>
+#include <QList>
 
 #include <chrono>
 #include <functional>
@@ -36,11 +37,17 @@ public:
 
     // The waits between failed reads; a timer unless a test replaces it.
     void setWaiter(Waiter waiter) { m_wait = std::move(waiter); }
-    // Set while the application's root context is mounted; without it nothing is added.
+    // Without an adder nothing is added.
     void setEntryAdder(EntryAdder adder) { m_addEntry = std::move(adder); }
+    // Whether the application's root context is mounted now; content read while it is not
+    // is not added, and the next read adds it even when the content has not changed since
+    // (the content on the clipboard at start, read before the interface is up).
+    void setRootMounted(std::function<bool()> isMounted) { m_isMounted = std::move(isMounted); }
 
     // Runs the action; the reducer's result becomes the state. Errors of the addition end
-    // the action with that error and keep the previous state.
+    // the action with that error and keep the previous state. An unforced read of content that
+    // another read is still adding ends without a change: one content is never added twice by
+    // two changes that arrive together.
     QCoro::Task<void> dispatch(ReadClipboardAction action);
     // The clipboard-change handler: an unforced read, not awaited.
     void onClipboardChanged();
@@ -48,10 +55,15 @@ public:
     QCoro::Task<ClipboardState> refreshClipboard(ReadClipboardAction action);
 
 private:
+    bool canAdd() const;
+
     ClipboardAccess &m_clipboard;
     HostChannel &m_host;
     Waiter m_wait;
     EntryAdder m_addEntry;
+    std::function<bool()> m_isMounted;
+    QList<ClipboardState> m_adding;  // the contents that reads are adding now
+    bool m_stateNotAdded = false;  // the state's content was read while nothing could add it
 };
 
 }  // namespace ostrel

@@ -4,6 +4,8 @@
 
 #include <QBuffer>
 #include <QCoro/QCoroFuture>
+#include <QTimer>
+#include <QThreadPool>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,38 +16,67 @@
 
 namespace ostrel {
 
+namespace {
+
+struct SavedImage {
+    QString path;
+    QString error;  // empty when the file was written
+};
+
+SavedImage writeEntryImage(QByteArray bytes, ImageFormat format, const QDateTime &moment,
+                           const QString &imagesDirectory)
+{
+    if (format == ImageFormat::bmp) {
+        if (const std::optional<QByteArray> png = convertBmpToPng(bytes)) {
+            bytes = *png;
+            format = ImageFormat::png;
+        }
+    }
+    SavedImage saved{uniqueImagePath(imageFileName(imageExtension(format), moment), imagesDirectory), {}};
+    // Written whole under a temporary name and then renamed: a full disk or a missing folder
+    // leaves no file. Unbuffered, because a write that fails in QSaveFile's buffer flush at
+    // commit goes unreported (Qt 6.4).
+    QSaveFile file(saved.path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size()
+        || !file.commit()) {
+        saved.error = file.errorString();
+        file.cancelWriting();
+    }
+    return saved;
+}
+
+// Lookups of paths that may sit on a stalled mount: a pool of their own, so that stuck ones
+// never take the threads of other background work.
+QThreadPool &fileLookupPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;  // lives as long as the process: stuck lookups may outlive main
+        p->setMaxThreadCount(4);
+        return p;
+    }();
+    return *pool;
+}
+
+}  // namespace
+
 QCoro::Task<std::optional<QString>> saveEntryImage(ClipboardState state, QDateTime moment,
                                                    QString imagesDirectory)
 {
     if (!state.image || state.image->isEmpty())
         co_return std::optional<QString>{};
-    QByteArray bytes = *state.image;
-    ImageFormat format = state.imageFormat.value_or(ImageFormat::png);
-    if (format == ImageFormat::bmp) {
-        QFuture<std::optional<QByteArray>> converting = QtConcurrent::run(convertBmpToPng, bytes);
-        const std::optional<QByteArray> png = co_await converting;
-        if (png) {
-            bytes = *png;
-            format = ImageFormat::png;
-        }
-    }
-    const QString path = uniqueImagePath(imageFileName(imageExtension(format), moment),
-                                         imagesDirectory);
-    // Written whole under a temporary name and then renamed: a full disk or a missing folder
-    // leaves no file, and the entry names no image then. Unbuffered, because a write that
-    // fails in QSaveFile's buffer flush at commit goes unreported (Qt 6.4).
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const ImageFormat format = state.imageFormat.value_or(ImageFormat::png);
+    QFuture<SavedImage> writing =
+        QtConcurrent::run(writeEntryImage, *state.image, format, moment, imagesDirectory);
+    const SavedImage saved = co_await writing;
+    if (!saved.error.isEmpty()) {
         // The folder (the user's home) only with -v: the default log names no path.
         const QString shown =
-            Logger::rootLevel() == LogLevel::All ? path : QFileInfo(path).fileName();
+            Logger::rootLevel() == LogLevel::All ? saved.path : QFileInfo(saved.path).fileName();
         Logger::named(QStringLiteral("ClipboardInfo"))
             .warning(QStringLiteral("Failed to save the image ") + shown + QStringLiteral(": ")
-                     + file.errorString());
-        file.cancelWriting();
-        co_return std::optional<QString>{};
+                     + saved.error);
     }
-    co_return std::optional<QString>{QFileInfo(path).fileName()};
+    co_return std::optional<QString>{QFileInfo(saved.path).fileName()};
 }
 
 std::optional<QByteArray> convertBmpToPng(const QByteArray &bytes)
@@ -110,6 +141,34 @@ ClipboardEntryFile toEntryFile(const QString &path)
 {
     // QFileInfo answers false for a path it cannot look at.
     return ClipboardEntryFile{.path = path, .isDirectory = QFileInfo(path).isDir()};
+}
+
+QCoro::Task<QList<ClipboardEntryFile>> toEntryFiles(QStringList paths,
+                                                    std::chrono::milliseconds deadline)
+{
+    QList<QFuture<ClipboardEntryFile>> lookups;
+    lookups.reserve(paths.size());
+    for (const QString &path : paths)
+        lookups.append(QtConcurrent::run(&fileLookupPool(), toEntryFile, path));
+
+    // Whichever comes first: every answer, or the deadline.
+    auto expiry = std::make_shared<QFutureInterface<void>>();
+    expiry->reportStarted();
+    QTimer::singleShot(deadline, [expiry] { expiry->reportFinished(); });
+    QFuture<void> expired = expiry->future();
+    auto answered = QtFuture::whenAll(lookups.begin(), lookups.end());
+    auto first = QtFuture::whenAny(answered, expired);
+    co_await first;
+
+    QList<ClipboardEntryFile> files;
+    files.reserve(paths.size());
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (lookups[i].isFinished())
+            files.append(lookups[i].result());
+        else
+            files.append(ClipboardEntryFile{.path = paths[i], .isDirectory = false});
+    }
+    co_return files;
 }
 
 }  // namespace ostrel

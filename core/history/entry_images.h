@@ -8,13 +8,15 @@
 #include <QDateTime>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace ostrel {
 
 // Saves the captured image of the state in the images folder, named after the capture moment
 // (local time). A BMP is stored as PNG when it decodes. Gives the file name (no folder), also
-// when writing failed; none when the state has no image bytes.
+// when writing failed (logged; the entry then shows its image as broken); none when the state
+// has no image bytes. The conversion, the naming and the writing run off the GUI thread.
 QCoro::Task<std::optional<QString>> saveEntryImage(ClipboardState state, QDateTime moment,
                                                    QString imagesDirectory);
 
@@ -36,6 +38,13 @@ QString uniqueFilePath(const QString &folder, const QString &name);
 QString numberedFileName(const QString &name, int n);
 
 // The copied path and whether it names a folder; a path that cannot be asked about is a file.
+// Asks the file system and waits for it: any thread but the GUI thread.
 ClipboardEntryFile toEntryFile(const QString &path);
+
+// toEntryFile of every path, in their order, asked off the GUI thread all at once: a path on
+// a mount that does not answer within the deadline (counted from the call) is a file. The
+// lookups that are still stuck then stay on the file threads, never on the caller's.
+QCoro::Task<QList<ClipboardEntryFile>> toEntryFiles(QStringList paths,
+                                                    std::chrono::milliseconds deadline);
 
 }  // namespace ostrel

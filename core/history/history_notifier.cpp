@@ -11,6 +11,13 @@
 
 namespace ostrel {
 
+namespace {
+
+// How long the copied paths of a files entry may take to say whether they are folders.
+constexpr std::chrono::milliseconds fileLookupDeadline{2000};
+
+}  // namespace
+
 bool ActionQueue::Awaiter::await_ready()
 {
     if (queue->m_busy)
@@ -141,10 +148,12 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
             auto saving = action.saveImage();
             imageFile = co_await saving;
         }
+        // Asked off the GUI thread: a path on a stalled mount must not hold the window.
         QList<ClipboardEntryFile> files;
-        files.reserve(action.files.size());
-        for (const QString &path : action.files)
-            files.append(toEntryFile(path));
+        if (!action.files.isEmpty()) {
+            auto lookingUp = toEntryFiles(action.files, fileLookupDeadline);
+            files = co_await lookingUp;
+        }
         added = ClipboardEntry{.id = action.id,
                                .text = action.text,
                                .html = action.html,

@@ -41,6 +41,10 @@ const ObjectProvider<ClipboardNotifier> clipboardProvider{
                                      const std::optional<QString> &appName) {
             return addToHistoryWhenMounted(c, state, appName);
         });
+        notifier->setRootMounted([&c] {
+            const ScreenContext *root = c.read(rootContextProvider);
+            return root && root->isMounted();
+        });
         // The content on the clipboard at start is captured too.
         detach(notifier->dispatch(ReadClipboardAction{}),
                Logger::named(QStringLiteral("ClipboardInfo")),

@@ -24,6 +24,7 @@ protected:
                                    -> QCoro::Task<std::optional<qint64>> {
             co_return std::optional<qint64>{++added};
         });
+        notifier.setRootMounted([] { return true; });  // the adder above stands for the interface
         runTask(notifier.dispatch({.force = true}));
         added = 0;
     }

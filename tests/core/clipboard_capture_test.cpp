@@ -6,6 +6,8 @@
 #include "tests/support/fake_host_channel.h"
 #include "tests/support/log_capture.h"
 
+#include <QCoro/QCoroTimer>
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -43,8 +45,12 @@ protected:
             added.push_back({state, app});
             if (failAdding)
                 throw std::runtime_error("disk full");
-            co_return std::optional<qint64>{nextId++};
+            const qint64 id = nextId++;
+            if (slowAdding)
+                co_await QCoro::sleepFor(20ms);  // an addition that takes a while
+            co_return std::optional<qint64>{id};
         });
+        notifier.setRootMounted([this] { return mounted; });
     }
 
     ClipboardState refresh(ReadClipboardAction action = {})
@@ -70,6 +76,8 @@ protected:
     std::vector<std::pair<ClipboardState, std::optional<QString>>> added;
     qint64 nextId = 1;
     bool failAdding = false;
+    bool slowAdding = false;
+    bool mounted = true;
 };
 
 TEST_F(ClipboardCaptureTest, NewTextIsLoggedAndAddedWithTheFrontApplication)
@@ -137,13 +145,13 @@ TEST_F(ClipboardCaptureTest, ForceAddsUnchangedContentAgainWithTheGivenApplicati
 
 TEST_F(ClipboardCaptureTest, AChangeOfTheImageFormatAloneCountsAsUnchanged)
 {
-    const QByteArray bytes("\x89PNG-bytes");
-    clipboard.putItems({FakeClipboardItem{.images = {{ImageFormat::png, bytes}}}});
+    const QByteArray bytes("\0\0\0\x18" "ftypheic-bytes", 18);  // read as HEIC or as HEIF
+    clipboard.putItems({FakeClipboardItem{.images = {{ImageFormat::heif, bytes}}}});
     refresh();
-    clipboard.putItems({FakeClipboardItem{.images = {{ImageFormat::gif, bytes}}}});
+    clipboard.putItems({FakeClipboardItem{.images = {{ImageFormat::heic, bytes}}}});
     const ClipboardState state = refresh();
 
-    EXPECT_EQ(state.imageFormat, ImageFormat::png);
+    EXPECT_EQ(state.imageFormat, ImageFormat::heif);
     EXPECT_EQ(added.size(), 1u);
 }
 
@@ -253,6 +261,46 @@ TEST_F(ClipboardCaptureTest, WithoutAMountedRootNothingIsAddedAndNoHistoryIdIsSe
     EXPECT_EQ(state.historyId, std::nullopt);
 }
 
+// The content on the clipboard at start is read before the interface is mounted: the first
+// read once it is adds it, although the content has not changed since.
+TEST_F(ClipboardCaptureTest, ContentReadBeforeTheRootWasMountedIsAddedByTheNextRead)
+{
+    mounted = false;
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("at start")}});
+    EXPECT_EQ(refresh().historyId, std::nullopt);
+    EXPECT_TRUE(added.empty());
+    EXPECT_TRUE(host.calls().isEmpty()) << "nothing is asked while nothing can be added";
+
+    mounted = true;
+    EXPECT_EQ(refresh().historyId, 1);
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(added[0].first.text, QStringLiteral("at start"));
+    EXPECT_EQ(stateLines().size(), 1) << "the same content is logged once";
+
+    EXPECT_EQ(refresh().historyId, 1);
+    EXPECT_EQ(added.size(), 1u) << "added once";
+}
+
+// A change event that arrives while the read at start is still adding the same content.
+TEST_F(ClipboardCaptureTest, OverlappingReadsOfTheSameContentAddItOnce)
+{
+    slowAdding = true;
+    clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("once")}});
+    std::vector<QCoro::Task<void>> reads;
+    for (int i = 0; i < 3; ++i)
+        reads.push_back(notifier.dispatch({}));
+    for (auto &read : reads)
+        runTask(std::move(read));
+
+    EXPECT_EQ(added.size(), 1u);
+    EXPECT_EQ(notifier.state().historyId, 1);
+
+    // A forced read adds it again, as always.
+    auto forced = notifier.dispatch({.force = true});
+    runTask(std::move(forced));
+    EXPECT_EQ(added.size(), 2u);
+}
+
 TEST_F(ClipboardCaptureTest, AFailedAdditionKeepsThePreviousStateAndReachesTheCaller)
 {
     clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("kept")}});
@@ -318,7 +366,9 @@ TEST_P(ReadClipboardTest, ReadsTheItems)
     EXPECT_EQ(logs.messages(QStringLiteral("ClipboardInfo")), c.warnings);
 }
 
-const QByteArray png("PNG"), bmp("BMP"), jpeg("JPG");
+// The first bytes of each kind: enough for the capture to take them as that format.
+const QByteArray png("\x89PNG\r\n\x1a\n-png"), bmp("BM" + QByteArray(30, '\0')),
+    jpeg("\xFF\xD8\xFF\xE0-jpeg"), tiff("II*\0-tiff", 9);
 
 INSTANTIATE_TEST_SUITE_P(
     Items, ReadClipboardTest,
@@ -332,11 +382,30 @@ INSTANTIATE_TEST_SUITE_P(
                  {FakeClipboardItem{.images = {{ImageFormat::png, png}, {ImageFormat::jpeg, jpeg}}}},
                  {.image = jpeg, .imageFormat = ImageFormat::jpeg},
                  {}},
-        ReadCase{"OnlyTheFirstOfferedFormatIsTried",
-                 {FakeClipboardItem{.images = {{ImageFormat::bmp, std::nullopt},
-                                               {ImageFormat::png, png}}}},
-                 {.imageFormat = ImageFormat::bmp},
+        ReadCase{"TiffComesFirst",
+                 {FakeClipboardItem{.images = {{ImageFormat::png, png}, {ImageFormat::tiff, tiff}}}},
+                 {.image = tiff, .imageFormat = ImageFormat::tiff},
                  {}},
+        // An owner lists formats that it then cannot deliver: the next offered one is read.
+        ReadCase{"AnUndeliveredFormatFallsBackToTheNextInTableOrder",
+                 {FakeClipboardItem{.images = {{ImageFormat::tiff, std::nullopt},
+                                               {ImageFormat::jpeg, jpeg},
+                                               {ImageFormat::png, png}}}},
+                 {.image = jpeg, .imageFormat = ImageFormat::jpeg},
+                 {}},
+        ReadCase{"BytesOfAnotherKindCountAsNotDelivered",
+                 {FakeClipboardItem{.images = {{ImageFormat::tiff, png},
+                                               {ImageFormat::bmp, QByteArray("")},
+                                               {ImageFormat::png, png}}}},
+                 {.image = png, .imageFormat = ImageFormat::png},
+                 {}},
+        ReadCase{"NoDeliveredImageKeepsTheTextAndWarnsOnce",
+                 {FakeClipboardItem{.images = {{ImageFormat::tiff, std::nullopt},
+                                               {ImageFormat::jpeg, QByteArray("<html>")},
+                                               {ImageFormat::png, QByteArray()}},
+                                    .plainText = QStringLiteral("caption")}},
+                 {.text = QStringLiteral("caption")},
+                 {"No offered image format delivered an image: tiff, jpg, png"}},
         ReadCase{"AFileUriWinsOverAnImageOfTheSameItem",
                  {FakeClipboardItem{.fileUri = QStringLiteral("file:///home/u/a.txt"),
                                     .images = {{ImageFormat::png, png}}}},

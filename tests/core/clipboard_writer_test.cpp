@@ -156,7 +156,7 @@ TEST_F(WriteBackTest, PastePreviousWithContentOutsideTheHistoryPastesPositionOne
     copy(QStringLiteral("b"));
     copy(QStringLiteral("a"));
     runTask(settings().set<&SettingsState::ignoreImages>(true));
-    clipboard.setItems({test::FakeClipboardItem{.images = {{ImageFormat::png, QByteArray("p")}}}});
+    clipboard.setItems({test::FakeClipboardItem{.images = {{ImageFormat::png, QByteArray("\x89PNG\r\n\x1a\np")}}}});
     ASSERT_TRUE(QTest::qWaitFor([&] { return container.read(clipboardProvider).state().image.has_value(); }));
     ASSERT_FALSE(container.read(clipboardProvider).state().historyId);
     runTask(hotkeys().pastePrevious());

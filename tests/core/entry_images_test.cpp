@@ -1,4 +1,5 @@
 #include "core/history/entry_images.h"
+#include "tests/support/log_capture.h"
 #include "tests/core/history_fixture.h"
 #include "tests/support/no_room_for_files.h"
 
@@ -107,19 +108,21 @@ TEST_F(SaveEntryImageTest, NoImageBytesWriteNothing)
     EXPECT_FALSE(QDir(folder).exists());
 }
 
-// An entry must never name an image that is not there (or is cut short): a save that fails
-// gives no name and leaves no file.
-TEST_F(SaveEntryImageTest, AnUnwritableFolderGivesNoNameAndLeavesNoFile)
+// A save that fails leaves no file (nor a part of one), and the entry still names the file:
+// its card shows the broken-image tile rather than an empty text. The failure is logged.
+TEST_F(SaveEntryImageTest, AnUnwritableFolderGivesTheNameAndLeavesNoFile)
 {
     QFile blocker(scratch.filePath(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     folder = blocker.fileName() + QStringLiteral("/images");  // below a plain file
-    EXPECT_EQ(save(QByteArray("x"), ImageFormat::webp), std::nullopt);
-
+    test::LogCapture logs;
+    EXPECT_EQ(save(QByteArray("x"), ImageFormat::webp), QStringLiteral("Ostrel_2024-01-02_03.04.05.webp"));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(logs.messages(QStringLiteral("ClipboardInfo")).filter(QStringLiteral("Failed to save the image ")).size(), 1);
 }
 
-TEST_F(SaveEntryImageTest, AFullDiskGivesNoNameAndLeavesNoFile)
+TEST_F(SaveEntryImageTest, AFullDiskGivesTheNameAndLeavesNoFile)
 {
     ASSERT_TRUE(QDir().mkpath(folder));
     std::optional<QString> name;
@@ -127,7 +130,7 @@ TEST_F(SaveEntryImageTest, AFullDiskGivesNoNameAndLeavesNoFile)
         test::NoRoomForFiles full;
         name = save(bmpBytes(), ImageFormat::bmp);
     }
-    EXPECT_EQ(name, std::nullopt);
+    EXPECT_EQ(name, QStringLiteral("Ostrel_2024-01-02_03.04.05.png"));
     EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 

@@ -3,6 +3,8 @@
 //                                              would load it: the name of the box that opened,
 //                                              then one line per entry, newest first: id, kind,
 //                                              text or image file name
+//   history_dump --apps                        the same with the source application as a
+//                                              fourth column
 //   history_dump seed <minutes ago>=<text>...  adds text entries of those ages, newest first,
 //                                              as earlier runs would have left them
 // Runs against the user's support folder and secure storage (the test points both at scratch
@@ -30,14 +32,20 @@ struct Seed {
     QString text;
 };
 
+bool withApps = false;  // --apps
+
 void print(ostrel::PersistenceService &persistence)
 {
     std::printf("box: %s\n", qPrintable(persistence.historyBox()->box().name()));
     for (const ostrel::ClipboardEntry &entry : persistence.loadHistory()) {
         const QString kind = ostrel::toString(ostrel::entryType(entry)).section('.', 1);
         const QString content = entry.imageFile ? *entry.imageFile : ostrel::displayText(entry);
-        std::printf("%lld\t%s\t%s\n", static_cast<long long>(entry.id), qPrintable(kind),
-                    qPrintable(content));
+        if (withApps)
+            std::printf("%lld\t%s\t%s\t%s\n", static_cast<long long>(entry.id), qPrintable(kind),
+                        qPrintable(content), qPrintable(entry.appName));
+        else
+            std::printf("%lld\t%s\t%s\n", static_cast<long long>(entry.id), qPrintable(kind),
+                        qPrintable(content));
     }
 }
 
@@ -96,10 +104,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Corvane"));
     QCoreApplication::setApplicationName(QStringLiteral("Ostrel"));
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    withApps = arguments.removeAll(QStringLiteral("--apps")) > 0;
     std::optional<QList<Seed>> seeds;
     const auto usage = [] {
-        std::fprintf(stderr, "usage: history_dump [seed <minutes ago>=<text>...]\n");
+        std::fprintf(stderr, "usage: history_dump [--apps] [seed <minutes ago>=<text>...]\n");
         return 2;
     };
     if (!arguments.isEmpty()) {

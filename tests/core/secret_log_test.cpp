@@ -67,7 +67,7 @@ TEST_P(SecretLogTest, CopiedContentReachesTheLogOnlyWhenEveryRecordIsPrinted)
     QFile blocker(persistence->imagesDirectory());  // a file where the folder should be
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    copy({FakeClipboardItem{.images = {{ImageFormat::png, test::bmpBytes()}},
+    copy({FakeClipboardItem{.images = {{ImageFormat::bmp, test::bmpBytes()}},
                             .plainText = secretWord + QStringLiteral(" image")}});
     clipboard.failNextReads(4);
     copy({FakeClipboardItem{.plainText = secretWord + QStringLiteral(" unreadable")}});

@@ -6,6 +6,9 @@
 //   selection_owner incr <bytes>       sends <bytes> of text through INCR
 //   selection_owner die-mid-incr <bytes>  starts an INCR transfer and exits halfway
 //   selection_owner marked <hint> <text>  also offers x-kde-passwordManagerHint holding <hint>
+//   selection_owner offer <target>=<file>|<target>=- ...
+//                                      offers those targets (instead of UTF8_STRING) and
+//                                      answers each with the file's bytes, or refuses it (-)
 //
 // The text of incr is 'a' + (i % 26) at position i.
 
@@ -62,6 +65,26 @@ std::string hint;
 size_t incrSize = 0;
 std::vector<Transfer> transfers;
 
+struct Offer {
+    xcb_atom_t target;
+    bool refuse;
+    std::string bytes;
+};
+std::vector<Offer> offers;  // mode "offer"
+
+std::string fileBytes(const char *path)
+{
+    std::string bytes;
+    if (FILE *f = std::fopen(path, "rb")) {
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+            bytes.append(buffer, n);
+        std::fclose(f);
+    }
+    return bytes;
+}
+
 void notify(const Request &r, xcb_atom_t property)
 {
     xcb_selection_notify_event_t event{};
@@ -76,8 +99,36 @@ void notify(const Request &r, xcb_atom_t property)
     xcb_flush(connection);
 }
 
+void answerOffer(const Request &r)
+{
+    if (r.target == targets) {
+        std::vector<xcb_atom_t> offered{targets};
+        for (const Offer &o : offers)
+            offered.push_back(o.target);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
+                            XCB_ATOM_ATOM, 32, uint32_t(offered.size()), offered.data());
+        notify(r, r.property);
+        return;
+    }
+    for (const Offer &o : offers) {
+        if (o.target != r.target)
+            continue;
+        if (o.refuse)
+            break;
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r.requestor, r.property, o.target,
+                            8, uint32_t(o.bytes.size()), o.bytes.data());
+        notify(r, r.property);
+        return;
+    }
+    notify(r, XCB_NONE);
+}
+
 void answer(const Request &r)
 {
+    if (mode == "offer") {
+        answerOffer(r);
+        return;
+    }
     if (r.target == targets) {
         const xcb_atom_t offered[] = {targets, utf8, hintAtom};
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, r.requestor, r.property,
@@ -143,7 +194,7 @@ int main(int argc, char **argv)
         text = argv[3];
     } else if ((mode == "incr" || mode == "die-mid-incr") && argc >= 3) {
         incrSize = size_t(std::atoll(argv[2]));
-    } else if (mode != "never") {
+    } else if (mode != "never" && mode != "offer") {
         return 2;
     }
 
@@ -161,6 +212,16 @@ int main(int argc, char **argv)
     utf8 = atom("UTF8_STRING");
     incr = atom("INCR");
     hintAtom = atom("x-kde-passwordManagerHint");
+    if (mode == "offer") {
+        for (int i = 2; i < argc; ++i) {
+            const char *equals = std::strchr(argv[i], '=');
+            if (!equals)
+                return 2;
+            const std::string name(argv[i], size_t(equals - argv[i]));
+            const bool refuse = std::strcmp(equals + 1, "-") == 0;
+            offers.push_back({atom(name.c_str()), refuse, refuse ? std::string() : fileBytes(equals + 1)});
+        }
+    }
 
     // A server timestamp for taking the selection: the time of a property change of our own.
     const xcb_atom_t stamp = atom("OSTREL_TEST_STAMP");

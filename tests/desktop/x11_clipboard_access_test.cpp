@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -105,9 +106,11 @@ TEST(SelectionTargets, NeededTargetsInFetchOrder)
         {{"TARGETS", "STRING", "UTF8_STRING", "TEXT"}, {"UTF8_STRING"}},
         {{"STRING"}, {"STRING"}},
         {{"text/html", "UTF8_STRING", "text/uri-list"}, {"text/uri-list", "UTF8_STRING", "text/html"}},
-        // The first image format in capture order, whatever the owner lists first.
-        {{"image/png", "image/bmp", "image/jpeg"}, {"image/jpeg"}},
-        {{"image/png", "image/x-ms-bmp"}, {"image/x-ms-bmp"}},
+        // Every offered image format in capture order, whatever the owner lists first; one
+        // name for each format.
+        {{"image/png", "image/bmp", "image/jpeg", "image/tiff"},
+         {"image/tiff", "image/jpeg", "image/bmp", "image/png"}},
+        {{"image/png", "image/x-ms-bmp", "image/bmp"}, {"image/bmp", "image/png"}},
         {{"image/x-icon", "TIMESTAMP"}, {}},
         // A password manager's mark comes in the same read as the text it covers.
         {{"UTF8_STRING", "x-kde-passwordManagerHint", "TARGETS"},
@@ -147,6 +150,52 @@ TEST_F(X11Capture, TextMarkedSecretByItsOwnerIsNotRecorded)
     for (const ClipboardState &s : added)
         EXPECT_NE(s.text, QStringLiteral("hunter2"));
     EXPECT_FALSE(logs.lines().join('\n').contains(QStringLiteral("hunter2")));
+}
+
+// Owners list every format their image library can write and then fail some conversions:
+// the next offered format in capture order is read, and one that fails them all leaves the
+// text and a single warning.
+TEST_F(X11Capture, AnImageFormatThatIsNotDeliveredFallsBackToTheNextOne)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    const QString jpeg = folder.filePath(QStringLiteral("dot.jpg"));
+    const QString png = folder.filePath(QStringLiteral("dot.png"));
+    const QString junk = folder.filePath(QStringLiteral("junk"));
+    const QString text = folder.filePath(QStringLiteral("caption"));
+    ASSERT_TRUE(image.save(jpeg, "JPEG"));
+    ASSERT_TRUE(image.save(png, "PNG"));
+    for (const auto &[path, bytes] : {std::pair{junk, QByteArray("<html>not an image</html>")},
+                                      std::pair{text, QByteArray("caption")}}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    const auto arg = [](const char *target, const QString &path) {
+        return QLatin1String(target) + QLatin1Char('=') + path;
+    };
+
+    LogCapture log;
+    const auto someImages = owner({QStringLiteral("offer"), arg("image/tiff", QStringLiteral("-")),
+                                   arg("image/jpeg", jpeg), arg("image/png", png)});
+    ASSERT_TRUE(waitUntil([&] { return !added.isEmpty(); }));
+    EXPECT_EQ(added.last().imageFormat, ImageFormat::jpeg);
+    ASSERT_TRUE(added.last().image);
+    EXPECT_FALSE(QImage::fromData(*added.last().image, "JPEG").isNull());
+    EXPECT_TRUE(log.messages(QStringLiteral("ClipboardInfo")).filter(QStringLiteral("No offered image")).isEmpty());
+
+    const auto noImage = owner({QStringLiteral("offer"), arg("UTF8_STRING", text),
+                                arg("image/tiff", QStringLiteral("-")), arg("image/jpeg", junk),
+                                arg("image/png", QStringLiteral("-"))});
+    ASSERT_TRUE(addedText(QStringLiteral("caption")));
+    EXPECT_FALSE(added.last().image);
+    EXPECT_EQ(added.last().imageFormat, std::nullopt);
+    EXPECT_EQ(log.messages(QStringLiteral("ClipboardInfo"))
+                  .filter(QStringLiteral("No offered image format delivered an image: "))
+                  .size(),
+              1);
+    EXPECT_TRUE(log.messages(QStringLiteral("ClipboardInfo"))
+                    .contains(QStringLiteral("No offered image format delivered an image: tiff, jpg, png")));
 }
 
 TEST_F(X11Capture, OurOwnWritesAreReadBack)

@@ -31,19 +31,21 @@ TEST(PreviewHeight, IsFourLinesOfBodyText)
 
 TEST(FileTypeOf, ClassifiesByFolderThenExtension)
 {
+    // The recorded answer decides, whatever the disk holds now (nothing is asked of it).
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("photos.png"));
     QDir().mkpath(folder);
-    struct Case { QString path; FileType type; QString label; };
-    for (const Case &c : {Case{folder, FileType::folder, "PNG"},
-                          Case{"/a/photo.PNG", FileType::image, "PNG"},
-                          Case{"/a/movie.mp4", FileType::video, "MP4"},
-                          Case{"/a/b.JPeG", FileType::image, "JPEG"},
-                          Case{"/a/doc.pdf", FileType::pdf, "PDF"},
-                          Case{"/a/readme.txt", FileType::text, "TXT"},
-                          Case{"/a/notes.backup", FileType::other, ""},
-                          Case{"/a/Makefile", FileType::other, ""}}) {
-        EXPECT_EQ(fileTypeOf(c.path), c.type) << c.path.toStdString();
+    struct Case { QString path; bool isDirectory; FileType type; QString label; };
+    for (const Case &c : {Case{"/gone/photos.png", true, FileType::folder, "PNG"},
+                          Case{folder, false, FileType::image, "PNG"},
+                          Case{"/a/photo.PNG", false, FileType::image, "PNG"},
+                          Case{"/a/movie.mp4", false, FileType::video, "MP4"},
+                          Case{"/a/b.JPeG", false, FileType::image, "JPEG"},
+                          Case{"/a/doc.pdf", false, FileType::pdf, "PDF"},
+                          Case{"/a/readme.txt", false, FileType::text, "TXT"},
+                          Case{"/a/notes.backup", false, FileType::other, ""},
+                          Case{"/a/Makefile", false, FileType::other, ""}}) {
+        EXPECT_EQ(fileTypeOf(c.path, c.isDirectory), c.type) << c.path.toStdString();
         EXPECT_EQ(fileTileLabel(c.path), c.label) << c.path.toStdString();
     }
     EXPECT_EQ(toString(FileType::video), QStringLiteral("FileType.video"));
@@ -67,6 +69,37 @@ TEST(DecodeImageFile, DecodesAtTheRequestedHeightAndFailsOnDamage)
     f.close();
     EXPECT_TRUE(decodeImageFile(broken, QSize(0, 100)).isNull());
     EXPECT_TRUE(decodeImageFile(dir.filePath(QStringLiteral("missing.png")), QSize(0, 100)).isNull());
+}
+
+// Every format that the capture stores decodes for its preview (TIFF and WebP through the
+// image format plugins that the program depends on); HEIC and HEIF, which this toolkit cannot
+// decode, fail, and their cards show the broken-image tile.
+TEST(DecodeImageFile, DecodesEveryStoredFormatButHeic)
+{
+    QTemporaryDir dir;
+    QImage image(64, 32, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    for (const char *format : {"tiff", "jpg", "webp", "gif", "bmp", "png"}) {
+        SCOPED_TRACE(format);
+        const QString path = dir.filePath(QStringLiteral("Ostrel_2024-01-02_03.04.05.") + QLatin1String(format));
+        if (QLatin1String(format) == QLatin1String("gif")) {
+            // No GIF writer in the toolkit: a 1×1 GIF of its own.
+            QFile gif(path);
+            ASSERT_TRUE(gif.open(QIODevice::WriteOnly));
+            gif.write(QByteArray::fromBase64("R0lGODlhAQABAIAAAP///wAAACwAAAAAAQABAAACAkQBADs="));
+            gif.close();
+            EXPECT_FALSE(decodeImageFile(path, QSize(0, 10)).isNull());
+            continue;
+        }
+        ASSERT_TRUE(image.save(path, format)) << "no writer for " << format;
+        EXPECT_EQ(decodeImageFile(path, QSize(0, 16)).size(), QSize(32, 16));
+    }
+    const QString heic = dir.filePath(QStringLiteral("photo.heic"));
+    QFile file(heic);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\0\0\0\x18" "ftypheic\0\0\0\0mif1heic", 24));
+    file.close();
+    EXPECT_TRUE(decodeImageFile(heic, QSize(0, 16)).isNull());
 }
 
 TEST(DecodedImageCache, KeepsItsBytesWithinTheBound)

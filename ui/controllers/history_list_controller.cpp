@@ -329,7 +329,8 @@ QString HistoryListController::ageText(const QDateTime &timestamp, const QVarian
 
 QString HistoryListController::fileTypeName(const QString &path)
 {
-    return toString(fileTypeOf(path)).mid(QStringLiteral("FileType.").size());
+    // Folders are told by the entry's record (the tile asks that first).
+    return toString(fileTypeOf(path, false)).mid(QStringLiteral("FileType.").size());
 }
 
 QString HistoryListController::fileLabel(const QString &path)

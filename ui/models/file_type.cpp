@@ -2,8 +2,6 @@
 
 #include "core/support/display_format.h"
 
-#include <QFileInfo>
-
 namespace ostrel {
 
 QString toString(FileType type)
@@ -19,9 +17,9 @@ QString toString(FileType type)
     return QStringLiteral("FileType.other");
 }
 
-FileType fileTypeOf(const QString &path)
+FileType fileTypeOf(const QString &path, bool isDirectory)
 {
-    if (QFileInfo(path).isDir())
+    if (isDirectory)
         return FileType::folder;
     const QString ext = fileExtension(path);  // already lower case
     static const QStringList images{"bmp", "jpg", "jpeg", "heic", "png", "gif", "webp", "tif", "tiff"};

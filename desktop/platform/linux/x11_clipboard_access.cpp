@@ -2,6 +2,7 @@
 
 #include "core/clipboard/qt_clipboard_access.h"
 
+#include <QClipboard>
 #include <QMimeData>
 
 namespace ostrel {
@@ -33,8 +34,15 @@ std::shared_ptr<const QMimeData> X11ClipboardAccess::mimeDataOf(const SelectionS
 
 X11ClipboardAccess::X11ClipboardAccess(QClipboard *clipboard, X11SelectionReader::Options options,
                                        QObject *parent)
-    : ClipboardAccess(parent), m_writer(std::make_unique<QtClipboardAccess>(clipboard))
+    : ClipboardAccess(parent),
+      m_writer(std::make_unique<QtClipboardAccess>(clipboard)),
+      m_clipboard(clipboard)
 {
+    // Every text field of the interface answers QClipboard's change signal by asking the new
+    // owner for its formats, on the GUI thread, for up to the toolkit's 5 s: an owner that is
+    // slow to answer froze the window, the hotkeys and the capture. This reader announces the
+    // changes instead; the toolkit's clipboard only serves our own writes and a user's paste.
+    m_signalsWereBlocked = clipboard->blockSignals(true);
     // The reader's thread hands each read over to the GUI thread; a read that arrives after
     // this object is gone is dropped with the posted call.
     m_reader = std::make_unique<X11SelectionReader>(
@@ -48,6 +56,8 @@ X11ClipboardAccess::X11ClipboardAccess(QClipboard *clipboard, X11SelectionReader
 X11ClipboardAccess::~X11ClipboardAccess()
 {
     m_reader.reset();  // no read is handed over once the thread has stopped
+    if (m_clipboard)
+        m_clipboard->blockSignals(m_signalsWereBlocked);
 }
 
 void X11ClipboardAccess::accept(SelectionSnapshot snapshot)

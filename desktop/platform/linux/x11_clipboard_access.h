@@ -3,6 +3,8 @@
 #include "core/ports/clipboard_access.h"
 #include "desktop/platform/linux/x11_selection_reader.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class QClipboard;
@@ -19,6 +21,8 @@ class QtClipboardAccess;
 // A failed read (timeout, conversion refused) makes reader() fail with its reason, which the
 // capture treats as a failed read; the first such failure asks for one more read of the same
 // owner, and that one announces itself through changed() only when it succeeds.
+//
+// While it exists, QClipboard's change signals are held back (see the constructor).
 //
 // GUI thread only.
 class X11ClipboardAccess : public ClipboardAccess {
@@ -39,6 +43,8 @@ private:
     void accept(SelectionSnapshot snapshot);
 
     std::unique_ptr<QtClipboardAccess> m_writer;
+    QPointer<QClipboard> m_clipboard;
+    bool m_signalsWereBlocked = false;
     std::shared_ptr<const QMimeData> m_data;  // of the last successful read
     std::optional<QString> m_error;            // of the last read, when it failed
     bool m_hasRead = false;

@@ -48,6 +48,14 @@ bool isImageTarget(const QByteArray &target)
     return target.startsWith("image/");
 }
 
+std::optional<ImageFormat> imageFormatOfTarget(const QByteArray &target)
+{
+    for (const ImageFormat format : captureImageFormats)
+        if (mimeTypesFor(format).contains(QString::fromLatin1(target)))
+            return format;
+    return std::nullopt;
+}
+
 }  // namespace
 
 QByteArrayList selectionTargetsToRead(const QByteArrayList &offered)
@@ -66,11 +74,13 @@ QByteArrayList selectionTargetsToRead(const QByteArrayList &offered)
     }
     if (offered.contains("text/html"))
         wanted << "text/html";
+    // Every offered image format, in capture order: the reader stops at the first that
+    // delivers (an owner may list formats it then cannot convert to).
     for (const ImageFormat format : captureImageFormats) {
         for (const QString &mime : mimeTypesFor(format)) {
             if (offered.contains(mime.toLatin1())) {
                 wanted << mime.toLatin1();
-                return wanted;
+                break;
             }
         }
     }
@@ -398,7 +408,11 @@ void X11SelectionReader::Worker::onSelectionNotify(const xcb_selection_notify_ev
             finish(QStringLiteral("the clipboard owner did not list its formats"));
             return;
         }
-        requestNext();  // a refused format is one the owner does not have after all
+        // A refused format is one the owner does not have after all; a refused image is
+        // kept empty, as one that came in another form.
+        if (isImageTarget(m_read.target))
+            m_read.data.append({m_read.target, QByteArray()});
+        requestNext();
         return;
     }
     std::optional<Property> property = takeProperty(m_read.property);
@@ -446,6 +460,15 @@ void X11SelectionReader::Worker::received(QByteArray bytes)
     // File paths win over an image, as in the capture's reading; the image is then not needed.
     if (m_read.target == "text/uri-list" && holdsFileUri(bytes))
         m_read.pending.removeIf(isImageTarget);
+    if (const auto format = imageFormatOfTarget(m_read.target)) {
+        if (holdsImageOf(*format, bytes)) {
+            m_read.pending.removeIf(isImageTarget);  // the first image that came is the one
+        } else {
+            // Offered but not delivered as that format: kept empty, so that the capture sees
+            // the format fail and tries the next one.
+            bytes.clear();
+        }
+    }
     m_read.data.append({m_read.target, std::move(bytes)});
     requestNext();
 }

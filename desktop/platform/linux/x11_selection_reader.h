@@ -25,8 +25,10 @@ struct SelectionSnapshot {
 };
 
 // The targets worth converting out of what an owner offers, in the order to fetch them: a
-// password manager's mark, the URI list, one text target (UTF-8 first), HTML, then the first
-// image format in capture order.
+// password manager's mark, the URI list, one text target (UTF-8 first), HTML, then each offered
+// image format in capture order. The read stops fetching images at the first that delivers
+// one; an image target that was refused or gave bytes of another kind is in the snapshot with
+// no bytes.
 QByteArrayList selectionTargetsToRead(const QByteArrayList &offered);
 
 // Reads the CLIPBOARD selection on an X connection and thread of its own, so that an owner that

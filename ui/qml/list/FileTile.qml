@@ -11,7 +11,7 @@ Item {
     required property string path
     required property bool isDirectory
     required property real side
-    // Asked of the disk each time the tile is built.
+    // The folder answer is the one the capture recorded; the disk is not asked here.
     readonly property string kind: tile.isDirectory ? "folder" : tile.listState.fileTypeName(tile.path)
     readonly property string label: {
         const ext = tile.listState.fileLabel(tile.path);
