@@ -114,8 +114,11 @@ LoweredText loweredSearchText(const ClipboardEntry &entry)
     }
     if (entry.imageFile)
         return LoweredText();  // an image entry is never found by text
-    if (!isTextEntry(entry))
-        return LoweredText();
+    if (!isTextEntry(entry)) {
+        // An entry of HTML alone is found by the HTML's text content.
+        const std::optional<QString> shown = shownText(entry);
+        return shown ? LoweredText::of(QStringView(*shown).left(searchPrefixLength)) : LoweredText();
+    }
     return LoweredText::of(QStringView(*entry.text).left(searchPrefixLength));
 }
 
@@ -141,8 +144,10 @@ qsizetype searchTextCost(const ClipboardEntry &entry)
             cost += file.path.size();
         return cost;
     }
-    if (entry.imageFile || !isTextEntry(entry))
+    if (entry.imageFile)
         return 0;
+    if (!isTextEntry(entry))
+        return entry.html ? std::min(entry.html->size(), searchPrefixLength) : 0;
     return std::min(entry.text->size(), searchPrefixLength);
 }
 

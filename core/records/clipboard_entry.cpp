@@ -1,6 +1,7 @@
 #include "clipboard_entry.h"
 
 #include <QDir>
+#include <QTextDocumentFragment>
 #include <QRegularExpression>
 
 namespace ostrel {
@@ -110,9 +111,27 @@ bool isTextEntry(const ClipboardEntry &entry)
     return !entry.imageFile && entry.files.isEmpty() && entry.text;
 }
 
+std::optional<QString> shownText(const ClipboardEntry &entry)
+{
+    if (entry.text || !entry.html || entry.imageFile || !entry.files.isEmpty())
+        return entry.text;
+    return htmlTextContent(*entry.html);
+}
+
 QString displayText(const ClipboardEntry &entry)
 {
-    return entry.text.value_or(QStringLiteral("-"));
+    return shownText(entry).value_or(QStringLiteral("-"));
+}
+
+QString htmlTextContent(const QString &html)
+{
+    // A preview and the search text need the beginning only; the parser copes with a cut tag.
+    constexpr qsizetype lookedAt = 256 * 1024;
+    QString text = QTextDocumentFragment::fromHtml(html.left(lookedAt)).toPlainText();
+    static const QRegularExpression whiteSpaceRun(QStringLiteral("[\\s\\x{FEFF}\\x{FFFC}]+"),
+                                                  QRegularExpression::UseUnicodePropertiesOption);
+    text.replace(whiteSpaceRun, QStringLiteral(" "));
+    return text.trimmed();
 }
 
 QStringList filePaths(const ClipboardEntry &entry)
@@ -138,9 +157,12 @@ std::optional<QString> imageFilePath(const ClipboardEntry &entry, const QString 
 
 std::optional<QString> textPrefix(const ClipboardEntry &entry, qsizetype n)
 {
-    if (!isTextEntry(entry))
+    if (entry.imageFile || !entry.files.isEmpty())
         return std::nullopt;
-    return entry.text->size() <= n ? *entry.text : entry.text->left(n);
+    const std::optional<QString> text = shownText(entry);
+    if (!text)
+        return std::nullopt;
+    return text->size() <= n ? *text : text->left(n);
 }
 
 bool isTruncated(const ClipboardEntry &entry)
@@ -150,9 +172,10 @@ bool isTruncated(const ClipboardEntry &entry)
 
 QString previewLine(const ClipboardEntry &entry)
 {
-    if (!entry.text)
+    const std::optional<QString> shown = shownText(entry);
+    if (!shown)
         return QStringLiteral("-");
-    const QString &text = *entry.text;
+    const QString &text = *shown;
     qsizetype start = 0;
     // Unicode white space, the byte-order mark included (QChar::isSpace does not count it).
     while (start < text.size()

@@ -73,17 +73,26 @@ ClipboardEntryType entryType(const ClipboardEntry &entry);
 int entryTypeIndex(const ClipboardEntry &entry);
 bool hasFiles(const ClipboardEntry &entry);
 bool isTextEntry(const ClipboardEntry &entry);
-QString displayText(const ClipboardEntry &entry);               // text, or "-"
+// The text that an entry shows and is found by: its text; for an entry that holds HTML and no
+// text, the HTML's text content (htmlTextContent); none otherwise. Worked out when asked: what
+// is stored stays as it was read.
+std::optional<QString> shownText(const ClipboardEntry &entry);
+QString displayText(const ClipboardEntry &entry);               // shownText, or "-"
 QStringList filePaths(const ClipboardEntry &entry);
 QStringList imageFileNames(const ClipboardEntry &entry);
 // The image file's full path in the images folder; none without an image file.
 std::optional<QString> imageFilePath(const ClipboardEntry &entry, const QString &imagesDirectory);
-// A text entry's first n code units (all of a shorter text); none for other entries.
+// The text content of HTML: tags dropped (with what scripts, styles and the head hold),
+// entities decoded, every run of white space one blank, no blanks at either end. Only the
+// first 256 Ki code units of the HTML are looked at. Safe on any thread.
+QString htmlTextContent(const QString &html);
+// A text entry's first n code units of shownText (all of a shorter one); none for other
+// entries.
 std::optional<QString> textPrefix(const ClipboardEntry &entry, qsizetype n);
 // A text entry whose text is exactly the length at which capture cuts.
 bool isTruncated(const ClipboardEntry &entry);
 // One line for lists and notifications: leading white space removed, 512 code units at most,
-// every run of white space one blank; "-" without text.
+// every run of white space one blank, of shownText; "-" without it.
 QString previewLine(const ClipboardEntry &entry);
 
 }  // namespace ostrel

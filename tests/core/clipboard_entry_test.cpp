@@ -72,6 +72,36 @@ TEST(ClipboardEntryText, PreviewLine)
         EXPECT_EQ(previewLine(entry(c.text)).toStdString(), c.preview.toStdString());
 }
 
+// An entry of HTML alone (a program that offers no plain text) shows, and is found by, the
+// HTML's text content; what is stored stays the HTML.
+TEST(ClipboardEntryText, HtmlAloneShowsItsTextContent)
+{
+    struct Case {
+        QString html;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"<p>Hello&nbsp;<b>bold</b>\n   &amp; &lt;more&gt;</p>", "Hello bold & <more>"},
+        {"<html><head><title>t</title><style>p{}</style></head><body><ul><li>one</li>"
+         "<li>two</li></ul><p>caf&eacute; &#x263A; &#8364;</p></body></html>",
+         QStringLiteral("one two caf\u00e9 \u263a \u20ac")},
+        {"<img src=\"x.png\">", ""},
+        {"<b>cut in a ta", "cut in a ta"},
+    };
+    for (const Case &c : cases) {
+        ClipboardEntry e{.id = 1, .html = c.html};
+        SCOPED_TRACE(c.html.toStdString());
+        EXPECT_EQ(shownText(e), c.shown);
+        EXPECT_EQ(displayText(e), c.shown);
+        EXPECT_EQ(previewLine(e), c.shown);
+        EXPECT_EQ(textPrefix(e, 5), c.shown.left(5));
+        EXPECT_EQ(e.html, c.html);
+    }
+    // With a text beside it, the text is what shows.
+    const ClipboardEntry both{.id = 2, .text = QStringLiteral("plain"), .html = QStringLiteral("<b>rich</b>")};
+    EXPECT_EQ(previewLine(both), QStringLiteral("plain"));
+}
+
 TEST(ClipboardEntryFiles, PathsAndImagePath)
 {
     const ClipboardEntry e = entry(std::nullopt, "Ostrel_2026-01-02_03.04.05.png",
