@@ -19,6 +19,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/x11_selection_reader.cpp platform/linux/x11_selection_reader.h
   platform/linux/x11_connection.cpp platform/linux/x11_connection.h
   platform/linux/x11_front_app.cpp platform/linux/x11_front_app.h
+  platform/linux/desktop_entry_names.cpp platform/linux/desktop_entry_names.h
   platform/linux/x11_host_channel.cpp platform/linux/x11_host_channel.h
   platform/linux/x11_window_backdrop.cpp platform/linux/x11_window_backdrop.h
   platform/linux/strut_work_area.cpp platform/linux/strut_work_area.h

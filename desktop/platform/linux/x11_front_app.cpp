@@ -42,6 +42,25 @@ QString wmClassName(X11Connection &x11, xcb_window_t window)
     return found->className.isEmpty() ? found->instance : found->className;
 }
 
+// What the window tells of its program; nothing when it tells nothing (a frame or a child
+// window).
+std::optional<FrontAppFacts> factsOfWindow(X11Connection &x11, xcb_window_t window)
+{
+    FrontAppFacts facts;
+    if (const auto pid = x11.item32(window, x11.atom("_NET_WM_PID"));
+        pid && *pid > 0 && isLocalClient(x11, window))
+        facts.executable = executableNameOfProcess(*pid);
+    if (const std::optional<WindowClass> found = wmClass(x11, window)) {
+        facts.wmInstance = found->instance;
+        facts.wmClass = found->className;
+    }
+    if (facts.processName().isEmpty())
+        return std::nullopt;
+    if (const std::optional<QByteArray> id = x11.bytes(window, x11.atom("_GTK_APPLICATION_ID")))
+        facts.gtkApplicationId = QString::fromUtf8(*id);
+    return facts;
+}
+
 QString appNameOfWindow(X11Connection &x11, xcb_window_t window)
 {
     if (const auto pid = x11.item32(window, x11.atom("_NET_WM_PID"));
@@ -118,6 +137,12 @@ std::optional<QString> findFrontAppName(X11Connection &x11)
             return std::nullopt;
         return name;
     });
+}
+
+std::optional<FrontAppFacts> findFrontApp(X11Connection &x11)
+{
+    return askFrontWindows<FrontAppFacts>(
+        x11, [&x11](xcb_window_t window) { return factsOfWindow(x11, window); });
 }
 
 std::optional<WindowClass> findFrontWindowClass(X11Connection &x11)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "desktop/platform/linux/desktop_entry_names.h"
+
 #include <QString>
 
 #include <optional>
@@ -14,6 +16,9 @@ class X11Connection;
 // client on this machine), else the window's WM_CLASS class. Ancestors are asked too, since the
 // focus may sit in a child of the client window. None when no window gives a name.
 std::optional<QString> findFrontAppName(X11Connection &x11);
+// The same window's facts (its GTK application id and both parts of WM_CLASS besides), for
+// looking up its desktop entry; none when no window gives a name.
+std::optional<FrontAppFacts> findFrontApp(X11Connection &x11);
 
 // The WM_CLASS of the window in front (the same window, or the nearest ancestor that has one):
 // its instance and class names; none when no window there has a WM_CLASS.

@@ -6,6 +6,8 @@
 #include "x11_connection.h"
 #include "x11_front_app.h"
 #include "x11_paste_keystroke.h"
+#include "desktop/platform/linux/desktop_entry_names.h"
+#include "i18n/locale_settings.h"
 
 #include <QWindow>
 
@@ -15,7 +17,10 @@ namespace ostrel {
 using namespace host_methods;
 
 X11HostChannel::X11HostChannel(QObject *parent, QDBusConnection bus)
-    : HostChannel(parent), m_bus(std::move(bus)), m_edgeMonitor(new EdgeMonitor(this))
+    : HostChannel(parent),
+      m_bus(std::move(bus)),
+      m_edgeMonitor(new EdgeMonitor(this)),
+      m_appNames(std::make_unique<DesktopEntryNames>())
 {
     connect(m_edgeMonitor, &EdgeMonitor::triggered, this,
             [this] { deliverIncoming(QStringLiteral("edgeTrigger")); });
@@ -40,6 +45,15 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
         // answers is all that showing notifications needs.
         const bool answers = co_await notificationServiceAnswers(m_bus);
         co_return QVariant(answers);
+    }
+    if (method == u"getFrontAppName") {
+        // The window's facts from the X server at once; the desktop entries are read off
+        // this thread, once.
+        const std::optional<FrontAppFacts> app = findFrontApp(x11());
+        if (!app)
+            co_return QVariant();
+        const QString name = co_await m_appNames->nameOf(*app, currentAppLocale().tag());
+        co_return QVariant(name);
     }
     if (method == u"simulatePaste") {
         // Chosen before the wait for the hotkey's release: the window in front stays.
@@ -72,8 +86,6 @@ QVariant X11HostChannel::invokeAtOnce(const QString &method, const QVariantMap &
     }
     if (method == u"setDmwBorderColor")
         return {};  // X11 window managers draw their own borders
-    if (method == u"getFrontAppName")
-        return getFrontAppName();
     throw HostChannelError("No implementation found for method " + method.toStdString());
 }
 
@@ -122,12 +134,6 @@ QVariant X11HostChannel::moveWindowNA(const QVariantMap &arguments)
     // A configure request moves the window without touching the focus; the size stays.
     programWindow()->setFramePosition(QPoint(qRound(x), qRound(y)));
     return {};
-}
-
-QVariant X11HostChannel::getFrontAppName()
-{
-    const std::optional<QString> name = findFrontAppName(x11());
-    return name ? QVariant(*name) : QVariant();
 }
 
 }  // namespace ostrel

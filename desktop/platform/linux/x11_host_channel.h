@@ -10,6 +10,7 @@
 
 namespace ostrel {
 
+class DesktopEntryNames;
 class EdgeMonitor;
 class X11Connection;
 
@@ -46,12 +47,12 @@ private:
     QVariant showActivate();
     QVariant getDwmBounds();
     QVariant moveWindowNA(const QVariantMap &arguments);
-    QVariant getFrontAppName();
 
     QDBusConnection m_bus;
     QPointer<QWindow> m_window;
     std::unique_ptr<X11Connection> m_x11;  // made on first use: a channel can exist without X
     EdgeMonitor *m_edgeMonitor;
+    std::unique_ptr<DesktopEntryNames> m_appNames;  // "getFrontAppName": the names people know
 };
 
 }  // namespace ostrel
