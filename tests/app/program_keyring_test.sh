@@ -62,8 +62,10 @@ expected=$(printf 'box: history_enc\n2\ttext\tcopied after the unlock\n1\ttext\t
 [ "$stored" = "$expected" ] || fail "after the unlock the history holds [$stored]"
 
 # 2. A key and an encrypted history in a keyring locked again; the prompt is dismissed. The
-# clipboard is left without an owner, so that the start finds nothing to capture.
+# clipboard holds an empty text, so that the start finds nothing to capture (the content on
+# the clipboard at start is captured; xclip leaves its shell, so it cannot be ended here).
 pkill -P $$ xclip 2>/dev/null || true
+printf '' | xclip -selection clipboard
 "$lock" lock || fail "the keyring could not be locked again"
 cp "$boxes/history_enc.quarn" "$work/before.quarn"
 listing_before=$(ls -A "$boxes")
