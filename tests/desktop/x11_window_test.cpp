@@ -230,5 +230,42 @@ TEST(X11HostChannel, BorderColourIsAcceptedAndUnknownMethodsFail)
     }
 }
 
+// A tray that announces its colours decides the icon's colour: its panel is dark when it draws
+// icons in a light colour. Without a tray (or without colours) the desktop's scheme decides,
+// which here says nothing (no portal): not dark.
+TEST(X11HostChannel, TheTrayColoursTellWhetherThePanelIsDark)
+{
+    X11Connection x11 = X11Connection::fromApplication();
+    xcb_connection_t *c = x11.handle();
+    const xcb_window_t tray = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, tray, x11.root(), 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t selection = x11.atom("_NET_SYSTEM_TRAY_S0");
+    const xcb_atom_t colors = x11.atom("_NET_SYSTEM_TRAY_COLORS");
+    xcb_set_selection_owner(c, tray, selection, XCB_CURRENT_TIME);
+    X11HostChannel channel;
+    const struct {
+        const char *name;
+        std::vector<quint32> foreground;  // red, green, blue, then error, warning, success
+        bool dark;
+    } cases[] = {
+        {"white icons", {0xffff, 0xffff, 0xffff, 0xffff, 0, 0, 0xffff, 0xffff, 0, 0, 0xffff, 0}, true},
+        {"near black icons", {0x2000, 0x2000, 0x2000, 0xffff, 0, 0, 0xffff, 0xffff, 0, 0, 0xffff, 0}, false},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.name);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, tray, colors, XCB_ATOM_CARDINAL, 32,
+                            uint32_t(k.foreground.size()), k.foreground.data());
+        xcb_flush(c);
+        EXPECT_EQ(invoke(channel, QStringLiteral("isDarkTaskbar")).toBool(), k.dark);
+    }
+    xcb_delete_property(c, tray, colors);
+    xcb_flush(c);
+    EXPECT_FALSE(invoke(channel, QStringLiteral("isDarkTaskbar")).toBool()) << "no colours";
+    xcb_set_selection_owner(c, XCB_WINDOW_NONE, selection, XCB_CURRENT_TIME);
+    xcb_destroy_window(c, tray);
+    xcb_flush(c);
+}
+
 }  // namespace
 }  // namespace ostrel::test

@@ -11,6 +11,8 @@
 
 #include <QWindow>
 
+#include <cstdlib>
+
 
 namespace ostrel {
 
@@ -31,6 +33,10 @@ X11HostChannel::~X11HostChannel() = default;
 QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap arguments)
 {
     if (method == u"isDarkTaskbar") {
+        // The panel's own colours where its tray announces them: most desktops draw a dark
+        // top bar in their light mode too, which the application colour scheme does not tell.
+        if (const std::optional<bool> dark = trayPanelIsDark())
+            co_return QVariant(*dark);
         const std::optional<uint> scheme =
             co_await readAppearanceSetting(m_bus, QStringLiteral("color-scheme"));
         co_return QVariant(scheme == 1u);
@@ -92,6 +98,35 @@ QVariant X11HostChannel::invokeAtOnce(const QString &method, const QVariantMap &
 QWindow *X11HostChannel::programWindow() const
 {
     return host_methods::programWindow(m_window);
+}
+
+std::optional<bool> X11HostChannel::trayPanelIsDark()
+{
+    try {
+        X11Connection &connection = x11();
+        int screen = 0;
+        char *host = nullptr;
+        int display = 0;
+        if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
+            screen = 0;
+        std::free(host);
+        const QByteArray selection = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+        const XcbReply<xcb_get_selection_owner_reply_t> owner =
+            xcbReply(xcb_get_selection_owner_reply, connection.handle(),
+                     xcb_get_selection_owner(connection.handle(), connection.atom(selection.constData())));
+        if (!owner || owner->owner == XCB_WINDOW_NONE)
+            return std::nullopt;
+        // Red, green and blue of the colour the tray draws its icons in, 16 bits each, first.
+        const std::vector<quint32> colors =
+            connection.items32(owner->owner, connection.atom("_NET_SYSTEM_TRAY_COLORS"));
+        if (colors.size() < 3)
+            return std::nullopt;
+        const double luminance =
+            (0.2126 * colors[0] + 0.7152 * colors[1] + 0.0722 * colors[2]) / 65535.0;
+        return luminance > 0.5;  // light icons: a dark panel
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
 }
 
 X11Connection &X11HostChannel::x11()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "core/ports/host_channel.h"
 
 #include <QDBusConnection>
@@ -42,6 +44,9 @@ private:
     QVariant invokeAtOnce(const QString &method, const QVariantMap &arguments);
 
     QWindow *programWindow() const;
+    // Whether the tray's panel is dark, from the colours the tray manager announces
+    // (_NET_SYSTEM_TRAY_COLORS); none without a tray or without colours.
+    std::optional<bool> trayPanelIsDark();
     X11Connection &x11();
 
     QVariant showActivate();
