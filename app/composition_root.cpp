@@ -304,6 +304,10 @@ QCoro::Task<void> CompositionRoot::quitCleanly(int exitCode)
     // No new captures; those in flight and their saves finish, then the boxes close.
     if (m_clipboard)
         QObject::disconnect(m_clipboard.get(), &ClipboardAccess::changed, nullptr, nullptr);
+    // A history still waiting for the keyring asks it once more, so that a keyring that was
+    // only slow keeps this run's copies.
+    if (m_persistence && m_persistence->waitsForKeyring() && m_container && m_started)
+        co_await m_container->read(historyProvider).openWaitingHistory();
     WorkInFlight none;
     co_await endRun(m_captures ? *m_captures : none, m_persistence.get(), quarn::Quarn::instance());
     QCoreApplication::exit(exitCode);

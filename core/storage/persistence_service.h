@@ -164,7 +164,7 @@ QString imagesDirectoryPath();
 
 // How long the start waits for the keyring to answer a read of the key (it never waits for a
 // prompt): a keyring that answers later opens the history then (openWaitingHistory).
-inline constexpr std::chrono::milliseconds keyringAnswerBound{750};
+inline constexpr std::chrono::milliseconds keyringAnswerBound{1500};
 
 // Opens the history box for `encrypted`. Without a key it logs the warning that ends in
 // `fallbackWording` and opens the plain box. A key item that is missing or damaged while a
