@@ -2,6 +2,7 @@
 
 #include "core/support/display_format.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QIcon>
@@ -98,6 +99,9 @@ void QtTrayFacility::destroyIcon()
 
 void QtTrayFacility::setIcon(const QString &assetPath)
 {
+    // The tray's menu is a widget: a program without a widget application has no tray.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        throw std::runtime_error("No system tray is available on this desktop");
     const QString file = assetFile(assetPath);
     QImageReader reader(file);
     if (!reader.canRead()) {

@@ -82,9 +82,10 @@ wait_for '[ "$(marked)" -ge 2 ]' || fail "the user name was not seen as marked s
 printf 'after the password' | xclip -selection clipboard
 expect_count 2 "a text copied after"
 kill "$keepass" 2>/dev/null; wait "$keepass"; keepass=
-wait_for '[ "$(dunstctl count displayed)" -ge 2 ]' || fail "no toast for the entry after"
+# Each toast takes the place of the one before: one shown, never one for a secret.
+wait_for '[ "$(dunstctl count displayed)" -ge 1 ]' || fail "no toast for the entry after"
 sleep 0.5
-[ "$(dunstctl count displayed)" -eq 2 ] || fail "$(dunstctl count displayed) toasts shown, 2 expected"
+[ "$(dunstctl count displayed)" -eq 1 ] || fail "$(dunstctl count displayed) toasts shown, 1 expected"
 toasts=$(dunstctl history; dunstctl count history)
 echo "$toasts" | grep -qF -e "$password" -e "$user" && fail "a toast holds the secret"
 grep -qF -e "$password" -e "$user" "$log" && fail "the -v log holds the secret"
