@@ -10,7 +10,13 @@ grab=$2
 . "$(dirname "$0")/../support/program_test.sh"
 run_under_own_display "$@"
 begin_program_test
+stop_at_exit+=" dunst"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
+# A notification server, as on a desktop: without one the start asks to turn toasts on in a
+# dialog, which then has the keys.
+dunst >"$work/dunst.log" 2>&1 &
+dunst=$!
+wait_for 'dunstctl is-paused >/dev/null' || fail "dunst did not start"
 
 "$program" -v >"$log" 2>&1 &
 pid=$!

@@ -27,7 +27,13 @@ marked() { grep -c 'Clipboard content marked secret by its source; not recorded'
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
-dunst >"$work/dunst.log" 2>&1 &
+# Every toast's body goes into toasts.log as dunst shows it (the program's toasts are transient,
+# so dunst's history keeps none, and each replaces the one before).
+printf '#!/bin/sh\nprintf "%%s\\n" "$3" >>"%s/toasts.log"\n' "$work" >"$work/record-toast.sh"
+chmod +x "$work/record-toast.sh"
+printf '[record]\n    appname = "*"\n    script = %s/record-toast.sh\n' "$work" >"$work/dunstrc"
+: >"$work/toasts.log"
+dunst -config "$work/dunstrc" >"$work/dunst.log" 2>&1 &
 dunst=$!
 wait_for 'dunstctl is-paused >/dev/null' || fail "dunst did not start"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
@@ -41,7 +47,10 @@ printf 'dbpass\ndbpass\n' | keepassxc-cli db-create -q -p -t 100 "$work/db.kdbx"
 printf 'dbpass\n%s\n' "$password" | keepassxc-cli add -q -u "$user" -p "$work/db.kdbx" Mail \
   || fail "keepassxc-cli could not add the entry"
 mkdir -p "$XDG_CONFIG_HOME/keepassxc"
-printf '[General]\nConfigVersion=2\nUpdateCheckMessageShown=true\n[GUI]\nCheckForUpdates=false\nShowTrayIcon=false\n' \
+# No search for the entries about to expire when the database opens: it fills the search field
+# ("is:expired-3"), and a Ctrl+C that reaches the field copies that text instead of the password.
+printf '%s\n' '[General]' ConfigVersion=2 UpdateCheckMessageShown=true '[GUI]' \
+  CheckForUpdates=false ShowTrayIcon=false ShowExpiredEntriesOnDatabaseUnlock=false \
   >"$XDG_CONFIG_HOME/keepassxc/keepassxc.ini"
 
 # Started, with its toasts set up, once the autostart entry is written a second after the first
@@ -54,7 +63,7 @@ pid=$!
 started
 printf 'before the password' | xclip -selection clipboard
 expect_count 1 "a text copied before"
-wait_for '[ "$(dunstctl count displayed)" -ge 1 ]' || fail "no toast for the first entry"
+wait_for 'grep -qx "before the password" "$work/toasts.log"' || fail "no toast for the first entry"
 
 printf 'dbpass\n' | keepassxc --pw-stdin "$work/db.kdbx" >"$work/keepassxc.log" 2>&1 &
 keepass=$!
@@ -83,10 +92,11 @@ printf 'after the password' | xclip -selection clipboard
 expect_count 2 "a text copied after"
 kill "$keepass" 2>/dev/null; wait "$keepass"; keepass=
 # Each toast takes the place of the one before: one shown, never one for a secret.
-wait_for '[ "$(dunstctl count displayed)" -ge 1 ]' || fail "no toast for the entry after"
+wait_for 'grep -qx "after the password" "$work/toasts.log"' || fail "no toast for the entry after"
 sleep 0.5
+[ "$(wc -l <"$work/toasts.log")" -eq 2 ] || fail "toasts: $(cat "$work/toasts.log"), 2 expected"
 [ "$(dunstctl count displayed)" -eq 1 ] || fail "$(dunstctl count displayed) toasts shown, 1 expected"
-toasts=$(dunstctl history; dunstctl count history)
+toasts=$(cat "$work/toasts.log"; dunstctl history)
 echo "$toasts" | grep -qF -e "$password" -e "$user" && fail "a toast holds the secret"
 grep -qF -e "$password" -e "$user" "$log" && fail "the -v log holds the secret"
 
