@@ -42,6 +42,11 @@ kill -0 "$pid" 2>/dev/null || fail "the program ended"
 store=$XDG_DATA_HOME/Corvane/Ostrel/quarn
 [ -f "$store/history_enc.quarn" ] || { ls -la "$store"; cat "$work/keyring.log"; fail "no encrypted history box"; }
 [ -f "$store/history_enc.lock" ] || fail "no lock file"
+# The image is written off the interface thread: its file comes moments after its state line.
+for _ in $(seq 50); do
+  ls "$XDG_DATA_HOME/Corvane/Ostrel/images/" 2>/dev/null | grep -q '\.png$' && break
+  sleep 0.1
+done
 ls "$XDG_DATA_HOME/Corvane/Ostrel/images/" | grep -Eq '^Ostrel_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}\.[0-9]{2}\.[0-9]{2}\.png$' \
   || fail "the PNG was not saved in the images folder"
 if warnings | grep -q .; then fail "warnings at start"; fi
