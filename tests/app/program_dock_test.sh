@@ -11,10 +11,6 @@ begin_program_test
 stop_at_exit="$stop_at_exit wm"
 settings=$XDG_DATA_HOME/Corvane/Ostrel/settings.json
 
-wait_for() {
-  for _ in $(seq 100); do eval "$1" && return 0; sleep 0.1; done
-  return 1
-}
 # The program's window's geometry: sets X, Y, WIDTH, HEIGHT.
 geometry() { eval "$(xdotool getwindowgeometry --shell "$window")"; }
 

@@ -15,13 +15,7 @@ stop_at_exit+=" firefox gtk"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 # Waits up to 20 s until the log holds a line matching the pattern.
-wait_for_line() {
-  for _ in $(seq 200); do
-    grep -Eq "$1" "$log" && return 0
-    sleep 0.1
-  done
-  return 1
-}
+wait_for_line() { wait_for "grep -Eq -- $(printf %q "$1") \"\$log\""; }
 
 "$program" -v >"$log" 2>&1 &
 pid=$!

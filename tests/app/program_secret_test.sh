@@ -16,13 +16,6 @@ begin_program_test
 stop_at_exit+=" keepass dunst wm"
 export XDG_CONFIG_HOME=$work/config
 
-wait_for() {
-  for _ in $(seq 200); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 marked() { grep -c 'Clipboard content marked secret by its source; not recorded' "$log"; }
 
 openbox --sm-disable >/dev/null 2>&1 &

@@ -16,10 +16,6 @@ begin_program_test
 stop_at_exit+=" owner"
 support=$XDG_DATA_HOME/Corvane/Ostrel
 
-owner=
-own_clipboard() { xclip -selection clipboard -quiet "$@" >/dev/null 2>&1 & owner=$!; }
-release_clipboard() { [ -n "$owner" ] && kill "$owner" 2>/dev/null; owner=; sleep 0.3; }
-
 for hit in 1 100 order unreadable-order; do
   rm -rf "$support"
   mkdir -p "$support/quarn"

@@ -13,12 +13,6 @@ begin_program_test
 stop_at_exit+=" owner"
 support=$XDG_DATA_HOME/Corvane/Ostrel
 
-# xclip stays in the foreground (-quiet) so that its pid is ours; it ends by itself when another
-# program takes the clipboard, and killing it leaves the clipboard without owner (empty).
-owner=
-own_clipboard() { xclip -selection clipboard -quiet "$@" >/dev/null 2>&1 & owner=$!; }
-release_clipboard() { [ -n "$owner" ] && kill "$owner" 2>/dev/null; owner=; sleep 0.3; }
-
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 # Starts the program on an empty clipboard and waits until it listens to the clipboard: the

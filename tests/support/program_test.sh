@@ -75,6 +75,15 @@ print("%x %d" % (0x61 + usage - 4, sum(masks[m] for m in set(hotkey["modifiers"]
 PY
 }
 
+# Another program's clipboard: own_clipboard starts an xclip that holds what it is given (its
+# arguments and standard input) until release_clipboard ends it. xclip stays in the foreground
+# (-quiet) so that its pid is ours; it ends by itself when another program takes the clipboard,
+# and killing it leaves the clipboard without owner (empty). A script that uses them adds "owner"
+# to stop_at_exit.
+owner=
+own_clipboard() { xclip -selection clipboard -quiet "$@" >/dev/null 2>&1 & owner=$!; }
+release_clipboard() { [ -n "$owner" ] && kill "$owner" 2>/dev/null; owner=; sleep 0.3; }
+
 # Prints the log, and the error output too where the script keeps it apart ($errors).
 fail() {
   echo "FAIL: $*"
