@@ -29,9 +29,11 @@ geometry
   fail "first start: ${WIDTH}x$HEIGHT+$X+$Y, not docked 400 wide at the right edge"
 
 # Grab the inner (left) edge and drag it 150 px to the left, in steps as a hand would.
-xdotool mousemove $((X + 2)) $((Y + HEIGHT / 2)) sleep 0.2 mousedown 1
-for _ in $(seq 15); do xdotool mousemove_relative -- -10 0 sleep 0.02; done
-xdotool sleep 0.2 mouseup 1
+# The window manager takes over the drag after the press: the steps wait for it, so that a
+# loaded machine does not lose the first ones.
+xdotool mousemove $((X + 2)) $((Y + HEIGHT / 2)) sleep 0.5 mousedown 1 sleep 0.5
+for _ in $(seq 15); do xdotool mousemove_relative -- -10 0 sleep 0.05; done
+xdotool sleep 0.3 mouseup 1
 wait_until_still "the window did not come to rest after the drag"
 geometry
 [ "$WIDTH" -ge 535 ] && [ "$WIDTH" -le 555 ] || fail "dragged 150 px: the window is $WIDTH wide"
