@@ -29,13 +29,17 @@ geometry
   fail "first start: ${WIDTH}x$HEIGHT+$X+$Y, not docked 400 wide at the right edge"
 
 # Grab the inner (left) edge and drag it 150 px to the left, in steps as a hand would.
-# The window manager takes over the drag after the press: the steps wait for it, so that a
-# loaded machine does not lose the first ones.
-xdotool mousemove $((X + 2)) $((Y + HEIGHT / 2)) sleep 0.5 mousedown 1 sleep 0.5
-for _ in $(seq 15); do xdotool mousemove_relative -- -10 0 sleep 0.05; done
-xdotool sleep 0.3 mouseup 1
-wait_until_still "the window did not come to rest after the drag"
-geometry
+# The window manager takes over the drag after the press: the steps wait for it. On a loaded
+# machine a whole drag can still be lost before it takes over (the width stays); such a drag is
+# made again, at most twice.
+for _ in 1 2 3; do
+  xdotool mousemove $((X + 2)) $((Y + HEIGHT / 2)) sleep 0.5 mousedown 1 sleep 0.5
+  for _ in $(seq 15); do xdotool mousemove_relative -- -10 0 sleep 0.05; done
+  xdotool sleep 0.3 mouseup 1
+  wait_until_still "the window did not come to rest after the drag"
+  geometry
+  [ "$WIDTH" -ne 400 ] && break
+done
 [ "$WIDTH" -ge 535 ] && [ "$WIDTH" -le 555 ] || fail "dragged 150 px: the window is $WIDTH wide"
 [ $((X + WIDTH)) -eq "$screen_width" ] && [ "$Y" -eq 0 ] && [ "$HEIGHT" -eq "$screen_height" ] ||
   fail "after the drag: ${WIDTH}x$HEIGHT+$X+$Y, not docked at full height"
