@@ -355,6 +355,7 @@ void CompositionRoot::runRootApp()
     };
     m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); },
                                           std::move(settingsServices));
+    m_rootApp->settingsController().setEdgeTriggerUnavailable(m_session.wayland);
     if (m_hotkeys) {
         // The settings screen marks each hotkey that another program keeps from us.
         m_hotkeys->setRefusalsChanged([this] {

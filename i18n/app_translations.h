@@ -136,6 +136,7 @@ public:
     OSTREL_PLAIN_TEXT(position)
     OSTREL_PLAIN_TEXT(slideAnimation)
     OSTREL_PLAIN_TEXT(edgeTrigger)
+    OSTREL_PLAIN_TEXT(edgeTriggerOffInWayland)
     OSTREL_PLAIN_TEXT(showNotifications)
     OSTREL_PLAIN_TEXT(notificationSound)
     OSTREL_PLAIN_TEXT(plainTextOnly)

@@ -69,6 +69,7 @@
     PLAIN(dynamicColor, "colorDialog.dynamicColor")                            \
     PLAIN(placeholderDash, "mainWindow.placeholderDash")                       \
     PLAIN(edgeTrigger, "settingsPage.edgeTrigger")                             \
+    PLAIN(edgeTriggerOffInWayland, "settingsPage.edgeTriggerOffInWayland")     \
     PLAIN(position, "settingsPage.position")                                   \
     PLAIN(cannotBeUndone, "clearDialog.cannotBeUndone")                        \
     PLAIN(left, "settingsPage.windowSides.left")                               \
@@ -114,7 +115,7 @@
 
 namespace ostrel {
 
-// The plain texts (95) and the count texts (6), each in catalogue order.
+// The plain texts (97) and the count texts (6), each in catalogue order.
 enum class PlainText { OSTREL_TEXT_CATALOGUE(OSTREL_TEXT_KEY_ENUMERATOR, OSTREL_TEXT_KEY_IGNORE) };
 enum class CountText { OSTREL_TEXT_CATALOGUE(OSTREL_TEXT_KEY_IGNORE, OSTREL_TEXT_KEY_ENUMERATOR) };
 
@@ -139,6 +140,6 @@ inline constexpr int pluralFormCount = 6;
 // Where a form puts its count ("{n} hours").
 inline constexpr const char *countPlaceholder = "{n}";
 
-static_assert(plainTextCount == 96 && countTextCount == 6);
+static_assert(plainTextCount == 97 && countTextCount == 6);
 
 }  // namespace ostrel

@@ -322,6 +322,40 @@ void SettingsController::setInactiveHotkeys(const QStringList &settingNames)
     emit inactiveHotkeysChanged();
 }
 
+void SettingsController::setHotkeyTriggers(const QVariantMap &triggers)
+{
+    if (triggers == m_hotkeyTriggers)
+        return;
+    m_hotkeyTriggers = triggers;
+    emit hotkeyTriggersChanged();
+}
+
+QStringList SettingsController::triggerCaps(const QString &trigger) const
+{
+    QStringList caps;
+    QString part;
+    for (const QChar c : trigger.trimmed()) {
+        // A "+" with nothing before it since the last one is the key itself.
+        if (c == u'+' && !part.isEmpty()) {
+            caps << part.trimmed();
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    if (!part.trimmed().isEmpty())
+        caps << part.trimmed();
+    return caps;
+}
+
+void SettingsController::setEdgeTriggerUnavailable(bool unavailable)
+{
+    if (unavailable == m_edgeTriggerUnavailable)
+        return;
+    m_edgeTriggerUnavailable = unavailable;
+    emit edgeTriggerUnavailableChanged();
+}
+
 void SettingsController::suspendHotkeys()
 {
     if (m_services.suspendHotkeys)

@@ -37,6 +37,13 @@ class SettingsController : public QObject {
     // The names of the hotkey settings whose hotkey is not in force, since the system refused it
     // (another program holds the combination).
     Q_PROPERTY(QStringList inactiveHotkeys READ inactiveHotkeys NOTIFY inactiveHotkeysChanged)
+    // Hotkey setting name -> the trigger the desktop has in force for it, as the desktop words
+    // it ("Ctrl+Alt+C"), where the desktop binds our shortcuts itself; empty elsewhere.
+    Q_PROPERTY(QVariantMap hotkeyTriggers READ hotkeyTriggers NOTIFY hotkeyTriggersChanged)
+    // The session cannot follow the pointer to the screen edge (a Wayland session): the edge
+    // trigger is off whatever its setting says.
+    Q_PROPERTY(bool edgeTriggerUnavailable READ edgeTriggerUnavailable NOTIFY
+                   edgeTriggerUnavailableChanged)
 
 public:
     SettingsController(Container &container, RootScreenContext &root,
@@ -89,10 +96,20 @@ public:
     QStringList inactiveHotkeys() const { return m_inactiveHotkeys; }
     // Told by the hotkeys after each registration that changed which ones are refused.
     void setInactiveHotkeys(const QStringList &settingNames);
+    QVariantMap hotkeyTriggers() const { return m_hotkeyTriggers; }
+    // Told by the hotkeys whenever the desktop reports the triggers it has in force.
+    void setHotkeyTriggers(const QVariantMap &triggers);
+    // The key caps of a trigger as the desktop words it: its parts between the "+" signs
+    // ("Ctrl+Alt++" gives Ctrl, Alt, +); none for an empty text.
+    Q_INVOKABLE QStringList triggerCaps(const QString &trigger) const;
+    bool edgeTriggerUnavailable() const { return m_edgeTriggerUnavailable; }
+    void setEdgeTriggerUnavailable(bool unavailable);
 
 signals:
     void changed();
     void inactiveHotkeysChanged();
+    void hotkeyTriggersChanged();
+    void edgeTriggerUnavailableChanged();
 
 private:
     void reload();
@@ -102,6 +119,8 @@ private:
     SettingsPageServices m_services;
     QVariantMap m_values;
     QStringList m_inactiveHotkeys;
+    QVariantMap m_hotkeyTriggers;
+    bool m_edgeTriggerUnavailable = false;
 };
 
 }  // namespace ostrel

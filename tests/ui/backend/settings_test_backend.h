@@ -54,6 +54,17 @@ public:
         m_controller->setInactiveHotkeys(settingNames);
     }
 
+    // What the settings screen is told in a session that cannot follow the pointer.
+    Q_INVOKABLE void setEdgeTriggerUnavailable(bool unavailable)
+    {
+        m_controller->setEdgeTriggerUnavailable(unavailable);
+    }
+    // What the hotkeys report where the desktop binds them (setting name -> its wording).
+    Q_INVOKABLE void setHotkeyTriggers(const QVariantMap &triggers)
+    {
+        m_controller->setHotkeyTriggers(triggers);
+    }
+
 signals:
     void rootChanged();
     void callsChanged();

@@ -306,6 +306,44 @@ TestCase {
         tryVerify(() => !subtitle("pastePreviousHotkey").visible);
     }
 
+    function test_the_edge_tile_says_the_trigger_is_off_where_the_pointer_cannot_be_followed() {
+        const shell = makeShell();
+        const edge = tile(shell, "edgeTriggerTile");
+        const subtitle = findChild(edge, "tileSubtitle");
+        verify(!subtitle.visible);
+
+        shell.backend.setEdgeTriggerUnavailable(true);
+        tryVerify(() => subtitle.visible);
+        compare(subtitle.text, "Off in a Wayland session: the program cannot see the mouse at the screen edge");
+        // The setting stays the user's, for the sessions that can follow the pointer.
+        const before = shell.controller.values.edgeTrigger;
+        tap(shell, edge);
+        waitValue(shell, "edgeTrigger", !before);
+
+        shell.backend.switchLanguage("ja");
+        tryVerify(() => shell.backend.languageReady("ja"));
+        tryCompare(subtitle, "text", "Wayland セッションではオフ: 画面の端にあるマウスを検出できません");
+        shell.backend.switchLanguage("en");
+
+        shell.backend.setEdgeTriggerUnavailable(false);
+        tryVerify(() => !subtitle.visible);
+    }
+
+    function test_a_hotkey_bound_by_the_desktop_shows_the_trigger_in_force() {
+        const shell = makeShell();
+        const caps = name => findChild(tile(shell, "hotkeyTile_" + name), "hotkeyCaps");
+        const stored = caps("showHotkeyMain").keys;
+        verify(stored.length > 1, stored);
+
+        // The desktop's own wording, a "+" key included; the others keep their stored keys.
+        shell.backend.setHotkeyTriggers({ showHotkeyMain: "Meta+Shift++" });
+        tryCompare(caps("showHotkeyMain"), "keys", ["Meta", "Shift", "+"]);
+        compare(caps("pastePreviousHotkey").keys, shell.controller.hotkeyCaps(shell.controller.hotkeyOf("pastePreviousHotkey")));
+
+        shell.backend.setHotkeyTriggers({});
+        tryCompare(caps("showHotkeyMain"), "keys", stored);
+    }
+
     function test_encryption_asks_for_the_current_state_and_cancel_keeps_it() {
         const shell = makeShell();
         const encryption = tile(shell, "encryptionTile");

@@ -81,6 +81,20 @@ TestCase {
             shell.backend.refuseHotkeys([]);
             shell.destroy();
         }
+        // In a Wayland session: the edge tile says the trigger is off there, and the desktop's
+        // triggers stand on the hotkey tiles.
+        for (const look of [["en", "light"], ["en", "dark"], ["ar", "dark"], ["ja", "light"], ["zh-Hant", "dark"]]) {
+            const [tag, mode] = look;
+            const shell = shellIn(tag, mode);
+            shell.backend.setEdgeTriggerUnavailable(true);
+            shell.backend.setHotkeyTriggers({ showHotkeyMain: "Meta+Shift+C" });
+            const edgeTile = findChild(shell.page, "edgeTriggerTile");
+            const flick = findChild(shell.page, "settingsColumn").parent.parent;
+            flick.contentY = Math.min(edgeTile.mapToItem(flick.contentItem, 0, 0).y - 120,
+                                      flick.contentHeight - flick.height);
+            save(shell, "settings-wayland-" + tag + "-" + mode);
+            shell.destroy();
+        }
         for (const look of [["en", "light"], ["ar", "dark"], ["ja", "light"]]) {
             const [tag, mode] = look;
             const shell = shellIn(tag, mode);

@@ -143,6 +143,10 @@ AppPage {
                     scope: page.scope
                     iconText: "\ue323"  // mouse
                     title: page.t.edgeTrigger
+                    // The setting is kept for other sessions; this one cannot follow the
+                    // pointer to the edge.
+                    subtitle: page.controller.edgeTriggerUnavailable ? page.t.edgeTriggerOffInWayland : ""
+                    subtitleMaximumLines: 3
                     value: page.values.edgeTrigger === true
                     onSwitched: value => page.controller.setSetting("edgeTrigger", value)
                 }
@@ -228,7 +232,10 @@ AppPage {
                         title: modelData.label
                         // Read again with every change of the settings.
                         hotkey: page.values[modelData.name] !== undefined ? page.controller.hotkeyOf(modelData.name) : ({})
-                        caps: page.controller.hotkeyCaps(hotkey)
+                        // Where the desktop binds our shortcuts, the trigger it has in force.
+                        caps: page.controller.hotkeyTriggers[modelData.name] !== undefined
+                              ? page.controller.triggerCaps(page.controller.hotkeyTriggers[modelData.name])
+                              : page.controller.hotkeyCaps(hotkey)
                         active: page.controller.inactiveHotkeys.indexOf(modelData.name) < 0
                         onClicked: page.recordHotkey(modelData.label, modelData.name)
                     }
