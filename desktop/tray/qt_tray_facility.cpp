@@ -1,6 +1,7 @@
 #include "qt_tray_facility.h"
 
 #include "core/support/display_format.h"
+#include "desktop/platform/tray_hosts.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -9,27 +10,15 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <stdexcept>
 
 namespace ostrel {
 
-namespace {
-
-// How often the tray is looked for while the icon has none; cheap (a cached answer of the
-// platform plugin).
-constexpr int trayWatchIntervalMs = 500;
-
-}  // namespace
-
 QtTrayFacility::QtTrayFacility(QString assetRoot, QObject *parent)
     : QObject(parent),
-      m_assetRoot(assetRoot.isEmpty() ? assetRootPath() : std::move(assetRoot)),
-      m_trayWatch(new QTimer(this))
+      m_assetRoot(assetRoot.isEmpty() ? assetRootPath() : std::move(assetRoot))
 {
-    m_trayWatch->setInterval(trayWatchIntervalMs);
-    connect(m_trayWatch, &QTimer::timeout, this, &QtTrayFacility::followTray);
 }
 
 bool QtTrayFacility::trayAvailable() const
@@ -56,6 +45,15 @@ void QtTrayFacility::followTray()
         tray.show();
     }
     m_trayWasAvailable = available;
+}
+
+void QtTrayFacility::startFollowingTray()
+{
+    m_trayWasAvailable = trayAvailable();
+    if (m_trayHosts)
+        return;
+    m_trayHosts = createTrayHostWatch();
+    connect(m_trayHosts.get(), &TrayHostWatch::trayHostsChanged, this, &QtTrayFacility::followTray);
 }
 
 QtTrayFacility::~QtTrayFacility()
@@ -90,7 +88,7 @@ QSystemTrayIcon &QtTrayFacility::icon()
 
 void QtTrayFacility::destroyIcon()
 {
-    m_trayWatch->stop();
+    m_trayHosts.reset();
     if (m_icon)
         m_icon->hide();
     m_icon.reset();
@@ -112,8 +110,7 @@ void QtTrayFacility::setIcon(const QString &assetPath)
     QSystemTrayIcon &tray = icon();
     tray.setIcon(QIcon(file));
     tray.show();
-    m_trayWasAvailable = trayAvailable();
-    m_trayWatch->start();
+    startFollowingTray();
 }
 
 void QtTrayFacility::setToolTip(const QString &text)

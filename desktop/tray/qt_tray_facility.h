@@ -7,10 +7,11 @@
 #include <memory>
 
 class QMenu;
-class QTimer;
 class QSystemTrayIcon;
 
 namespace ostrel {
+
+class TrayHostWatch;
 
 // The tray over QSystemTrayIcon: a StatusNotifierItem where the desktop runs a watcher for
 // them, the XEmbed system tray otherwise. Asset paths are read in the program's assets
@@ -19,7 +20,8 @@ namespace ostrel {
 // when the image cannot be read. Without a tray the icon is kept all the same, and made anew
 // whenever a tray comes up (a panel that starts after the program, or one that restarts): Qt
 // follows an XEmbed tray by itself, but chooses between a StatusNotifierItem and an XEmbed icon
-// only when the icon is made. A menu item's click reaches the
+// only when the icon is made. The trays are followed through their own news (TrayHostWatch),
+// never by asking at intervals. A menu item's click reaches the
 // listeners from the event loop, once the menu is done with it, so that a listener may remove
 // the icon.
 class QtTrayFacility : public QObject, public TrayFacility {
@@ -48,12 +50,13 @@ private:
     QSystemTrayIcon &icon();
     // While an icon exists: whether a tray came up since the last look.
     void followTray();
+    void startFollowingTray();
 
     QString m_assetRoot;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
     int m_lastItemId = 0;
-    QTimer *m_trayWatch = nullptr;
+    std::unique_ptr<TrayHostWatch> m_trayHosts;  // while an icon is wanted
     bool m_trayWasAvailable = false;
 };
 

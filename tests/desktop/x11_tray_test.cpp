@@ -1,6 +1,7 @@
 #include "desktop/docking/tray_helper.h"
 #include "desktop/platform/linux/x11_connection.h"
 #include "desktop/platform/linux/x11_host_channel.h"
+#include "desktop/platform/tray_hosts.h"
 #include "desktop/tray/qt_tray_facility.h"
 #include "desktop/tray/tray_icon.h"
 #include "desktop/window/qt_display_list.h"
@@ -11,6 +12,7 @@
 #include "tests/support/log_capture.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QImage>
 #include <QKeyEvent>
@@ -116,6 +118,42 @@ TEST(X11TrayWithoutHost, InitTrayLogsTheFailureAndLeavesNoIcon)
     runTask(tray.icon.initTray());
     EXPECT_EQ(logs.lines(), QStringList{QStringLiteral("TrayHelper/WARNING: Failed to init tray")});
     EXPECT_FALSE(tray.facility.iconGeometry().isValid());
+}
+
+// The trays' own news, with no tray program: another client's window takes the tray selection
+// and goes with its client; a name takes the StatusNotifierWatcher's place on the bus and
+// leaves it. Each is told without any asking at intervals.
+TEST(X11TrayHosts, ATrayThatComesOrGoesIsTold)
+{
+    const std::unique_ptr<TrayHostWatch> watch = createTrayHostWatch();
+    int news = 0;
+    QObject::connect(watch.get(), &TrayHostWatch::trayHostsChanged, [&] { ++news; });
+
+    xcb_connection_t *tray = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(tray));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(tray)).data->root;
+    const xcb_window_t window = xcb_generate_id(tray);
+    xcb_create_window(tray, XCB_COPY_FROM_PARENT, window, root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const QByteArray name = "_NET_SYSTEM_TRAY_S" + QByteArray::number(X11Connection::defaultScreenNumber());
+    const auto atom = xcbReply(xcb_intern_atom_reply, tray,
+                               xcb_intern_atom(tray, 0, uint16_t(name.size()), name.constData()));
+    ASSERT_TRUE(atom);
+    xcb_set_selection_owner(tray, window, atom->atom, XCB_CURRENT_TIME);
+    xcb_flush(tray);
+    EXPECT_TRUE(waitUntil([&] { return news >= 1; })) << "a tray that came was not told";
+    const int beforeEnd = news;
+    xcb_disconnect(tray);
+    EXPECT_TRUE(waitUntil([&] { return news > beforeEnd; })) << "a tray that ended was not told";
+
+    const QString watcher = QStringLiteral("org.kde.StatusNotifierWatcher");
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const int beforeWatcher = news;
+    ASSERT_TRUE(bus.registerService(watcher));
+    EXPECT_TRUE(waitUntil([&] { return news > beforeWatcher; })) << "a watcher that came was not told";
+    const int beforeLeaving = news;
+    bus.unregisterService(watcher);
+    EXPECT_TRUE(waitUntil([&] { return news > beforeLeaving; })) << "a watcher that left was not told";
 }
 
 class X11Tray : public ::testing::Test {

@@ -5,6 +5,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/host_channel_factory.cpp
   platform/linux/pointer_buttons.cpp
   platform/linux/taskbar_hints.cpp
+  platform/linux/tray_hosts.cpp
   platform/linux/secure_storage_factory.cpp
   platform/linux/system_appearance_factory.cpp
   platform/linux/portal_appearance.cpp platform/linux/portal_appearance.h

@@ -10,10 +10,7 @@
 
 namespace ostrel {
 
-namespace {
-
-// The screen that DISPLAY names, as xcb_connect chose it for Qt.
-int defaultScreenNumber()
+int X11Connection::defaultScreenNumber()
 {
     int screen = 0;
     char *host = nullptr;
@@ -23,8 +20,6 @@ int defaultScreenNumber()
     std::free(host);
     return screen;
 }
-
-}  // namespace
 
 X11Connection::X11Connection(xcb_connection_t *connection, xcb_window_t root)
     : m_connection(connection), m_root(root)

@@ -38,6 +38,9 @@ public:
     // Fails with HostChannelError when the application does not run on the xcb platform.
     static X11Connection fromApplication();
 
+    // The screen that DISPLAY names, as xcb_connect chose it for Qt.
+    static int defaultScreenNumber();
+
     xcb_connection_t *handle() const { return m_connection; }
     xcb_window_t root() const { return m_root; }
 

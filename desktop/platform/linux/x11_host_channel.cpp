@@ -104,13 +104,8 @@ std::optional<bool> X11HostChannel::trayPanelIsDark()
 {
     try {
         X11Connection &connection = x11();
-        int screen = 0;
-        char *host = nullptr;
-        int display = 0;
-        if (xcb_parse_display(nullptr, &host, &display, &screen) == 0)
-            screen = 0;
-        std::free(host);
-        const QByteArray selection = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+        const QByteArray selection =
+            "_NET_SYSTEM_TRAY_S" + QByteArray::number(X11Connection::defaultScreenNumber());
         const XcbReply<xcb_get_selection_owner_reply_t> owner =
             xcbReply(xcb_get_selection_owner_reply, connection.handle(),
                      xcb_get_selection_owner(connection.handle(), connection.atom(selection.constData())));

@@ -1,11 +1,12 @@
 // The small facilities on Windows: the clipboard (through Qt, with the marks of programs that
 // ask not to be recorded), the work areas, the pointer buttons, the task bar, and the process's
-// privacy.
+// privacy; the taskbar's tray needs no watching.
 
 #include "desktop/platform/clipboard_access_factory.h"
 #include "desktop/platform/pointer_buttons.h"
 #include "desktop/platform/process_privacy.h"
 #include "desktop/platform/taskbar_hints.h"
+#include "desktop/platform/tray_hosts.h"
 #include "desktop/platform/work_areas.h"
 
 #include "desktop/platform/win32/host_services.h"
@@ -33,6 +34,12 @@ public:
 };
 
 }  // namespace
+
+// Qt adds the icon again by itself when Explorer makes the taskbar anew (TaskbarCreated).
+std::unique_ptr<TrayHostWatch> createTrayHostWatch(QObject *parent)
+{
+    return std::make_unique<TrayHostWatch>(parent);
+}
 
 std::unique_ptr<WorkAreas> createWorkAreas(QObject *parent)
 {
