@@ -532,6 +532,7 @@ void CompositionRoot::waitForKeyring()
 {
     if (!m_persistence->waitsForKeyring())
         return;
+    m_rootApp->rootContext().setHistoryWaitsForKeyring(true);
     m_keyringRetry = std::make_unique<QTimer>();
     m_keyringRetry->setInterval(keyringRetryInterval);
     QObject::connect(m_keyringRetry.get(), &QTimer::timeout, m_keyringRetry.get(),
@@ -574,6 +575,8 @@ QCoro::Task<void> CompositionRoot::openWaitingHistory()
     if (!m_persistence->waitsForKeyring() && m_keyringRetry) {
         m_keyringRetry->stop();
         m_keyStore->setUnlockListener({});
+        if (m_rootApp)
+            m_rootApp->rootContext().setHistoryWaitsForKeyring(false);
     }
 }
 

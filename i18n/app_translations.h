@@ -81,6 +81,9 @@ public:
     OSTREL_PLAIN_TEXT(allApps)
     OSTREL_PLAIN_TEXT(search)
     OSTREL_PLAIN_TEXT(filters)
+    // The message bar's notice while the keyring that holds the history's key is locked or
+    // does not answer.
+    OSTREL_PLAIN_TEXT(historyWaitsForKeyring)
 };
 
 // The titles of the settings screen's six cards; the third (capture, notification and history

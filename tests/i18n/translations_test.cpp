@@ -58,6 +58,10 @@ const std::vector<KeyCase> &catalogue()
         {"mainWindow.allApps", [](T t) { return t.mainWindow().allApps(); }, "All apps"},
         {"mainWindow.search", [](T t) { return t.mainWindow().search(); }, "Search"},
         {"mainWindow.filters", [](T t) { return t.mainWindow().filters(); }, "Filters"},
+        {"mainWindow.historyWaitsForKeyring",
+         [](T t) { return t.mainWindow().historyWaitsForKeyring(); },
+         "The history waits for the keyring. Unlock it to see earlier copies; new ones are kept "
+         "until then."},
         {"settingsPage.settings", [](T t) { return t.settingsPage().settings(); }, "Settings"},
         {"settingsPage.language", [](T t) { return t.settingsPage().language(); }, "Language"},
         {"settingsPage.theme", [](T t) { return t.settingsPage().theme(); }, "Theme"},

@@ -6,6 +6,20 @@
 
 namespace ostrel {
 
+void RootScreenContext::setRoot(QQuickItem *root)
+{
+    m_root = root;
+    if (m_root && m_historyWaitsForKeyring)
+        m_root->setProperty("historyWaitsForKeyring", true);
+}
+
+void RootScreenContext::setHistoryWaitsForKeyring(bool waits)
+{
+    m_historyWaitsForKeyring = waits;
+    if (m_root)
+        m_root->setProperty("historyWaitsForKeyring", waits);
+}
+
 bool RootScreenContext::isMounted() const
 {
     // A hidden window keeps its interface: the history goes on being captured while the window

@@ -146,4 +146,49 @@ TestCase {
         verify(bar.shown);
         compare(bar.text, "second");
     }
+
+    // While the history waits for the keyring the bar says so, with no clock: a message shown
+    // meanwhile gives way to it again, and it goes once the box opens.
+    function test_the_keyring_notice_stands_until_the_box_opens() {
+        const shell = makeShell();
+        const bar = shell.root.messageBar;
+        bar.clockRunning = false;
+        shell.root.historyWaitsForKeyring = true;
+        verify(bar.shown);
+        compare(bar.text, shell.scope.texts.t.historyWaitsForKeyring);
+        compare(bar.color, shell.scope.colors.inverseSurface);
+        bar.advance(60000);
+        verify(bar.shown, "the notice went with the clock");
+
+        shell.root.showErrorMessage("Could not copy");
+        compare(bar.text, "Could not copy");
+        bar.advance(4000);
+        verify(bar.shown, "the notice did not come back after the message");
+        compare(bar.text, shell.scope.texts.t.historyWaitsForKeyring);
+
+        shell.root.historyWaitsForKeyring = false;
+        verify(!bar.shown);
+        shell.root.showMessageBar("Saved", "black", "white");
+        bar.advance(4000);
+        verify(!bar.shown, "the notice came back after the box opened");
+    }
+
+    // Closed by the user, the notice stays away while the same wait goes on; a message that
+    // comes while the notice waits behind it keeps its own clock.
+    function test_a_closed_keyring_notice_stays_closed() {
+        const shell = makeShell();
+        const bar = shell.root.messageBar;
+        bar.clockRunning = false;
+        shell.root.historyWaitsForKeyring = true;
+        shell.height = 300;
+        findChild(bar, "messageBarClose").clicked();
+        verify(!bar.shown);
+        shell.root.showMessageBar("Saved", "black", "white");
+        bar.advance(4000);
+        verify(!bar.shown, "the closed notice came back");
+
+        shell.root.historyWaitsForKeyring = false;
+        shell.root.historyWaitsForKeyring = true;
+        verify(bar.shown, "a new wait did not show the notice");
+    }
 }

@@ -3,6 +3,9 @@ import Ostrel
 
 // The message bar at the bottom of the window: an icon, the text, a close button; it hides
 // after 4 s, on its close button or when swiped down. A new message replaces the one shown.
+// A standing notice (`notice`, e.g. while the history waits for the keyring) is shown whenever
+// no other message is, without the clock, until it is cleared; closed by the user, it stays
+// away until another notice is set.
 Rectangle {
     id: bar
     required property AppScope scope
@@ -13,8 +16,16 @@ Rectangle {
     readonly property int duration: 4000
     property bool clockRunning: true
     readonly property bool shown: bar.state === "shown"
+    property string notice: ""
+    // Whether the bar shows the standing notice now (rather than a message).
+    property bool showingNotice: false
+    property bool noticeClosed: false
 
     function show(message: string, background: color, foregroundColor: color) {
+        bar.present(message, background, foregroundColor);
+        bar.showingNotice = false;
+    }
+    function present(message: string, background: color, foregroundColor: color) {
         bar.text = message;
         bar.color = background;
         bar.foreground = foregroundColor;
@@ -22,11 +33,36 @@ Rectangle {
         bar.y = Qt.binding(() => bar.restY);
         bar.state = "shown";
     }
+    function showNotice() {
+        bar.present(bar.notice, bar.scope.colors.inverseSurface, bar.scope.colors.inverseOnSurface);
+        bar.showingNotice = true;
+    }
+    // A message that goes gives way to the standing notice, if there is one.
     function hide() {
+        if (!bar.showingNotice && bar.notice !== "" && !bar.noticeClosed) {
+            bar.showNotice();
+            return;
+        }
         bar.state = "";
+        bar.showingNotice = false;
+    }
+    // The user's close (the button, a swipe): the notice too.
+    function close() {
+        if (bar.showingNotice)
+            bar.noticeClosed = true;
+        bar.hide();
+    }
+    onNoticeChanged: {
+        bar.noticeClosed = false;
+        if (bar.notice === "") {
+            if (bar.showingNotice)
+                bar.hide();
+        } else if (!bar.shown || bar.showingNotice) {
+            bar.showNotice();  // a new notice, or the same in another language
+        }
     }
     function advance(milliseconds: int) {
-        if (!bar.shown)
+        if (!bar.shown || bar.showingNotice)
             return;
         bar.elapsed += milliseconds;
         if (bar.elapsed >= bar.duration)
@@ -41,7 +77,7 @@ Rectangle {
     Timer {
         interval: 100
         repeat: true
-        running: bar.shown && bar.clockRunning
+        running: bar.shown && bar.clockRunning && !bar.showingNotice
         onTriggered: bar.advance(interval)
     }
 
@@ -71,7 +107,7 @@ Rectangle {
             if (swipe.active)
                 return;
             if (bar.y - bar.restY > bar.height / 2)
-                bar.hide();
+                bar.close();
             bar.y = Qt.binding(() => bar.restY);
         }
     }
@@ -109,6 +145,6 @@ Rectangle {
         anchors.rightMargin: 4
         anchors.verticalCenter: parent.verticalCenter
         foreground: bar.foreground
-        onClicked: bar.hide()
+        onClicked: bar.close()
     }
 }

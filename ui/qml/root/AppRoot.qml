@@ -15,6 +15,9 @@ FocusScope {
     readonly property MessageBar messageBar: messageBar
     // The dialog open now, if any.
     property AppDialogFrame currentDialog: null
+    // Set by the program while the history's key waits for a locked or silent keyring: the
+    // message bar says so until the encrypted box opens.
+    property bool historyWaitsForKeyring: false
 
     LayoutMirroring.enabled: root.scope.texts.rightToLeft
     LayoutMirroring.childrenInherit: true
@@ -137,6 +140,7 @@ FocusScope {
     MessageBar {
         id: messageBar
         scope: root.scope
+        notice: root.historyWaitsForKeyring ? root.scope.texts.t.historyWaitsForKeyring : ""
         anchors.left: parent.left
         anchors.right: parent.right
     }
