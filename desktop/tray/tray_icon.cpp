@@ -46,7 +46,7 @@ QCoro::Task<void> TrayIcon::initTray()
         m_tray.destroyIcon();
         m_menu.clear();
         const std::optional<bool> dark = co_await m_host.isDarkTaskbar();
-        m_tray.setIcon(dark.value_or(false) ? whiteIcon : blackIcon);
+        m_tray.setIcon(!dark ? contrastIcon : *dark ? whiteIcon : blackIcon);
 
         const std::shared_ptr<const AppTranslations> texts = m_texts();
         QList<TrayMenuItem> menu;

@@ -22,7 +22,8 @@ QString trayEntryName(TrayEntry entry);
 // "TrayEntry." followed by the name.
 QString toString(TrayEntry entry);
 
-// The program's icon in the notification area: white on a dark taskbar, black otherwise, the
+// The program's icon in the notification area: white on a dark taskbar, black on a light one,
+// dark inside a light halo where the taskbar's colour is not known (it reads on both), the
 // tooltip "Ostrel" and the menu "Show Ostrel" / "Quit" in the current language. Logs through
 // "TrayHelper". The facility and the host must outlive it. GUI thread only.
 class TrayIcon {
@@ -45,6 +46,7 @@ public:
 
     static inline const QString whiteIcon = QStringLiteral("assets/img/tray_icon_white.ico");
     static inline const QString blackIcon = QStringLiteral("assets/img/tray_icon_black.ico");
+    static inline const QString contrastIcon = QStringLiteral("assets/img/tray_icon_contrast.ico");
 
 private:
     TrayFacility &m_tray;

@@ -79,9 +79,8 @@ protected:
     X11HostChannel channel{nullptr, channelBus};
 };
 
-TEST_F(FreedesktopServices, WithoutPortalNeitherDarkNorHighContrast)
+TEST_F(FreedesktopServices, WithoutPortalNotHighContrast)
 {
-    EXPECT_FALSE(ask("isDarkTaskbar"));
     EXPECT_FALSE(ask("isHighContrast"));
 }
 
@@ -92,23 +91,23 @@ TEST_F(FreedesktopServices, AppearanceFollowsThePortalSettings)
         const char *name;
         QVariantMap appearance;
         bool wrapTwice;
-        bool dark;
         bool highContrast;
     } cases[] = {
-        {"dark, high contrast", {{"color-scheme", 1u}, {"contrast", 1u}}, true, true, true},
-        {"light", {{"color-scheme", 2u}, {"contrast", 0u}}, true, false, false},
-        {"no preference", {{"color-scheme", 0u}, {"contrast", 0u}}, true, false, false},
-        {"dark from an old portal", {{"color-scheme", 1u}, {"contrast", 1u}}, false, true, true},
-        {"keys unknown to the portal", {}, true, false, false},
-        {"values of another type", {{"color-scheme", "dark"}, {"contrast", "high"}}, true, false,
-         false},
+        {"dark, high contrast", {{"color-scheme", 1u}, {"contrast", 1u}}, true, true},
+        {"light", {{"color-scheme", 2u}, {"contrast", 0u}}, true, false},
+        {"no preference", {{"color-scheme", 0u}, {"contrast", 0u}}, true, false},
+        {"dark from an old portal", {{"color-scheme", 1u}, {"contrast", 1u}}, false, true},
+        {"keys unknown to the portal", {}, true, false},
+        {"values of another type", {{"color-scheme", "dark"}, {"contrast", "high"}}, true, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         portal.appearance = c.appearance;
         portal.wrapTwice = c.wrapTwice;
-        EXPECT_EQ(ask("isDarkTaskbar"), c.dark);
         EXPECT_EQ(ask("isHighContrast"), c.highContrast);
+        // The application colour scheme says nothing of the panel, which many desktops draw
+        // dark in their light mode too.
+        EXPECT_FALSE(invoke(channel, QStringLiteral("isDarkTaskbar")).isValid());
     }
 }
 

@@ -47,7 +47,7 @@ TEST_F(Tray, IconSuitsTheTaskbarWithTooltipAndMenu)
     } cases[] = {
         {"dark taskbar", true, TrayIcon::whiteIcon},
         {"light taskbar", false, TrayIcon::blackIcon},
-        {"no answer", QVariant(), TrayIcon::blackIcon},
+        {"a taskbar of unknown colour", QVariant(), TrayIcon::contrastIcon},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -31,13 +31,13 @@
 namespace ostrel::test {
 namespace {
 
-// The two tray icons as files beside a program, in a scratch folder.
+// The three tray icons as files beside a program, in a scratch folder.
 class IconAssets {
 public:
     IconAssets()
     {
         QDir(m_folder.path()).mkpath(QStringLiteral("assets/img"));
-        for (const QString &asset : {TrayIcon::whiteIcon, TrayIcon::blackIcon}) {
+        for (const QString &asset : {TrayIcon::whiteIcon, TrayIcon::blackIcon, TrayIcon::contrastIcon}) {
             QImage image(32, 32, QImage::Format_ARGB32);
             image.fill(asset == TrayIcon::whiteIcon ? Qt::white : Qt::black);
             m_saved = image.save(m_folder.filePath(asset), "ICO") && m_saved;

@@ -261,7 +261,8 @@ TEST(X11HostChannel, TheTrayColoursTellWhetherThePanelIsDark)
     }
     xcb_delete_property(c, tray, colors);
     xcb_flush(c);
-    EXPECT_FALSE(invoke(channel, QStringLiteral("isDarkTaskbar")).toBool()) << "no colours";
+    EXPECT_FALSE(invoke(channel, QStringLiteral("isDarkTaskbar")).isValid())
+        << "a tray without colours tells nothing of its panel";
     xcb_set_selection_owner(c, XCB_WINDOW_NONE, selection, XCB_CURRENT_TIME);
     xcb_destroy_window(c, tray);
     xcb_flush(c);

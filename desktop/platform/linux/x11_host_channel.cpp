@@ -33,13 +33,12 @@ X11HostChannel::~X11HostChannel() = default;
 QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap arguments)
 {
     if (method == u"isDarkTaskbar") {
-        // The panel's own colours where its tray announces them: most desktops draw a dark
-        // top bar in their light mode too, which the application colour scheme does not tell.
-        if (const std::optional<bool> dark = trayPanelIsDark())
-            co_return QVariant(*dark);
-        const std::optional<uint> scheme =
-            co_await readAppearanceSetting(m_bus, QStringLiteral("color-scheme"));
-        co_return QVariant(scheme == 1u);
+        // Only the panel's own colours tell, where its tray announces them: most desktops draw
+        // a dark top bar in their light mode too, so the application colour scheme says
+        // nothing about it. Unknown otherwise (a tray without colours, a StatusNotifierItem
+        // host), which asks for an icon that reads on both.
+        const std::optional<bool> dark = trayPanelIsDark();
+        co_return dark ? QVariant(*dark) : QVariant();
     }
     if (method == u"isHighContrast") {
         const std::optional<uint> contrast =
