@@ -309,7 +309,11 @@ QCoro::Task<void> CompositionRoot::quitCleanly(int exitCode)
     if (m_persistence && m_persistence->waitsForKeyring() && m_container && m_started)
         co_await m_container->read(historyProvider).openWaitingHistory();
     WorkInFlight none;
-    co_await endRun(m_captures ? *m_captures : none, m_persistence.get(), quarn::Quarn::instance());
+    const ClipboardNotifier *reads = m_container && m_container->exists(clipboardProvider)
+                                         ? &m_container->read(clipboardProvider)
+                                         : nullptr;
+    co_await endRun(m_captures ? *m_captures : none, m_persistence.get(), quarn::Quarn::instance(),
+                    reads);
     QCoreApplication::exit(exitCode);
 }
 

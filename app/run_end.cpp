@@ -1,6 +1,7 @@
 #include "app/run_end.h"
 
 #include "app/work_in_flight.h"
+#include "core/clipboard/clipboard_notifier.h"
 #include "core/storage/persistence_service.h"
 #include "core/support/logging.h"
 #include "store/box.h"
@@ -9,17 +10,24 @@
 #include <QCoro/QCoroTimer>
 #include <QDeadlineTimer>
 
+#include <algorithm>
+
 namespace ostrel {
 
 QCoro::Task<void> endRun(WorkInFlight &work, PersistenceService *persistence,
-                         quarn::Quarn &engine, std::chrono::milliseconds bound)
+                         quarn::Quarn &engine, const ClipboardNotifier *clipboard,
+                         std::chrono::milliseconds bound)
 {
     using namespace std::chrono_literals;
     const Logger &log = Logger::named(QStringLiteral("Init"));
     const QDeadlineTimer deadline(bound);
-    const bool done = co_await work.drained(deadline);
-    if (!done)
-        log.warning(QStringLiteral("Ending with %1 captures unfinished").arg(work.count()));
+    co_await work.drained(deadline);
+    // A read started outside the counted work adds its entry all the same.
+    const auto reading = [&] { return clipboard ? clipboard->readsInFlight() : 0; };
+    while (reading() > 0 && !deadline.hasExpired())
+        co_await QCoro::sleepFor(5ms);
+    if (const int unfinished = std::max(work.count(), reading()); unfinished > 0)
+        log.warning(QStringLiteral("Ending with %1 captures unfinished").arg(unfinished));
     // Saves not started by a capture (a delete, a favourite) may still wait for their write; a
     // box closed under them would fail it. Looked at in short steps, as drained() does.
     while (persistence && persistence->isSaving() && !deadline.hasExpired())

@@ -178,6 +178,8 @@ ClipboardNotifier::ClipboardNotifier(ClipboardAccess &clipboard, HostChannel &ho
 
 QCoro::Task<void> ClipboardNotifier::dispatch(ReadClipboardAction action)
 {
+    ++m_readsInFlight;
+    const auto ended = qScopeGuard([this] { --m_readsInFlight; });
     co_await apply(refreshClipboard(std::move(action)));
 }
 

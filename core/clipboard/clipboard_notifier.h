@@ -51,6 +51,9 @@ public:
     QCoro::Task<void> dispatch(ReadClipboardAction action);
     // The clipboard-change handler: an unforced read, not awaited.
     void onClipboardChanged();
+    // The reads that have started and not ended (with the additions they await), however they
+    // were started: the end of the run waits for them.
+    int readsInFlight() const { return m_readsInFlight; }
 
     QCoro::Task<ClipboardState> refreshClipboard(ReadClipboardAction action);
 
@@ -64,6 +67,7 @@ private:
     std::function<bool()> m_isMounted;
     QList<ClipboardState> m_adding;  // the contents that reads are adding now
     bool m_stateNotAdded = false;  // the state's content was read while nothing could add it
+    int m_readsInFlight = 0;
 };
 
 }  // namespace ostrel
