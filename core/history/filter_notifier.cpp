@@ -24,10 +24,12 @@ FilteredHistoryNotifier::FilteredHistoryNotifier(HistoryNotifier &history, Filte
     : StateNotifier(FilteredHistory{}, parent), m_history(history), m_filter(filter)
 {
     // The base is built before the cache exists, so the first state is computed here.
-    prepareSearchTexts();
+    prepareSearchTexts(m_history.state());
+    m_textsFrom = m_history.state();
     recompute();
     connect(&filter, &FilterNotifier::filtersReset, this, [this] {
         m_cache.clear();
+        m_textsFrom = {};
         ++m_generation;
         // Refilled on the worker: the cache stays empty until the event loop runs again. A
         // worker still running started before the reset; its arrival drops its texts and
@@ -46,9 +48,18 @@ void FilteredHistoryNotifier::historyChanged()
 {
     // Texts of entries that left the history go at once, so that the cache never holds more
     // than twice the history and is never emptied whole on the way to a search.
-    prepareSearchTexts();
-    if (m_cache.size() > m_history.state().size())
-        m_cache.keepOnly(m_history.state());
+    const HistoryStep *step = m_history.stepFrom(m_textsFrom);
+    if (step && !m_worker && m_missingCost == 0) {
+        // Every text of the history before the step is in the cache.
+        for (const ClipboardEntry &entry : step->removed)
+            m_cache.remove(entry.id);
+        prepareSearchTexts(step->added);
+    } else {
+        prepareSearchTexts(m_history.state());
+        if (m_cache.size() > m_history.state().size())
+            m_cache.keepOnly(m_history.state());
+    }
+    m_textsFrom = m_history.state();
     recompute();
 }
 
@@ -68,18 +79,20 @@ void FilteredHistoryNotifier::recompute()
     // A keystroke that adds to the search looks only among the entries the last one found.
     const bool sameHistory = m_filteredFrom.constData() == history.constData()
                              && m_filteredFrom.size() == history.size();
+    // The previous history is let go of before the watchers take the new state, so that none
+    // of them shares it any longer when it changes its own copy.
+    m_filteredFrom = history;
     if (sameHistory && narrowsSearch(state().filter, m_filter.state()))
         set(narrowFilteredHistory(state(), m_filter.state(), m_cache));
     else
         set(buildFilteredHistory(history, m_filter.state(), m_cache));
-    m_filteredFrom = history;
 }
 
-void FilteredHistoryNotifier::prepareSearchTexts()
+void FilteredHistoryNotifier::prepareSearchTexts(const QList<ClipboardEntry> &entries)
 {
     QList<ClipboardEntry> missing;
     qsizetype cost = 0;
-    for (const ClipboardEntry &entry : m_history.state()) {
+    for (const ClipboardEntry &entry : entries) {
         if (!m_cache.holds(entry)) {
             missing.append(entry);
             cost += searchTextCost(entry);
@@ -121,7 +134,8 @@ void FilteredHistoryNotifier::takeWorkerTexts()
             m_cache.keepOnly(m_history.state());
     }
     // The history may have changed while the worker ran.
-    prepareSearchTexts();
+    prepareSearchTexts(m_history.state());
+    m_textsFrom = m_history.state();
     if (m_deferred)
         recompute();
     if (searchTextsReady())
@@ -129,10 +143,54 @@ void FilteredHistoryNotifier::takeWorkerTexts()
 }
 
 SourceAppsNotifier::SourceAppsNotifier(HistoryNotifier &history, QObject *parent)
-    : StateNotifier(sourceApps(history.state()), parent), m_history(history)
+    : StateNotifier(QStringList{}, parent), m_history(history)
 {
-    connect(&history, &NotifierBase::stateChanged, this,
-            [this] { set(sourceApps(m_history.state())); });
+    recount();
+    connect(&history, &NotifierBase::stateChanged, this, &SourceAppsNotifier::historyChanged);
+}
+
+void SourceAppsNotifier::recount()
+{
+    m_countedFrom = m_history.state();
+    m_entriesOfName.clear();
+    for (const ClipboardEntry &entry : std::as_const(m_countedFrom))
+        ++m_entriesOfName[entry.appName];
+    set(sourceApps(m_countedFrom));
+}
+
+void SourceAppsNotifier::historyChanged()
+{
+    const HistoryStep *step = m_history.stepFrom(m_countedFrom);
+    if (!step) {
+        recount();
+        return;
+    }
+    bool namesChanged = false;
+    for (const ClipboardEntry &entry : step->removed) {
+        const auto it = m_entriesOfName.find(entry.appName);
+        if (it == m_entriesOfName.end() || --*it == 0) {
+            m_entriesOfName.remove(entry.appName);
+            namesChanged = true;
+        }
+    }
+    for (const ClipboardEntry &entry : step->added)
+        if (m_entriesOfName[entry.appName]++ == 0)
+            namesChanged = true;
+    // Names that differ only in letter case keep their display order: an addition that moves
+    // one of them ahead of the other reorders them.
+    const auto caseTwin = [this](const QString &name) {
+        const QString key = name.toLower();
+        for (auto it = m_entriesOfName.cbegin(); it != m_entriesOfName.cend(); ++it)
+            if (it.key() != name && it.key().toLower() == key)
+                return true;
+        return false;
+    };
+    if (!namesChanged)
+        for (const ClipboardEntry &entry : step->added)
+            namesChanged = namesChanged || caseTwin(entry.appName);
+    m_countedFrom = m_history.state();
+    if (namesChanged)
+        set(sourceApps(m_countedFrom));
 }
 
 }  // namespace ostrel

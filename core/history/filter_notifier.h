@@ -68,9 +68,10 @@ signals:
 private:
     void historyChanged();
     void recompute();
-    // Fills the cache for the current history: at once when little is missing, else on the
-    // worker (unless one is running; its arrival checks again).
-    void prepareSearchTexts();
+    // Fills the cache for these entries of the current history (all of it, or an addition's):
+    // at once when little is missing, else on the worker (unless one is running; its arrival
+    // checks again). m_missingCost becomes what is still missing of them.
+    void prepareSearchTexts(const QList<ClipboardEntry> &entries);
     void startWorker(QList<ClipboardEntry> entries);
     void takeWorkerTexts();
     // A search that needs search texts; the favourites view alone compares no text.
@@ -85,20 +86,30 @@ private:
     int m_generation = 0;        // of the cache: counts the times it was emptied
     int m_workerGeneration = 0;  // the generation the running worker started in
     qsizetype m_missingCost = 0; // code units of the current history's missing texts
+    // The history whose texts the cache was last filled for: an addition after it changes
+    // only the texts of its own entries.
+    QList<ClipboardEntry> m_textsFrom;
     bool m_deferred = false;     // a recomputation waits for the worker's texts
     // The history the state was computed from; a search that narrows the state's own is
     // computed from the state's entries.
     QList<ClipboardEntry> m_filteredFrom;
 };
 
-// The distinct source applications of the history (sourceApps), recomputed with the history.
+// The distinct source applications of the history (sourceApps). Follows an addition by its
+// own entries (the entries of each name counted): the whole history is gone over again only
+// when a name comes or goes, or the change was not an addition.
 class SourceAppsNotifier : public StateNotifier<QStringList> {
     Q_OBJECT
 public:
     explicit SourceAppsNotifier(HistoryNotifier &history, QObject *parent = nullptr);
 
 private:
+    void historyChanged();
+    void recount();
+
     HistoryNotifier &m_history;
+    QList<ClipboardEntry> m_countedFrom;  // the history the counts are of
+    QHash<QString, qsizetype> m_entriesOfName;
 };
 
 }  // namespace ostrel

@@ -13,6 +13,11 @@ namespace ostrel {
 
 namespace {
 
+bool sameList(const QList<ClipboardEntry> &a, const QList<ClipboardEntry> &b)
+{
+    return a.constData() == b.constData() && a.size() == b.size();
+}
+
 // How long the copied paths of a files entry may take to say whether they are folders.
 constexpr std::chrono::milliseconds fileLookupDeadline{2000};
 
@@ -44,12 +49,35 @@ HistoryNotifier::HistoryNotifier(PersistenceService &persistence, QObject *paren
     : StateNotifier(persistence.loadHistory(), parent), m_persistence(persistence)
 {
     rebuildHashIndex(state());
+    // Before any watcher hears of the new state.
+    connect(this, &NotifierBase::stateChanged, this, &HistoryNotifier::dropPassedSteps);
+}
+
+const HistoryStep *HistoryNotifier::stepFrom(const QList<ClipboardEntry> &from) const
+{
+    for (const HistoryStep &step : m_steps)
+        if (sameList(step.after, state()))
+            return sameList(step.before, from) ? &step : nullptr;
+    return nullptr;
+}
+
+void HistoryNotifier::dropPassedSteps()
+{
+    // The chain goes on from the current state: the step that made it stays for the
+    // watchers, so do the steps of the additions still being saved.
+    const auto current = std::find_if(m_steps.cbegin(), m_steps.cend(), [this](const HistoryStep &s) {
+        return sameList(s.after, state()) || sameList(s.before, state());
+    });
+    m_steps.erase(m_steps.cbegin(), current);
 }
 
 QCoro::Task<void> HistoryNotifier::dispatch(AddEntryAction action)
 {
     ActionQueue::Turn turn = co_await m_queue.take();
     co_await apply(addEntry(std::move(action), &turn));
+    // Every watcher has taken this state: its step (and the list it holds) can go.
+    while (!m_steps.empty() && !sameList(m_steps.front().before, state()))
+        m_steps.pop_front();
 }
 
 QCoro::Task<void> HistoryNotifier::dispatch(SetFavoriteAction action)
@@ -83,23 +111,55 @@ QCoro::Task<bool> HistoryNotifier::openWaitingHistory()
 
 void HistoryNotifier::rebuildHashIndex(const QList<ClipboardEntry> &list)
 {
-    m_hashIndex.clear();
-    m_hashIndex.reserve(list.size());
-    for (qsizetype p = 0; p < list.size(); ++p)
-        m_hashIndex.insert(list[p].hash, p);
+    m_idOfHash.clear();
+    m_idOfHash.reserve(list.size());
+    m_hashTwice = false;
+    for (const ClipboardEntry &entry : list) {
+        const auto it = m_idOfHash.find(entry.hash);
+        if (it == m_idOfHash.end()) {
+            m_idOfHash.insert(entry.hash, entry.id);
+        } else {
+            *it = entry.id;
+            m_hashTwice = true;
+        }
+    }
+}
+
+void HistoryNotifier::updateHashIndex(const QList<ClipboardEntry> &removed,
+                                      const ClipboardEntry &added,
+                                      const QList<ClipboardEntry> &next)
+{
+    if (m_hashTwice) {
+        rebuildHashIndex(next);
+        return;
+    }
+    for (const ClipboardEntry &entry : removed) {
+        const auto it = m_idOfHash.find(entry.hash);
+        if (it != m_idOfHash.end() && *it == entry.id)
+            m_idOfHash.erase(it);
+    }
+    m_idOfHash.insert(added.hash, added.id);
 }
 
 std::optional<qsizetype> HistoryNotifier::indexOfHash(qint64 hash) const
 {
-    const auto it = m_hashIndex.constFind(hash);
-    if (it == m_hashIndex.constEnd())
+    const auto it = m_idOfHash.constFind(hash);
+    if (it == m_idOfHash.constEnd())
         return std::nullopt;
-    return *it;
+    // One pass over the ids, only when the content is already in the history.
+    const QList<ClipboardEntry> &list = latest();
+    for (qsizetype p = 0; p < list.size(); ++p)
+        if (list[p].id == *it)
+            return p;
+    return std::nullopt;
 }
 
 void HistoryNotifier::deleteImageFiles(const QList<ClipboardEntry> &removed,
                                        const QList<ClipboardEntry> &remaining) const
 {
+    if (std::none_of(removed.cbegin(), removed.cend(),
+                     [](const ClipboardEntry &entry) { return entry.imageFile.has_value(); }))
+        return;
     QSet<QString> named;
     for (const ClipboardEntry &entry : remaining)
         if (entry.imageFile)
@@ -180,7 +240,8 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
     auto saving = m_persistence.saveHistory(true, next, std::move(options));
     m_working = next;
     ++m_unsaved;
-    rebuildHashIndex(next);
+    updateHashIndex(removed, added, next);
+    m_steps.push_back(HistoryStep{current, next, {added}, removed});
     if (turn)
         turn->release();
     try {
@@ -188,8 +249,10 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
     } catch (...) {
         // Every addition gathered behind this one fails with it: the list goes back to the
         // last saved one once the last of them has seen the error.
-        if (--m_unsaved == 0)
+        if (--m_unsaved == 0) {
             rebuildHashIndex(state());
+            m_steps.clear();
+        }
         throw;
     }
     --m_unsaved;

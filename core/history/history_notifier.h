@@ -95,6 +95,16 @@ private:
     std::deque<std::coroutine_handle<>> m_waiting;
 };
 
+// One addition's change of the history, for the watchers that follow it entry by entry
+// instead of going over all of it: `after` is `before` with `added` at the top and `removed`
+// taken out (the moved or trimmed entries, by id).
+struct HistoryStep {
+    QList<ClipboardEntry> before;
+    QList<ClipboardEntry> after;
+    QList<ClipboardEntry> added;
+    QList<ClipboardEntry> removed;
+};
+
 // The holder of the history, newest first, with hashIndex (content hash to position). Created
 // once per run by historyProvider from the loaded history; changes only through its actions.
 // GUI thread only. The PersistenceService must outlive it.
@@ -122,12 +132,16 @@ public:
     QCoro::Task<QList<ClipboardEntry>> deleteEntry(DeleteEntryAction action);
     QCoro::Task<QList<ClipboardEntry>> removeEntries(RemoveEntriesAction action);
 
-    const QHash<qint64, qsizetype> &hashIndex() const { return m_hashIndex; }
-    // Refills hashIndex; of two entries with one hash, the later (older) position wins.
+    // Refills the hash index; of two entries with one hash, the later (older) position wins.
     void rebuildHashIndex(const QList<ClipboardEntry> &list);
+    // The position in latest() of the entry with this content hash.
     std::optional<qsizetype> indexOfHash(qint64 hash) const;
 
     PersistenceService &persistence() const { return m_persistence; }
+
+    // The step that made the current state out of `from` (a state the watcher saw before), when
+    // one addition made it; none otherwise, and the watcher goes over the whole list.
+    const HistoryStep *stepFrom(const QList<ClipboardEntry> &from) const;
 
     // The list the next reducer starts from.
     const QList<ClipboardEntry> &latest() const { return m_unsaved > 0 ? m_working : state(); }
@@ -138,15 +152,28 @@ private:
     // writes). Its list becomes the state when its save is written.
     QCoro::Task<QList<ClipboardEntry>> addEntry(AddEntryAction action, ActionQueue::Turn *turn);
 
+    // The hash index after an addition: the removed entries leave it and the added one joins,
+    // without a pass over the whole list (unless the list holds one hash twice).
+    void updateHashIndex(const QList<ClipboardEntry> &removed, const ClipboardEntry &added,
+                         const QList<ClipboardEntry> &next);
+
     // Deletes the image files of removed entries that no entry of the new list names.
     void deleteImageFiles(const QList<ClipboardEntry> &removed,
                           const QList<ClipboardEntry> &remaining) const;
+    // Drops the steps that lead to the states before the current one.
+    void dropPassedSteps();
 
     PersistenceService &m_persistence;
-    QHash<qint64, qsizetype> m_hashIndex;  // of latest()
+    // Of latest(): content hash to the entry's id. Ids stay where positions shift with every
+    // addition, so an addition changes only its own entries here.
+    QHash<qint64, qint64> m_idOfHash;
+    bool m_hashTwice = false;  // latest() holds two entries with one hash (a damaged store)
     ActionQueue m_queue;
     QList<ClipboardEntry> m_working;  // the list of the newest addition still being saved
     int m_unsaved = 0;                // additions whose save is still being written
+    // The steps of the additions that lead to the current state and beyond, in order; each
+    // holds its lists, so a list named here is the one it was (never a reused address).
+    std::deque<HistoryStep> m_steps;
 };
 
 }  // namespace ostrel

@@ -67,6 +67,7 @@ public:
 
     qsizetype size() const { return m_items.size(); }
     void clear() { m_items.clear(); }
+    void remove(qint64 id) { m_items.remove(id); }
 
 private:
     struct Item {

@@ -336,6 +336,63 @@ TEST_F(SearchFilterTest, ACapturedEntryHasItsSearchTextBeforeAnySearch)
     EXPECT_EQ(idsOf(filtered.state().entries), QList<qint64>{41});
 }
 
+// An addition is followed entry by entry (its own entries counted and searched); after every
+// change, additions and the user's alike, the derived values are those made afresh from the
+// whole history.
+TEST_F(SearchFilterTest, SourceAppsAndSearchTextsFollowEachChangeAsAFreshCountWould)
+{
+    PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
+    persistence.setMemoryEntries({textEntry(2, "beta", "Mail"), textEntry(1, "alpha", "Editor")});
+    Container container;
+    container.supply(persistenceProvider, &persistence);
+    const FilteredHistoryNotifier &filtered = container.read(filteredHistoryProvider);
+    const SourceAppsNotifier &apps = container.read(sourceAppsProvider);
+    HistoryNotifier &history = container.read(historyProvider);
+    FilterNotifier &filter = container.read(filterProvider);
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    qint64 id = 2;
+    const auto add = [&](QString text, QString app, qint64 hash) {
+        return [&, text, app, hash] {
+            test::runTask(history.dispatch(AddEntryAction{.id = ++id, .text = text, .hash = hash,
+                                                          .appName = app, .depth = 10}));
+        };
+    };
+    const std::vector<Step> steps{
+        {"a new application", add("gamma", "Term", 3)},
+        {"a known application", add("delta", "Mail", 4)},
+        {"a copy of an older entry moves up", add("alpha", "Editor", 1000)},
+        {"a name that differs only in letter case", add("epsilon", "mail", 5)},
+        {"the older of the two names moves ahead", add("zeta", "Mail", 6)},
+        {"no application", add("eta", "", 7)},
+        {"the depth trims the oldest", [&] {
+             for (int k = 0; k < 8; ++k)
+                 add(QStringLiteral("filler %1").arg(k), "Term", 100 + k)();
+         }},
+        {"a favourite", [&] { test::runTask(history.dispatch(SetFavoriteAction{history.state().last().id, true})); }},
+        {"a delete", [&] { test::runTask(history.dispatch(DeleteEntryAction{history.state().first().id})); }},
+        {"a search, then an addition it finds", [&] {
+             filter.setSearchString(QStringLiteral("FILL"));
+             add("one more filler", "Editor", 200)();
+         }},
+        {"an addition it does not find", add("theta", "Mail", 201)},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        const QList<ClipboardEntry> &now = history.state();
+        EXPECT_EQ(apps.state(), sourceApps(now)) << step.what;
+        EXPECT_EQ(filtered.searchTextCache().size(), now.size()) << step.what;
+        for (const ClipboardEntry &entry : now)
+            EXPECT_TRUE(filtered.searchTextCache().holds(entry)) << step.what << ": " << entry.id;
+        SearchTextCache fresh;
+        EXPECT_EQ(filtered.state(), buildFilteredHistory(now, filter.state(), fresh)) << step.what;
+    }
+    EXPECT_EQ(history.state().size(), 10);
+}
+
 // The derived values follow the history and the filter through the container.
 TEST_F(SearchFilterTest, FilteredHistoryAndSourceAppsFollowTheirSources)
 {

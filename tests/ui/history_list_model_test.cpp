@@ -86,8 +86,82 @@ INSTANTIATE_TEST_SUITE_P(
         ModelCase{"clear", {3, 2, 1}, {}, {}, 0, 3, 0, 0},
         ModelCase{"samplesAppear", {1}, {1, -1, -2, -3}, {}, 3, 0, 0, 0},
         ModelCase{"samplesGo", {1, -1, -2, -3}, {2, 1}, {}, 1, 3, 0, 0},
-        ModelCase{"reorder", {1, 2, 3}, {3, 1, 2}, {}, 0, 0, 1, 0}),
+        ModelCase{"reorder", {1, 2, 3}, {3, 1, 2}, {}, 0, 0, 1, 0},
+        ModelCase{"insertsAndRemovesAroundAChangedRow", {6, 5, 4, 3, 2, 1}, {9, 6, 4, 8, 3, 1},
+                  {3}, 2, 2, 0, 1},
+        ModelCase{"manyAtTopAndATrim", {3, 2, 1},
+                  {30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 3, 2},
+                  {}, 20, 1, 0, 0}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A view that keeps its own copy of the rows from the signals alone: between two signals every
+// row it holds is the model's row, with the content it last read, and at the end it holds the
+// new list.
+struct ViewRow {
+    qint64 id;
+    bool favorite;
+    friend bool operator==(const ViewRow &, const ViewRow &) = default;
+};
+
+TEST(HistoryListModel, AViewFollowingTheSignalsSeesEachRowChangeOnce)
+{
+    using Row = ViewRow;
+    HistoryListModel model;
+    QList<Row> view;
+    const auto rowAt = [&](int row) {
+        return Row{model.data(model.index(row), HistoryListModel::EntryIdRole).toLongLong(),
+                   model.data(model.index(row), HistoryListModel::IsFavoriteRole).toBool()};
+    };
+    const auto agrees = [&] {
+        if (model.rowCount() != view.size())
+            return false;
+        for (int row = 0; row < view.size(); ++row)
+            if (!(rowAt(row) == view[row]))
+                return false;
+        return true;
+    };
+    int disagreements = 0;
+    QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&](const QModelIndex &, int first, int last) {
+        for (int row = first; row <= last; ++row)
+            view.insert(row, rowAt(row));
+        disagreements += agrees() ? 0 : 1;
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex &, int first, int last) {
+        view.remove(first, last - first + 1);
+        disagreements += agrees() ? 0 : 1;
+    });
+    QObject::connect(&model, &QAbstractItemModel::rowsMoved,
+                     [&](const QModelIndex &, int from, int, const QModelIndex &, int to) {
+                         view.move(from, to > from ? to - 1 : to);
+                         disagreements += agrees() ? 0 : 1;
+                     });
+    int rereads = 0;
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex &first, const QModelIndex &last) {
+        for (int row = first.row(); row <= last.row(); ++row) {
+            EXPECT_FALSE(rowAt(row) == view[row]) << "row " << row << " did not change";
+            view[row] = rowAt(row);
+            ++rereads;
+        }
+    });
+    const QList<std::pair<QList<qint64>, QList<qint64>>> lists{
+        {{5, 4, 3, 2, 1}, {}},
+        {{6, 5, 4, 3, 2}, {4}},          // a capture, the oldest trimmed, a favourite
+        {{7, 6, 5, 3, 2}, {4}},          // a capture that moves an older copy (4 goes)
+        {{9, 8, 7, 5, 10, 3}, {5, 3}},   // runs inserted, removed, and changed rows among them
+        {{3, 9, 8, 7, 5, 10}, {5}},      // a move
+        {{}, {}},
+    };
+    for (const auto &[ids, favorites] : lists) {
+        model.setListed(entries(ids, favorites));
+        QList<Row> expected;
+        for (qint64 id : ids)
+            expected << Row{id, favorites.contains(id)};
+        ASSERT_EQ(view.size(), expected.size());
+        EXPECT_TRUE(view == expected);
+    }
+    EXPECT_EQ(disagreements, 0);
+    EXPECT_EQ(rereads, 4);  // 4 became a favourite, 5 and 3 did, 3 stopped being one
+}
 
 TEST(HistoryListModel, CurrentEntryChangesOnlyItsRows)
 {

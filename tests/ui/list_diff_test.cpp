@@ -45,7 +45,13 @@ INSTANTIATE_TEST_SUITE_P(
         DiffCase{"oneToTop", {1, 2, 3, 4}, {4, 1, 2, 3}, {{Kind::move, 3, 0, 1}}},
         DiffCase{"oneToBottom", {1, 2, 3, 4}, {2, 3, 4, 1}, {{Kind::move, 0, 3, 1}}},
         DiffCase{"swapWithInsertAndRemove", {1, 2, 3, 4}, {9, 3, 2, 4},
-                 {{Kind::remove, 0, 0, 1}, {Kind::move, 0, 1, 1}, {Kind::insert, 0, 0, 1}}}),
+                 {{Kind::remove, 0, 0, 1}, {Kind::move, 0, 1, 1}, {Kind::insert, 0, 0, 1}}},
+        // More new ids at the top than the merge looks ahead for an old one.
+        DiffCase{"manyAtTop", {2, 1},
+                 {40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 2},
+                 {{Kind::remove, 1, 1, 1}, {Kind::insert, 0, 0, 20}}},
+        // An id that left its place for the top, with a new one beside it.
+        DiffCase{"movedBesideANewOne", {1, 2, 3, 4}, {9, 3, 1, 2, 4}, {{Kind::move, 2, 0, 1}, {Kind::insert, 0, 0, 1}}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DiffIdsShuffled, EveryPermutationWithChurnReachesTheNewList)
@@ -68,6 +74,53 @@ TEST(DiffIdsShuffled, EveryPermutationWithChurnReachesTheNewList)
         const auto moves = std::count_if(edits.begin(), edits.end(),
                                          [](const ListEdit &e) { return e.kind == Kind::move; });
         EXPECT_LE(moves, newIds.size());
+    }
+}
+
+// Changes that keep the kept ids in order (captures, trims, deletes) give exactly the removal
+// runs of the ids that went, back to front, and the insertion runs of the new ones.
+TEST(DiffIdsInOrder, GiveOnlyTheRunsThatWentAndCame)
+{
+    std::mt19937 random(11);
+    for (int round = 0; round < 300; ++round) {
+        QList<qint64> oldIds;
+        const int n = int(random() % 60);
+        for (int i = 0; i < n; ++i)
+            oldIds << 1000 - i;
+        QList<qint64> newIds;
+        qint64 fresh = 5000 + round * 100;
+        for (qint64 id : oldIds) {
+            while (random() % 5 == 0)
+                newIds << fresh++;
+            if (random() % 5 != 0)
+                newIds << id;
+        }
+        QList<ListEdit> expected;
+        for (qsizetype i = oldIds.size() - 1; i >= 0;) {
+            if (newIds.contains(oldIds[i])) {
+                --i;
+                continue;
+            }
+            qsizetype first = i;
+            while (first > 0 && !newIds.contains(oldIds[first - 1]))
+                --first;
+            expected.append({Kind::remove, first, first, i - first + 1});
+            i = first - 1;
+        }
+        for (qsizetype i = 0; i < newIds.size();) {
+            if (oldIds.contains(newIds[i])) {
+                ++i;
+                continue;
+            }
+            qsizetype last = i;
+            while (last + 1 < newIds.size() && !oldIds.contains(newIds[last + 1]))
+                ++last;
+            expected.append({Kind::insert, i, i, last - i + 1});
+            i = last + 1;
+        }
+        const QList<ListEdit> edits = diffIds(oldIds, newIds);
+        ASSERT_EQ(edits, expected) << "round " << round;
+        ASSERT_EQ(applyEdits(oldIds, edits, newIds), newIds) << "round " << round;
     }
 }
 

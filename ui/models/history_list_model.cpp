@@ -6,6 +6,9 @@
 
 #include <QPointer>
 
+#include <algorithm>
+#include <numeric>
+
 namespace ostrel {
 
 namespace {
@@ -40,14 +43,14 @@ HistoryListModel::HistoryListModel(QObject *parent) : QAbstractListModel(parent)
 
 int HistoryListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_entries.size());
+    return parent.isValid() ? 0 : rowCountNow();
 }
 
 QVariant HistoryListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const ClipboardEntry &e = m_entries[index.row()];
+    const ClipboardEntry &e = entryAt(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case PreviewTextRole: {
@@ -88,18 +91,57 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const
 void HistoryListModel::setListed(QList<ClipboardEntry> listed)
 {
     const int before = count();
-    const QList<qint64> oldIds = idsOf(m_entries);
-    const QList<qint64> newIds = idsOf(listed);
-    const QList<ListEdit> edits = diffIds(oldIds, newIds);
+    const QList<ListEdit> edits = diffIds(idsOf(m_entries), idsOf(listed));
+    const bool moves = std::any_of(edits.cbegin(), edits.cend(), [](const ListEdit &edit) {
+        return edit.kind == ListEdit::Kind::move;
+    });
+    if (moves)
+        applyEditsInPlace(edits, listed);
+    else
+        applyEditsOver(edits, listed);
 
+    // Rows whose entry changed under the same id: one dataChanged per run of changed rows,
+    // once every row holds its new entry.
+    QList<std::pair<int, int>> changedRuns;
+    qsizetype runStart = -1;
+    for (qsizetype row = 0; row < listed.size(); ++row) {
+        const ClipboardEntry &old = entryAt(row);
+        const ClipboardEntry &next = listed[row];
+        if (old == next) {
+            if (runStart >= 0)
+                changedRuns.append({int(runStart), int(row - 1)});
+            runStart = -1;
+            continue;
+        }
+        if (!sameDescribedContent(old, next))
+            m_descriptions.remove(old.id);
+        if (runStart < 0)
+            runStart = row;
+    }
+    if (runStart >= 0)
+        changedRuns.append({int(runStart), int(listed.size() - 1)});
+    m_entries = std::move(listed);  // the same values; shares the caller's list
+    m_transition.reset();
+    for (const auto &[first, last] : std::as_const(changedRuns))
+        emit dataChanged(index(first), index(last));
+
+    if (count() != before)
+        emit countChanged();
+    updateFavoriteCount();
+    emit listedChanged(count(), m_entries.isEmpty() ? QVariant() : QVariant(m_entries.first().id));
+}
+
+void HistoryListModel::applyEditsInPlace(const QList<ListEdit> &edits,
+                                         const QList<ClipboardEntry> &listed)
+{
     // The structure first, over the old rows; the kept rows keep their old content until the
-    // data changes below, so that a view sees every row change exactly once.
+    // data changes, so that a view sees every row change exactly once.
     for (const ListEdit &edit : edits) {
         switch (edit.kind) {
         case ListEdit::Kind::remove:
             beginRemoveRows({}, int(edit.from), int(edit.from + edit.count - 1));
             for (qsizetype k = 0; k < edit.count; ++k)
-                m_descriptions.remove(m_entries[edit.from + k].id);
+                m_descriptions.remove(m_entries.at(edit.from + k).id);
             eraseRun(m_entries, edit.from, edit.count);
             endRemoveRows();
             break;
@@ -119,40 +161,66 @@ void HistoryListModel::setListed(QList<ClipboardEntry> listed)
             break;
         }
     }
+}
 
-    // Rows whose entry changed under the same id: one dataChanged per run of changed rows.
-    qsizetype runStart = -1;
-    const auto flush = [&](qsizetype end) {
-        if (runStart >= 0)
-            emit dataChanged(index(int(runStart)), index(int(end - 1)));
-        runStart = -1;
-    };
-    for (qsizetype row = 0; row < listed.size(); ++row) {
-        ClipboardEntry &old = m_entries[row];
-        const ClipboardEntry &next = listed[row];
-        if (old == next) {
-            flush(row);
-            continue;
+void HistoryListModel::applyEditsOver(const QList<ListEdit> &edits,
+                                      const QList<ClipboardEntry> &listed)
+{
+    // m_entries stays as it is (it shares the previous list, and a change would copy all of
+    // it); the rows between two steps are worked out from it, the removed rows and `listed`.
+    m_transition = Transition{&listed, {}, {}};
+    Transition &t = *m_transition;
+    for (const ListEdit &edit : edits) {
+        if (edit.kind == ListEdit::Kind::remove) {
+            // Back to front: each run's rows are old rows.
+            beginRemoveRows({}, int(edit.from), int(edit.from + edit.count - 1));
+            for (qsizetype k = 0; k < edit.count; ++k)
+                m_descriptions.remove(m_entries.at(edit.from + k).id);
+            std::vector<qsizetype> run(size_t(edit.count));
+            std::iota(run.begin(), run.end(), edit.from);
+            t.removed.insert(std::upper_bound(t.removed.begin(), t.removed.end(), edit.from),
+                             run.begin(), run.end());
+            endRemoveRows();
+        } else {
+            // Front to back, at their rows of the new list.
+            beginInsertRows({}, int(edit.to), int(edit.to + edit.count - 1));
+            t.inserted.append({edit.to, edit.count});
+            t.insertedRows += edit.count;
+            endInsertRows();
         }
-        if (!sameDescribedContent(old, next))
-            m_descriptions.remove(old.id);
-        old = next;
-        if (runStart < 0)
-            runStart = row;
     }
-    flush(listed.size());
-    m_entries = std::move(listed);  // the same values; shares the caller's list
+}
 
-    if (!edits.isEmpty()) {
-        m_rowOfId.clear();
-        m_rowOfId.reserve(m_entries.size());
-        for (qsizetype row = 0; row < m_entries.size(); ++row)
-            m_rowOfId.insert(m_entries[row].id, row);
+int HistoryListModel::rowCountNow() const
+{
+    if (!m_transition)
+        return int(m_entries.size());
+    const Transition &t = *m_transition;
+    return int(m_entries.size() - qsizetype(t.removed.size()) + t.insertedRows);
+}
+
+const ClipboardEntry &HistoryListModel::entryAt(qsizetype row) const
+{
+    if (!m_transition)
+        return m_entries[row];
+    const Transition &t = *m_transition;
+    // An inserted row is the new list's; a kept row keeps its old entry until the end.
+    qsizetype before = 0;  // inserted rows above this one
+    for (const auto &[first, count] : t.inserted) {
+        if (row < first)
+            break;
+        if (row < first + count)
+            return (*t.listed)[row];
+        before += count;
     }
-    if (count() != before)
-        emit countChanged();
-    updateFavoriteCount();
-    emit listedChanged(count(), m_entries.isEmpty() ? QVariant() : QVariant(m_entries.first().id));
+    // The kept old rows follow in their order: skip the removed ones.
+    qsizetype old = row - before;
+    for (const qsizetype removed : t.removed) {
+        if (removed > old)
+            break;
+        ++old;
+    }
+    return m_entries[old];
 }
 
 void HistoryListModel::replaceAll(QList<ClipboardEntry> listed)
@@ -161,9 +229,6 @@ void HistoryListModel::replaceAll(QList<ClipboardEntry> listed)
     beginResetModel();
     m_entries = std::move(listed);
     m_descriptions.clear();
-    m_rowOfId.clear();
-    for (qsizetype row = 0; row < m_entries.size(); ++row)
-        m_rowOfId.insert(m_entries[row].id, row);
     endResetModel();
     if (count() != before)
         emit countChanged();
@@ -217,20 +282,23 @@ void HistoryListModel::setCurrentId(std::optional<qint64> id)
 const ClipboardEntry *HistoryListModel::entryById(qint64 id) const
 {
     const int row = rowOf(id);
-    return row >= 0 ? &m_entries[row] : nullptr;
+    return row >= 0 ? &entryAt(row) : nullptr;
 }
 
 int HistoryListModel::rowOf(qint64 id) const
 {
-    const auto it = m_rowOfId.constFind(id);
-    if (it == m_rowOfId.constEnd() || it.value() >= m_entries.size() || m_entries[it.value()].id != id)
-        return -1;
-    return int(it.value());
+    // One pass over the rows: asked for the current entry (near the top) and for an entry the
+    // user acts on, never per row; no index to keep up with every change.
+    const int rows = rowCountNow();
+    for (int row = 0; row < rows; ++row)
+        if (entryAt(row).id == id)
+            return row;
+    return -1;
 }
 
 QVariant HistoryListModel::idAt(int row) const
 {
-    return row >= 0 && row < count() ? QVariant(m_entries[row].id) : QVariant();
+    return row >= 0 && row < rowCountNow() ? QVariant(entryAt(row).id) : QVariant();
 }
 
 void HistoryListModel::setImagesDirectory(const QString &directory)
@@ -251,7 +319,7 @@ QVariant HistoryListModel::currentIdValue() const
 void HistoryListModel::updateFavoriteCount()
 {
     int n = 0;
-    for (const ClipboardEntry &e : m_entries)
+    for (const ClipboardEntry &e : std::as_const(m_entries))
         n += e.isFavorite && !isSample(e) ? 1 : 0;
     if (n == m_favoriteCount)
         return;
@@ -279,7 +347,7 @@ void HistoryListModel::describe(ClipboardEntry entry)
         self->m_describing.remove(entry.id);
         const int row = self->rowOf(entry.id);
         // Only for the content it was computed from.
-        if (row < 0 || !sameDescribedContent(self->m_entries[row], entry))
+        if (row < 0 || !sameDescribedContent(self->entryAt(row), entry))
             co_return;
         self->m_descriptions.insert(entry.id, text);
         emit self->dataChanged(self->index(row), self->index(row), {DescriptionRole});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/records/clipboard_entry.h"
+#include "ui/models/list_diff.h"
 
 #include <QAbstractListModel>
 #include <QCoro/QCoroTask>
@@ -9,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <vector>
 
 namespace ostrel {
 
@@ -72,7 +74,7 @@ public:
     Q_INVOKABLE int rowOf(qint64 id) const;
     Q_INVOKABLE QVariant idAt(int row) const;
 
-    int count() const { return int(m_entries.size()); }
+    int count() const { return rowCountNow(); }
     int favoriteCount() const { return m_favoriteCount; }
     QString imagesDirectory() const { return m_imagesDirectory; }
     void setImagesDirectory(const QString &directory);
@@ -93,8 +95,24 @@ private:
     void updateFavoriteCount();
     void describe(ClipboardEntry entry);
 
+    // The steps of a difference, applied to m_entries (moves need that) or over it.
+    void applyEditsInPlace(const QList<ListEdit> &edits, const QList<ClipboardEntry> &listed);
+    void applyEditsOver(const QList<ListEdit> &edits, const QList<ClipboardEntry> &listed);
+    // The rows as the views know them, also between two steps of setListed.
+    int rowCountNow() const;
+    const ClipboardEntry &entryAt(qsizetype row) const;
+
+    // While setListed applies its steps over m_entries: the runs inserted so far hold rows of
+    // `listed`; around them, the rows of m_entries that were not removed, in their order.
+    struct Transition {
+        const QList<ClipboardEntry> *listed = nullptr;
+        std::vector<qsizetype> removed;                  // rows of m_entries, ascending
+        QList<std::pair<qsizetype, qsizetype>> inserted;  // (first row, count), ascending
+        qsizetype insertedRows = 0;
+    };
+
     QList<ClipboardEntry> m_entries;
-    QHash<qint64, qsizetype> m_rowOfId;  // rebuilt after each structural change
+    std::optional<Transition> m_transition;
     std::optional<qint64> m_currentId;
     QString m_imagesDirectory;
     int m_favoriteCount = 0;

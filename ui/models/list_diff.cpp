@@ -1,6 +1,7 @@
 #include "ui/models/list_diff.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <optional>
@@ -31,10 +32,75 @@ std::vector<bool> longestIncreasing(const std::vector<qsizetype> &seq)
     return keep;
 }
 
+// The steps when the kept ids did not change their order (the usual change: a capture at the
+// top, a trimmed or deleted row), found by one merge of the two lists rather than by hashing
+// every id. Where an id differs, a new id is taken as inserted when the old one comes again
+// just ahead, else the old id as removed; none when that guess met an id that went and came
+// again (it moved), and the full difference is worked out instead. Otherwise the steps are
+// exactly those of the full difference.
+std::optional<QList<ListEdit>> orderKeepingEdits(const QList<qint64> &oldIds,
+                                                 const QList<qint64> &newIds)
+{
+    constexpr qsizetype lookahead = 16;
+    std::vector<qsizetype> removed;   // positions in oldIds, ascending
+    std::vector<qsizetype> inserted;  // positions in newIds, ascending
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < oldIds.size() && j < newIds.size()) {
+        if (oldIds[i] == newIds[j]) {
+            ++i;
+            ++j;
+            continue;
+        }
+        const qsizetype end = std::min(newIds.size(), j + 1 + lookahead);
+        bool comesAgain = false;
+        for (qsizetype k = j + 1; k < end && !comesAgain; ++k)
+            comesAgain = newIds[k] == oldIds[i];
+        if (comesAgain)
+            inserted.push_back(j++);
+        else
+            removed.push_back(i++);
+    }
+    for (; i < oldIds.size(); ++i)
+        removed.push_back(i);
+    for (; j < newIds.size(); ++j)
+        inserted.push_back(j);
+    // Every old id was kept in order or removed, every new one kept or inserted: an id both
+    // removed and inserted moved.
+    if (!removed.empty() && !inserted.empty()) {
+        QSet<qint64> gone;
+        gone.reserve(qsizetype(removed.size()));
+        for (const qsizetype p : removed)
+            gone.insert(oldIds[p]);
+        for (const qsizetype p : inserted)
+            if (gone.contains(newIds[p]))
+                return std::nullopt;
+    }
+    QList<ListEdit> edits;
+    // Removals in runs, back to front; insertions in runs, front to back.
+    for (qsizetype r = qsizetype(removed.size()) - 1; r >= 0;) {
+        qsizetype first = r;
+        while (first > 0 && removed[first - 1] == removed[first] - 1)
+            --first;
+        edits.append({ListEdit::Kind::remove, removed[first], removed[first], r - first + 1});
+        r = first - 1;
+    }
+    for (qsizetype r = 0; r < qsizetype(inserted.size());) {
+        qsizetype last = r;
+        while (last + 1 < qsizetype(inserted.size()) && inserted[last + 1] == inserted[last] + 1)
+            ++last;
+        edits.append({ListEdit::Kind::insert, inserted[r], inserted[r], last - r + 1});
+        r = last + 1;
+    }
+    return edits;
+}
+
 }  // namespace
 
 QList<ListEdit> diffIds(const QList<qint64> &oldIds, const QList<qint64> &newIds)
 {
+    if (std::optional<QList<ListEdit>> edits = orderKeepingEdits(oldIds, newIds))
+        return *std::move(edits);
     QList<ListEdit> edits;
     QHash<qint64, qsizetype> newPos;
     newPos.reserve(newIds.size());
