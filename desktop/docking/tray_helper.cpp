@@ -169,6 +169,7 @@ QCoro::Task<void> TrayHelper::slideWindow(bool show)
             const double ratio = m_window.pixelRatio();
             fixSize(off.height());
             m_window.setBounds(off, false);
+            m_window.showStarting();
             co_await m_host.showActivate();
             if (m_window.pixelRatio() != ratio) {
                 // Shown on a display of another scale: dock again with the new ratio.
@@ -245,7 +246,7 @@ QCoro::Task<void> TrayHelper::moveForTick(std::shared_ptr<SlideRun> run, double 
             // The moves go by whole logical pixels; the window manager's own placement lands
             // on the server pixels of the docked edge at a fractional scale too.
             m_window.setBounds(run->docked, false);
-            m_window.focus();
+            m_window.focusAfterShow();
         } else
             m_window.hide();
         run->complete();

@@ -155,6 +155,14 @@ void QtWindowManager::focus()
     window.requestActivate();
 }
 
+void QtWindowManager::focusAfterShow()
+{
+    // Taken back at the end of a slide, the focus would send the keys the user types into the
+    // program they went to (in the 400 ms of the slide) to this window instead.
+    if (!m_focusGivenAway)
+        focus();
+}
+
 void QtWindowManager::hide()
 {
     checkedWindow().hide();
@@ -184,6 +192,7 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::FocusIn:
         m_blurPending.stop();
+        m_focusGivenAway = false;
         emitWindowEvent(QStringLiteral("focus"));
         break;
     case QEvent::FocusOut:
@@ -193,8 +202,10 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         if (m_pointerButtonsHeld() &&
             m_window->frameGeometry().marginsAdded(QMargins(8, 8, 8, 8)).contains(QCursor::pos()))
             m_blurPending.start();
-        else
+        else {
+            m_focusGivenAway = true;
             emitWindowEvent(QStringLiteral("blur"));
+        }
         break;
     case QEvent::Move:
     case QEvent::Resize:

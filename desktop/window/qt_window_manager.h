@@ -44,6 +44,8 @@ public:
     void setMaximumSize(const QSizeF &size) override;
     bool isVisible() const override;
     void focus() override;
+    void showStarting() override { m_focusGivenAway = false; }
+    void focusAfterShow() override;
     void hide() override;
     void setPreventClose(bool on) override { m_preventClose = on; }
     double pixelRatio() const override;
@@ -68,6 +70,8 @@ private:
     bool m_preventClose = false;
     QTimer m_settle;
     QTimer m_blurPending;  // a focus taken by a drag of the window's edge, until it ends
+    // The focus went from the window to another one since the show started.
+    bool m_focusGivenAway = false;
     // The frame geometry last settled or last asked for here: a change that ends there is not
     // the user's.
     QRect m_reference;

@@ -30,6 +30,11 @@ public:
     virtual void setMaximumSize(const QSizeF &size) = 0;
     virtual bool isVisible() const = 0;
     virtual void focus() = 0;
+    // A show is starting (the window is placed and asked to come to the front).
+    virtual void showStarting() {}
+    // The end of a show that took a while (a slide): focus(), unless the focus went from the
+    // window to another one since showStarting(), which leaves it there (the user moved on).
+    virtual void focusAfterShow() { focus(); }
     virtual void hide() = 0;
     // On: a close request does not close the window but arrives as the "close" event.
     virtual void setPreventClose(bool on) = 0;

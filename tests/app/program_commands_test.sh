@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The command line a user binds in the desktop's own keyboard settings where the program cannot
 # grab its hotkeys (a Wayland session): a second start with --toggle-window hides and shows the
-# running instance's window, --paste-previous puts the previous entry on the clipboard (and sends
-# the paste keystroke, checked with the hotkey in the desktop test), each such start prints its
-# one line and exits 0, over the session bus and over the local socket. In a Wayland session's environment the start says once what it can do there,
+# running instance's window, --paste-previous pastes the previous entry into the program in
+# front, each such start prints its one line and exits 0, over the session bus and over the
+# local socket. In a Wayland session's environment the start says once what it can do there,
 # and the pointer resting at the screen edge shows nothing.
 # Usage: program_commands_test.sh <path to ostrel> <path to the peer window>
 set -u
@@ -16,6 +16,7 @@ stop_at_exit+=" peer wm"
 export XDG_CONFIG_HOME=$work/config
 
 shown() { [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ]; }
+peer_text() { grep '^text ' "$work/peer.out" | tail -1 | cut -c6-; }
 
 # A second start with the command; it must say so and end at once with 0.
 command() {
@@ -48,26 +49,24 @@ wait_until_still "the window did not stand still after hiding"
 read -r width height < <(xdotool getdisplaygeometry)
 xdotool mousemove "$((width - 1))" "$((height / 2))"
 wait_for 'shown' || fail "the edge trigger did not show the window (X11)"
+wait_until_still "the window did not stand still after the edge showed it"
 xdotool mousemove "$((width / 2))" "$((height / 2))"
 
-# A second start's --paste-previous reaches the running instance (what it pastes is the paste
-# hotkey's own work, which the desktop test checks in another program's field).
+# Paste previous into another program's focused field (our window slides out as it loses the
+# focus to it): no key is held, so the keystroke follows the write-back at once.
 printf 'older entry' | xclip -selection clipboard
 expect_count 1 "first copy"
 printf 'newest entry' | xclip -selection clipboard
 expect_count 2 "second copy"
-wait_until_still "the window did not stand still before the paste"
-command "Ostrel is already running; it was asked to paste the previous entry." --paste-previous
-wait_for 'grep -q "Asked to paste" "$log"' || fail "--paste-previous did not reach the instance"
-wait_for '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "older entry" ]' \
-  || fail "--paste-previous did not put the previous entry on the clipboard"
-
-# Another program takes the focus, and the window slides out.
 "$peer_window" >"$work/peer.out" &
 peer=$!
 wait_for 'grep -q "^window " "$work/peer.out"' || fail "the peer window did not start"
 window=$(grep '^window ' "$work/peer.out" | head -1 | cut -c8-)
 wait_for 'xdotool windowfocus --sync "$window" 2>/dev/null' || fail "the peer window took no focus"
+wait_until_still "the window did not stand still before the paste"
+command "Ostrel is already running; it was asked to paste the previous entry." --paste-previous
+wait_for '[ "$(peer_text)" = "older%20entry" ]' \
+  || fail "--paste-previous: the field holds '$(peer_text)'"
 
 # A hidden window shows on --toggle-window.
 wait_until_still "the window did not stand still after the paste"

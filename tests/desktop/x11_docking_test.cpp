@@ -11,6 +11,7 @@
 #include "desktop_test_peers.h"
 #include "tests/support/coro_test.h"
 
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -228,6 +229,33 @@ TEST_F(X11Docking, FocusElsewhereHidesUnlessKeptOnTop)
         QCoreApplication::processEvents();
         EXPECT_EQ(window.isVisible(), onTop);
     }
+}
+
+TEST_F(X11Docking, FocusTakenElsewhereDuringTheSlideStaysThere)
+{
+    slide = true;
+    keepOnTop = true;  // the blur would slide it out again otherwise; the focus is the point
+    // The user goes to another program as soon as the window has the focus, while it slides.
+    bool wentElsewhere = false;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!wentElsewhere && tray->isWindowAnimating() && QGuiApplication::focusWindow() == &window) {
+            wentElsewhere = true;
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), peer.windowText()});
+        }
+    });
+    watch.start();
+    runTask(tray->showWindow());
+    watch.stop();
+    ASSERT_TRUE(wentElsewhere) << "the window had no focus while it slid";
+    ASSERT_EQ(serverGeometry(window), dockedRight(400));
+    // Long enough for an activation asked at the slide's end to arrive.
+    QEventLoop settle;
+    QTimer::singleShot(300, &settle, &QEventLoop::quit);
+    settle.exec();
+    EXPECT_EQ(activeWindow().toStdString(), peer.windowText().toStdString());
+    EXPECT_NE(QGuiApplication::focusWindow(), &window);
 }
 
 }  // namespace
