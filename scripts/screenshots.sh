@@ -25,7 +25,9 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # One look: <name> <settings JSON> <output folder> [<minutes ago>=<text>...]. Runs inside
 # with-display.sh. With entries given, the history holds them (of those ages) before the start,
 # and only the main window is grabbed; under the environment given in OSTREL_LOOK_ENV (such as
-# LANG=zh_TW.UTF-8) when set.
+# LANG=zh_TW.UTF-8) when set. With OSTREL_LOOK_KEYRING=locked the keyring is locked before the
+# start (the message bar's notice that the history waits for it), and the main window is
+# grabbed as keyring-<name>.
 if [ "${1:-}" = "--look" ]; then
   name=$2 settings=$3 out=$4
   shift 4
@@ -33,6 +35,13 @@ if [ "${1:-}" = "--look" ]; then
   begin_program_test
   stop_at_exit+=" source_pid"
   start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
+  if [ "${OSTREL_LOOK_KEYRING:-}" = locked ]; then
+    "$root/tests/support/keyring_lock.py" lock || fail "the keyring could not be locked"
+    # A notification server, as a desktop has: without one the start asks about toasts.
+    dunst >/dev/null 2>&1 &
+    dunst_pid=$!
+    stop_at_exit+=" dunst_pid"
+  fi
   mkdir -p "$XDG_DATA_HOME/Corvane/Ostrel"
   printf '%s\n' "$settings" >"$XDG_DATA_HOME/Corvane/Ostrel/settings.json"
   if [ $# -gt 0 ]; then
@@ -49,6 +58,11 @@ if [ "${1:-}" = "--look" ]; then
     sleep 0.2
   done
   sleep 1.5
+  if [ "${OSTREL_LOOK_KEYRING:-}" = locked ]; then
+    "$grab" "$window" "$out/keyring-$name.png" >/dev/null
+    echo "wrote $out/keyring-$name.png"
+    exit 0
+  fi
   if [ $# -gt 0 ] || [ -n "${OSTREL_LOOK_ENV:-}" ]; then
     "$grab" "$window" "$out/main-$name.png" >/dev/null
     echo "wrote $out/main-$name.png"
@@ -150,6 +164,11 @@ run_look ages-ru '{"ostrel.theme_mode": "light", "ostrel.locale": "ru"}' \
   '11=Встреча перенесена на пятницу, 10:00' '21=sudo apt-get install xclip xdotool'
 # The system's language alone (no stored language) in Taiwan: Traditional Chinese.
 OSTREL_LOOK_ENV="-u LC_ALL -u LC_MESSAGES -u LANGUAGE LANG=zh_TW.UTF-8" run_look zh-TW '{"ostrel.theme_mode": "light"}'
+# The message bar's notice while the keyring is locked.
+OSTREL_LOOK_KEYRING=locked run_look light '{"ostrel.theme_mode": "light"}'
+OSTREL_LOOK_KEYRING=locked run_look dark '{"ostrel.theme_mode": "dark"}'
+OSTREL_LOOK_KEYRING=locked run_look ar '{"ostrel.theme_mode": "light", "ostrel.locale": "ar"}'
+OSTREL_LOOK_KEYRING=locked run_look ja '{"ostrel.theme_mode": "dark", "ostrel.locale": "ja"}'
 
 # The settings screen and its dialogs.
 qmltest=$(find "$build" -name ui_qml_test -type f -perm -u+x | head -n 1)
