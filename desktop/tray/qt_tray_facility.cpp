@@ -17,43 +17,42 @@ namespace ostrel {
 
 QtTrayFacility::QtTrayFacility(QString assetRoot, QObject *parent)
     : QObject(parent),
-      m_assetRoot(assetRoot.isEmpty() ? assetRootPath() : std::move(assetRoot))
+      m_assetRoot(assetRoot.isEmpty() ? assetRootPath() : std::move(assetRoot)),
+      m_trayHosts(createTrayHostWatch())
 {
+    connect(m_trayHosts.get(), &TrayHostWatch::trayHostsChanged, this, &QtTrayFacility::followTray);
 }
 
 bool QtTrayFacility::trayAvailable() const
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return m_trayHosts->anyTray();
 }
 
 void QtTrayFacility::followTray()
 {
+    if (!m_wanted)
+        return;
     const bool available = trayAvailable();
     // Qt docks an icon in an XEmbed tray that comes later by itself, but picks the kind of
     // icon (a StatusNotifierItem where a watcher runs) once, when the icon is made: a tray that
     // came, or came back, gets an icon made anew, with the same image, tooltip and menu.
-    if (available && !m_trayWasAvailable && m_icon) {
-        const QIcon image = m_icon->icon();
-        const QString tip = m_icon->toolTip();
-        m_icon->hide();
-        m_icon.reset();
-        QSystemTrayIcon &tray = icon();
-        tray.setIcon(image);
-        tray.setToolTip(tip);
-        if (m_menu)
-            tray.setContextMenu(m_menu.get());
-        tray.show();
-    }
+    if (available && !m_trayWasAvailable)
+        makeIcon();
     m_trayWasAvailable = available;
 }
 
-void QtTrayFacility::startFollowingTray()
+void QtTrayFacility::makeIcon()
 {
-    m_trayWasAvailable = trayAvailable();
-    if (m_trayHosts)
-        return;
-    m_trayHosts = createTrayHostWatch();
-    connect(m_trayHosts.get(), &TrayHostWatch::trayHostsChanged, this, &QtTrayFacility::followTray);
+    if (m_icon) {
+        m_icon->hide();
+        m_icon.reset();
+    }
+    QSystemTrayIcon &tray = icon();
+    tray.setIcon(m_image);
+    tray.setToolTip(m_toolTip);
+    if (m_menu)
+        tray.setContextMenu(m_menu.get());
+    tray.show();
 }
 
 QtTrayFacility::~QtTrayFacility()
@@ -88,11 +87,13 @@ QSystemTrayIcon &QtTrayFacility::icon()
 
 void QtTrayFacility::destroyIcon()
 {
-    m_trayHosts.reset();
+    m_wanted = false;
     if (m_icon)
         m_icon->hide();
     m_icon.reset();
     m_menu.reset();
+    m_image = QIcon();
+    m_toolTip.clear();
 }
 
 void QtTrayFacility::setIcon(const QString &assetPath)
@@ -107,15 +108,23 @@ void QtTrayFacility::setIcon(const QString &assetPath)
                                      .arg(file, reader.errorString())
                                      .toStdString());
     }
-    QSystemTrayIcon &tray = icon();
-    tray.setIcon(QIcon(file));
-    tray.show();
-    startFollowingTray();
+    m_image = QIcon(file);
+    m_wanted = true;
+    m_trayWasAvailable = trayAvailable();
+    // Without a tray, Qt is not asked yet: it would settle now which kind of tray it uses.
+    if (m_icon) {
+        m_icon->setIcon(m_image);
+        m_icon->show();
+    } else if (m_trayWasAvailable) {
+        makeIcon();
+    }
 }
 
 void QtTrayFacility::setToolTip(const QString &text)
 {
-    icon().setToolTip(text);
+    m_toolTip = text;
+    if (m_icon)
+        m_icon->setToolTip(text);
 }
 
 void QtTrayFacility::setContextMenu(const QList<TrayMenuItem> &items)
@@ -133,7 +142,8 @@ void QtTrayFacility::setContextMenu(const QList<TrayMenuItem> &items)
                 // returns.
                 Qt::QueuedConnection);
     }
-    icon().setContextMenu(menu.get());
+    if (m_icon)
+        m_icon->setContextMenu(menu.get());
     m_menu = std::move(menu);
 }
 

@@ -2,6 +2,7 @@
 
 #include "desktop/tray/tray_facility.h"
 
+#include <QIcon>
 #include <QObject>
 
 #include <memory>
@@ -17,11 +18,13 @@ class TrayHostWatch;
 // them, the XEmbed system tray otherwise. Asset paths are read in the program's assets
 // (assetRootPath()). Qt's tray shows the context menu by itself on a right click (or
 // leaves it to the desktop's tray), so popUpContextMenu has nothing left to do. setIcon fails
-// when the image cannot be read. Without a tray the icon is kept all the same, and made anew
-// whenever a tray comes up (a panel that starts after the program, or one that restarts): Qt
-// follows an XEmbed tray by itself, but chooses between a StatusNotifierItem and an XEmbed icon
-// only when the icon is made. The trays are followed through their own news (TrayHostWatch),
-// never by asking at intervals. A menu item's click reaches the
+// when the image cannot be read. Without a tray the icon's image, tooltip and menu are kept,
+// and the icon is made when a tray comes up, and made anew whenever one comes back (a panel
+// that starts after the program, or one that restarts): Qt follows an XEmbed tray by itself,
+// but chooses between a StatusNotifierItem and an XEmbed icon only when the icon is made, and
+// decides once per run whether a StatusNotifierWatcher is there, the first time it is asked
+// (which an icon made before any tray would answer for good). The trays are followed through
+// their own news (TrayHostWatch), never by asking at intervals. A menu item's click reaches the
 // listeners from the event loop, once the menu is done with it, so that a listener may remove
 // the icon.
 class QtTrayFacility : public QObject, public TrayFacility {
@@ -48,15 +51,19 @@ public:
 
 private:
     QSystemTrayIcon &icon();
-    // While an icon exists: whether a tray came up since the last look.
+    // While an icon is wanted: whether a tray came up since the last look.
     void followTray();
-    void startFollowingTray();
+    // Makes Qt's icon anew from what is kept.
+    void makeIcon();
 
     QString m_assetRoot;
     std::unique_ptr<QSystemTrayIcon> m_icon;
     std::unique_ptr<QMenu> m_menu;
     int m_lastItemId = 0;
-    std::unique_ptr<TrayHostWatch> m_trayHosts;  // while an icon is wanted
+    std::unique_ptr<TrayHostWatch> m_trayHosts;
+    bool m_wanted = false;  // setIcon until destroyIcon
+    QIcon m_image;
+    QString m_toolTip;
     bool m_trayWasAvailable = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusServiceWatcher>
 #include <QTimer>
 
@@ -36,6 +37,18 @@ public:
     {
         if (m_x11)
             QCoreApplication::instance()->removeNativeEventFilter(this);
+    }
+
+    bool anyTray() override
+    {
+        if (m_x11) {
+            const auto owner = xcbReply(xcb_get_selection_owner_reply, m_x11->handle(),
+                                        xcb_get_selection_owner(m_x11->handle(), m_selection));
+            if (owner && owner->owner != XCB_WINDOW_NONE)
+                return true;
+        }
+        const QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+        return bus && bus->isServiceRegistered(notifierWatcher).value();
     }
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
