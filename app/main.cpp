@@ -87,6 +87,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));
     QApplication::setApplicationName(QStringLiteral("Ostrel"));
+    // The installed desktop entry's id: the toasts name it (the server shows the entry's name
+    // and icon), as do Wayland compositors for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral(OSTREL_APP_ID));
     // Closing the window only hides it; the program ends through the tray menu.
     QApplication::setQuitOnLastWindowClosed(false);
     // Our controls are drawn from the theme; the basic style is the one made for that.

@@ -112,6 +112,9 @@ sleep 0.3
   || { cat "$work/notify.log"; fail "a toast did not replace the one before"; }
 [ "$(grep -A1 'string "transient"' "$work/notify.log" | grep -c 'boolean true')" -eq 3 ] \
   || { cat "$work/notify.log"; fail "a toast is not transient"; }
+# The program's installed desktop entry, by its id.
+[ "$(grep -A1 'string "desktop-entry"' "$work/notify.log" | grep -c 'string "com.corvane.Ostrel"')" -eq 3 ] \
+  || { cat "$work/notify.log"; fail "a toast does not name the desktop entry"; }
 
 # A click on the toast (its entry no longer on the clipboard) shows the window and writes the
 # entry back.
