@@ -3,6 +3,8 @@
 #include "core/history/filter_notifier.h"
 #include "core/settings/settings_notifier.h"
 #include "core/state/providers.h"
+#include "core/support/heap_release.h"
+#include "desktop/platform/working_set.h"
 #include "i18n/locale_settings.h"
 #include "ui/controllers/app_info.h"
 #include "ui/controllers/history_list_controller.h"
@@ -12,6 +14,7 @@
 #include "ui/controllers/settings_controller.h"
 #include "ui/controllers/texts_controller.h"
 #include "ui/controllers/theme_controller.h"
+#include "ui/models/entry_image_provider.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -20,6 +23,13 @@
 #include <stdexcept>
 
 namespace ostrel {
+namespace {
+
+// The decoded images a hidden window keeps: about a screen of cards' images, those seen last,
+// so that the next show draws its first screen without decoding.
+constexpr qint64 hiddenImageBytes = 8 * 1024 * 1024;
+
+}  // namespace
 
 RootApp::RootApp(Container &container, std::function<QCoro::Task<void>()> initTray,
                  SettingsPageServices settingsServices, QObject *parent)
@@ -43,7 +53,10 @@ RootApp::RootApp(Container &container, std::function<QCoro::Task<void>()> initTr
 
 RootApp::~RootApp()
 {
-    // The window goes before the objects its bindings read.
+    // The window goes before the objects its bindings read; its hiding on the way out is no
+    // hiding to release after.
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
     m_engine.reset();
 }
 
@@ -95,8 +108,34 @@ void RootApp::start(bool showWindow, MainWindowPorts ports)
     if (!m_window)
         throw std::runtime_error("the interface could not be built");
     m_rootContext->setRoot(m_window->findChild<QQuickItem *>(QStringLiteral("appRoot")));
+    // The window is hidden most of the day: it lets its scene graph and graphics go when it
+    // hides and builds them again when it shows (off screen, before it slides in).
+    m_window->setPersistentSceneGraph(false);
+    m_window->setPersistentGraphics(false);
+    m_hiddenTrim.setSingleShot(true);
+    m_hiddenTrim.setInterval(1000);
+    connect(&m_hiddenTrim, &QTimer::timeout, this, [] {
+        HeapRelease::releaseNow();
+        trimWorkingSet();
+    });
+    connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (visible)
+            m_hiddenTrim.stop();
+        else
+            releaseWhileHidden();
+    });
     if (showWindow)
         m_window->show();
+    else
+        m_hiddenTrim.start();  // a start at logon: hidden from the first
+}
+
+void RootApp::releaseWhileHidden()
+{
+    if (m_window)
+        m_window->releaseResources();
+    sharedDecodedImageCache()->keepAtMost(hiddenImageBytes);
+    m_hiddenTrim.start();
 }
 
 }  // namespace ostrel

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include "ui/controllers/main_window_services.h"
 
@@ -63,6 +64,11 @@ public:
     SettingsController &settingsController() const { return *m_settings; }
 
 private:
+    // What a hidden window keeps no use for: its scene graph and graphics (rebuilt as it shows
+    // again) and the decoded images beyond the first screen's at once; a second later, unless
+    // it shows again, the heap that freed and the resident code (trimWorkingSet).
+    void releaseWhileHidden();
+
     Container &m_container;
     std::unique_ptr<ThemeController> m_theme;
     std::unique_ptr<TextsController> m_texts;
@@ -75,6 +81,7 @@ private:
     std::unique_ptr<SettingsController> m_settings;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
+    QTimer m_hiddenTrim;
     ShareSheet *m_shareSheet = nullptr;
 };
 

@@ -7,7 +7,8 @@
 // rss_last is the resident memory when the last copy's save is written, rss_settled 5 s later;
 // gui_cpu_ns the CPU time of this (the interface) thread over the burst, saved_ms the time from
 // the last copy until its save was written.
-// "--seed-plain <support folder>" only writes such a history, unencrypted, for the program.
+// "--seed-plain <support folder>" only writes such a history, unencrypted, for the program;
+// "--seed-plain <support folder> --edge-trigger-off" with the edge trigger off as well.
 // "--keep-heap" leaves the heap as glibc's defaults would (no return of freed memory after a
 // burst), for a side-by-side run of the same binary.
 #include "history_bench_fixture.h"
@@ -37,7 +38,7 @@ void waitFor(int ms)
 
 // Writes a plain history of 10,000 entries of 1 KiB into the support folder, with encryption
 // off: the program itself, started over that folder, then opens it without a key.
-int seedPlain(const QString &folder)
+int seedPlain(const QString &folder, bool edgeTriggerOff)
 {
     using namespace ostrel;
     setSupportFolderOverride(folder);
@@ -48,6 +49,8 @@ int seedPlain(const QString &folder)
     std::unique_ptr<PersistenceService> persistence = bench::run(initPersistence(engine, keys));
     bench::run(saveStored(persistence->settings(), QStringLiteral("history_encryption"), false));
     bench::run(saveStored(persistence->settings(), QStringLiteral("history_depth"), qint64(10000)));
+    if (edgeTriggerOff)
+        bench::run(saveStored(persistence->settings(), QStringLiteral("edge_trigger"), false));
     bench::run(persistence->resetHistoryStore(false));
     if (!persistence->historyBox())
         return 1;
@@ -62,9 +65,10 @@ int seedPlain(const QString &folder)
 
 int main(int argc, char **argv)
 {
-    if (argc == 3 && std::strcmp(argv[1], "--seed-plain") == 0) {
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--seed-plain") == 0) {
         QCoreApplication app(argc, argv);
-        return seedPlain(QString::fromLocal8Bit(argv[2]));
+        const bool edgeOff = argc == 4 && std::strcmp(argv[3], "--edge-trigger-off") == 0;
+        return seedPlain(QString::fromLocal8Bit(argv[2]), edgeOff);
     }
     const bool keepHeap = argc == 3 && std::strcmp(argv[2], "--keep-heap") == 0;
     if (!keepHeap)

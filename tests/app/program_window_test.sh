@@ -42,6 +42,27 @@ done
 [ "$colours" -gt 8 ] || fail "the window shows $colours colours only"
 sleep 1
 no_qml_warnings "plain start"
+
+# Hidden, the window gives its scene graph and graphics up and the process trims what it holds
+# (a second later); shown again, it draws the interface as before.
+"$program" --toggle-window >/dev/null 2>&1
+for _ in $(seq 50); do
+  [ -z "$(visible_windows)" ] && break
+  sleep 0.1
+done
+[ -z "$(visible_windows)" ] || fail "the window did not hide"
+sleep 2
+kill -0 "$pid" 2>/dev/null || fail "the program ended while its window was hidden"
+"$program" --toggle-window >/dev/null 2>&1
+wait_for_window
+colours=0
+for _ in $(seq 50); do
+  colours=$("$grab" "$window" "$work/window-again.png") || fail "the window shown again could not be grabbed"
+  [ "$colours" -gt 8 ] && break
+  sleep 0.2
+done
+[ "$colours" -gt 8 ] || fail "the window shown again shows $colours colours only"
+no_qml_warnings "shown again"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 terminate_program
 # The end on SIGTERM is clean: exit status 0.

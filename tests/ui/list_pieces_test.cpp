@@ -116,6 +116,25 @@ TEST(DecodedImageCache, KeepsItsBytesWithinTheBound)
     EXPECT_EQ(DecodedImageCache::defaultMaxBytes, 200 * 1024 * 1024);
 }
 
+TEST(DecodedImageCache, KeepAtMostDropsTheLeastRecentlyUsedAndKeepsTheBound)
+{
+    DecodedImageCache cache(2000);  // bytes
+    QImage tile(10, 10, QImage::Format_ARGB32);  // 400 bytes
+    tile.fill(Qt::red);
+    for (const char *key : {"a", "b", "c", "d"})
+        cache.insert(key, tile);
+    ASSERT_TRUE(cache.find("a").has_value());  // now the most recently used
+    cache.keepAtMost(800);
+    EXPECT_LE(cache.totalBytes(), 800);
+    EXPECT_TRUE(cache.find("a").has_value());
+    EXPECT_TRUE(cache.find("d").has_value());
+    EXPECT_FALSE(cache.find("b").has_value());
+    // The bound itself stays: the window shown again fills the cache as before.
+    for (const char *key : {"e", "f", "g"})
+        cache.insert(key, tile);
+    EXPECT_EQ(cache.totalBytes(), 2000);
+}
+
 }  // namespace
 }  // namespace ostrel
 

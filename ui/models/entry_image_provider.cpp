@@ -29,6 +29,14 @@ void DecodedImageCache::insert(const QString &key, const QImage &image)
     m_images.insert(key, new QImage(image), qMax<qint64>(1, image.sizeInBytes()));
 }
 
+void DecodedImageCache::keepAtMost(qint64 bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    // QCache trims to a lower bound at once, the least recently used first.
+    m_images.setMaxCost(qMax<qint64>(0, bytes));
+    m_images.setMaxCost(m_maxBytes);
+}
+
 qint64 DecodedImageCache::totalBytes()
 {
     QMutexLocker lock(&m_mutex);
@@ -136,15 +144,19 @@ QQuickImageResponse *EntryImageProvider::requestImageResponse(const QString &id,
     return response;
 }
 
+std::shared_ptr<DecodedImageCache> sharedDecodedImageCache()
+{
+    static const auto cache = std::make_shared<DecodedImageCache>();
+    return cache;
+}
+
 void EntryImages::classBegin()
 {
     QQmlEngine *engine = qmlEngine(this);
     if (!engine || engine->imageProvider(QLatin1String(EntryImageProvider::providerName)))
         return;
-    // One cache per process: decoded images are worth keeping across engines.
-    static const auto cache = std::make_shared<DecodedImageCache>();
     engine->addImageProvider(QLatin1String(EntryImageProvider::providerName),
-                             new EntryImageProvider(cache));
+                             new EntryImageProvider(sharedDecodedImageCache()));
 }
 
 }  // namespace ostrel

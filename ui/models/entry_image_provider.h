@@ -23,6 +23,8 @@ public:
 
     std::optional<QImage> find(const QString &key);
     void insert(const QString &key, const QImage &image);
+    // Drops the least recently used images until at most `bytes` remain; the bound stays.
+    void keepAtMost(qint64 bytes);
     qint64 totalBytes();
     qint64 maxBytes() const { return m_maxBytes; }
 
@@ -31,6 +33,10 @@ private:
     QCache<QString, QImage> m_images;  // cost in bytes
     qint64 m_maxBytes;
 };
+
+// The process's one cache: every engine's provider decodes through it, since decoded images
+// are worth keeping across engines.
+std::shared_ptr<DecodedImageCache> sharedDecodedImageCache();
 
 // Decodes an image file at most `requested` in size (the height alone when only it is given;
 // the file's own size when neither), keeping the aspect ratio. A null image when the file cannot

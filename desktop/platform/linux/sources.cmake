@@ -10,6 +10,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/system_appearance_factory.cpp
   platform/linux/portal_appearance.cpp platform/linux/portal_appearance.h
   platform/linux/process_privacy.cpp
+  platform/linux/working_set.cpp
   platform/linux/single_instance.cpp
   platform/linux/end_requests.cpp
   platform/linux/secret_service_storage.cpp platform/linux/secret_service_storage.h

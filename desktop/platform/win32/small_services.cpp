@@ -1,6 +1,6 @@
 // The small facilities on Windows: the clipboard (through Qt, with the marks of programs that
 // ask not to be recorded), the work areas, the pointer buttons, the task bar, and the process's
-// privacy; the taskbar's tray needs no watching.
+// privacy and working set; the taskbar's tray needs no watching.
 
 #include "desktop/platform/clipboard_access_factory.h"
 #include "desktop/platform/pointer_buttons.h"
@@ -8,6 +8,7 @@
 #include "desktop/platform/taskbar_hints.h"
 #include "desktop/platform/tray_hosts.h"
 #include "desktop/platform/work_areas.h"
+#include "desktop/platform/working_set.h"
 
 #include "desktop/platform/win32/host_services.h"
 #include "desktop/platform/win32/win32_clipboard_access.h"
@@ -65,6 +66,13 @@ void makeProcessPrivate()
     // passwords and the history key. Files are private through the user's profile folders'
     // own access lists, which every file created below them inherits.
     SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}
+
+void trimWorkingSet()
+{
+    // The system's own trim of a minimised window: pages leave the working set for the
+    // standby list, from which the next touch takes them back.
+    SetProcessWorkingSetSize(GetCurrentProcess(), static_cast<SIZE_T>(-1), static_cast<SIZE_T>(-1));
 }
 
 void narrowToUser(const QString &)
