@@ -39,6 +39,7 @@ Item {
                                                       : historyItem.scope.colors.surface
     // Elevation 2: its shadow is black at 38 %, drawn as two soft layers below the card.
     readonly property color shadowColor: Qt.rgba(0, 0, 0, 0.38)
+    readonly property int shadowRim: 4
     readonly property real cardHeight: historyItem.previewHeight + 2 * 38
     // The preview: 2 files, 1 the image, 0 the text.
     readonly property int kind: historyItem.files.length > 0 ? 2 : historyItem.imagePath !== "" ? 1 : 0
@@ -72,6 +73,10 @@ Item {
         Behavior on opacity { NumberAnimation { duration: 250 } }
 
         // Elevation 2: the shadow's two soft layers below the card, gone while the list animates.
+        // Of each layer only a rim shows (the opaque card covers the rest, and every pixel of
+        // the layer that shows lies within 2 px of its edge): each is drawn as its outer 4 px
+        // alone, which looks the same and spares blending the card's whole area twice a frame.
+        // Whole while the card is see-through (dragged out), where all of it shows.
         Rectangle {
             objectName: "cardShadow"
             visible: !historyItem.listAnimating
@@ -79,7 +84,9 @@ Item {
             anchors.topMargin: 1
             anchors.bottomMargin: -2
             radius: card.radius
-            color: historyItem.shadowColor
+            color: frame.opacity < 1 ? historyItem.shadowColor : "transparent"
+            border.width: historyItem.shadowRim
+            border.color: historyItem.shadowColor
             opacity: 0.45
         }
         Rectangle {
@@ -87,7 +94,9 @@ Item {
             anchors.fill: card
             anchors.bottomMargin: -1
             radius: card.radius
-            color: historyItem.shadowColor
+            color: frame.opacity < 1 ? historyItem.shadowColor : "transparent"
+            border.width: historyItem.shadowRim
+            border.color: historyItem.shadowColor
             opacity: 0.3
         }
 

@@ -52,7 +52,11 @@ AppPage {
                                               || mainWindow.filter.appName !== null
                                               || mainWindow.filter.typeIndex !== null)
 
-    color: Qt.alpha(mainWindow.scope.colors.surface, 0.39)
+    // A tint over what the window shows behind it; over the window's own opaque surface it
+    // would change no pixel, so it is not drawn (a layer less over the whole window each frame).
+    readonly property var shownOn: mainWindow.Window.window
+    color: mainWindow.shownOn && Qt.colorEqual(mainWindow.shownOn.color, mainWindow.scope.colors.surface)
+           ? "transparent" : Qt.alpha(mainWindow.scope.colors.surface, 0.39)
 
     // --- Operations ---------------------------------------------------------------------
 
