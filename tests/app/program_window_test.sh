@@ -31,15 +31,21 @@ no_qml_warnings() {
   fi
 }
 
+# The window draws the interface: more than one colour once the first frames are out.
+# Usage: window_draws <name of the grab> <what failed>
+window_draws() {
+  local colours=0
+  for _ in $(seq 50); do
+    colours=$("$grab" "$window" "$work/$1.png") || fail "the window could not be grabbed ($2)"
+    [ "$colours" -gt 8 ] && return 0
+    sleep 0.2
+  done
+  fail "the window shows $colours colours only ($2)"
+}
+
 start_program
 wait_for_window
-# The window draws the interface: more than one colour once the first frames are out.
-for _ in $(seq 50); do
-  colours=$("$grab" "$window" "$work/window.png") || fail "the window could not be grabbed"
-  [ "$colours" -gt 8 ] && break
-  sleep 0.2
-done
-[ "$colours" -gt 8 ] || fail "the window shows $colours colours only"
+window_draws window "plain start"
 sleep 1
 no_qml_warnings "plain start"
 
@@ -55,13 +61,7 @@ sleep 2
 kill -0 "$pid" 2>/dev/null || fail "the program ended while its window was hidden"
 "$program" --toggle-window >/dev/null 2>&1
 wait_for_window
-colours=0
-for _ in $(seq 50); do
-  colours=$("$grab" "$window" "$work/window-again.png") || fail "the window shown again could not be grabbed"
-  [ "$colours" -gt 8 ] && break
-  sleep 0.2
-done
-[ "$colours" -gt 8 ] || fail "the window shown again shows $colours colours only"
+window_draws window-again "shown again"
 no_qml_warnings "shown again"
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 terminate_program
