@@ -360,6 +360,22 @@ void CompositionRoot::runRootApp()
     m_rootApp = std::make_unique<RootApp>(*m_container, [this] { return m_desktop->initTray(); },
                                           std::move(settingsServices));
     m_rootApp->settingsController().setEdgeTriggerUnavailable(m_session.wayland);
+    if (m_globalHotkeys) {
+        // Where the desktop binds our shortcuts, the settings screen shows the triggers it has
+        // in force.
+        m_globalHotkeys->watchTriggers([this](const GlobalHotkeys::Triggers &triggers) {
+            const std::pair<QString, QString> settings[] = {
+                {HotkeyHelper::showMainAction(), QStringLiteral("showHotkeyMain")},
+                {HotkeyHelper::pastePreviousAction(), QStringLiteral("pastePreviousHotkey")},
+                {HotkeyHelper::pasteSequentialAction(), QStringLiteral("pasteSequentialHotkey")}};
+            QVariantMap bySetting;
+            for (const auto &[action, setting] : settings)
+                if (triggers.contains(action))
+                    bySetting.insert(setting, triggers.value(action));
+            if (m_rootApp)
+                m_rootApp->settingsController().setHotkeyTriggers(bySetting);
+        });
+    }
     if (m_hotkeys) {
         // The settings screen marks each hotkey that another program keeps from us.
         m_hotkeys->setRefusalsChanged([this] {

@@ -3,6 +3,8 @@
 #include "core/state/async.h"
 #include "core/support/logging.h"
 #include "desktop/platform/global_hotkeys.h"
+#include "i18n/app_translations.h"
+#include "i18n/locale_settings.h"
 
 namespace ostrel {
 
@@ -17,6 +19,18 @@ void run(const std::function<QCoro::Task<void>()> &action, const char *what)
 {
     if (action)
         detach(action(), log(), QLatin1String(what));
+}
+
+// What an action does, in the interface's language, for a desktop that shows it to the user.
+QString descriptionOf(const QString &action)
+{
+    const std::shared_ptr<const AppTranslations> texts = currentTexts();
+    const HotkeyNameTexts &names = texts->hotkeyNames();
+    if (action == HotkeyHelper::pastePreviousAction())
+        return names.pastePrevious();
+    if (action == HotkeyHelper::pasteSequentialAction())
+        return names.pasteSequentially();
+    return names.showApp();
 }
 
 }  // namespace
@@ -47,20 +61,21 @@ QCoro::Task<void> HotkeyHelper::applyHotkeys(QString pastePreviousJson, QString 
     const Hotkey prev = parseHotkey(pastePreviousJson, defaultPastePreviousHotkey());
     const Hotkey seq = parseHotkey(pasteSequentialJson, defaultPasteSequentialHotkey());
 
-    co_await updateHotkeyRegistration(m_showMain, &HotkeyHelper::onShowMainHotkey, show);
+    co_await updateHotkeyRegistration(m_showMain, &HotkeyHelper::onShowMainHotkey, show,
+                                      showMainAction());
 
     std::optional<Hotkey> prevWanted;
     if (!sameHotkey(show, prev))
         prevWanted = prev;
     co_await updateHotkeyRegistration(m_pastePrevious, &HotkeyHelper::onPastePreviousHotkey,
-                                      prevWanted);
+                                      prevWanted, pastePreviousAction());
 
     // Against what paste previous wants, not whether its registration worked.
     std::optional<Hotkey> seqWanted;
     if (!sameHotkey(show, seq) && !(prevWanted && sameHotkey(prev, seq)))
         seqWanted = seq;
     co_await updateHotkeyRegistration(m_pasteSequential, &HotkeyHelper::onPasteSequentialHotkey,
-                                      seqWanted);
+                                      seqWanted, pasteSequentialAction());
 
     // A combination left to another action is not refused; one the system would not give is.
     const Refusals refusals{!m_showMain, prevWanted && !m_pastePrevious,
@@ -76,16 +91,18 @@ QCoro::Task<void> HotkeyHelper::suspendHotkeys()
 {
     // Before anything was registered the facility may still hold a previous run's hotkeys.
     co_await unregisterAllHotkeysOnce();
-    co_await updateHotkeyRegistration(m_showMain, &HotkeyHelper::onShowMainHotkey, std::nullopt);
+    co_await updateHotkeyRegistration(m_showMain, &HotkeyHelper::onShowMainHotkey, std::nullopt,
+                                      showMainAction());
     co_await updateHotkeyRegistration(m_pastePrevious, &HotkeyHelper::onPastePreviousHotkey,
-                                      std::nullopt);
+                                      std::nullopt, pastePreviousAction());
     co_await updateHotkeyRegistration(m_pasteSequential, &HotkeyHelper::onPasteSequentialHotkey,
-                                      std::nullopt);
+                                      std::nullopt, pasteSequentialAction());
 }
 
 QCoro::Task<void> HotkeyHelper::updateHotkeyRegistration(std::optional<Hotkey> &current,
                                                          void (HotkeyHelper::*handler)(),
-                                                         std::optional<Hotkey> wanted)
+                                                         std::optional<Hotkey> wanted,
+                                                         QString action)
 {
     if (current && (!wanted || !sameHotkey(*current, *wanted))) {
         const Hotkey old = *current;
@@ -102,7 +119,9 @@ QCoro::Task<void> HotkeyHelper::updateHotkeyRegistration(std::optional<Hotkey> &
     if (wanted && (!current || !sameHotkey(*current, *wanted))) {
         try {
             GlobalHotkeys::KeyDownHandler onKeyDown = [this, handler] { (this->*handler)(); };
-            auto registered = m_facility.registerHotkey(*wanted, std::move(onKeyDown));
+            const QString description = descriptionOf(action);
+            auto registered = m_facility.registerActionHotkey(action, description, *wanted,
+                                                              std::move(onKeyDown));
             co_await std::move(registered);
             current = *wanted;
         } catch (const std::exception &e) {

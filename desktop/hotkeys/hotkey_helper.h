@@ -58,6 +58,11 @@ public:
     void onPastePreviousHotkey();
     void onPasteSequentialHotkey();
 
+    // The names the three actions have at the facility, the same in every run.
+    static QString showMainAction() { return QStringLiteral("toggle-window"); }
+    static QString pastePreviousAction() { return QStringLiteral("paste-previous"); }
+    static QString pasteSequentialAction() { return QStringLiteral("paste-sequential"); }
+
     const Refusals &refusals() const { return m_refusals; }
     // Called after an applyHotkeys that changed the refusals.
     void setRefusalsChanged(std::function<void()> listener)
@@ -76,7 +81,7 @@ private:
     // One action's step: unregister what no longer fits, register what is wanted and new.
     QCoro::Task<void> updateHotkeyRegistration(std::optional<Hotkey> &current,
                                                void (HotkeyHelper::*handler)(),
-                                               std::optional<Hotkey> wanted);
+                                               std::optional<Hotkey> wanted, QString action);
 
     GlobalHotkeys &m_facility;
     Actions m_actions;

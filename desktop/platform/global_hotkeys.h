@@ -3,6 +3,8 @@
 #include "core/records/hotkey.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -35,10 +37,29 @@ public:
     virtual QCoro::Task<void> unregisterHotkey(Hotkey hotkey) = 0;
     // Releases every hotkey the program holds.
     virtual QCoro::Task<void> unregisterAll() = 0;
+
+    // A hotkey for one of the program's own actions, known by `action` (the same name in every
+    // run) and described to the user as `description`, for a facility where the desktop binds
+    // the shortcuts itself and shows them to the user; the hotkey is then only the preferred
+    // trigger. Unregistered by the hotkey's identifier, like any other. A facility that takes
+    // keys itself registers the hotkey.
+    virtual QCoro::Task<void> registerActionHotkey(const QString & /*action*/,
+                                                   const QString & /*description*/, Hotkey hotkey,
+                                                   KeyDownHandler onKeyDown)
+    {
+        return registerHotkey(std::move(hotkey), std::move(onKeyDown));
+    }
+
+    // Action name -> the trigger the desktop has in force for it, in the desktop's words
+    // ("Ctrl+Alt+C"); actions without one are left out.
+    using Triggers = QHash<QString, QString>;
+    // Where the desktop binds the shortcuts, the listener hears the triggers in force whenever
+    // they change; elsewhere it is never called.
+    virtual void watchTriggers(std::function<void(const Triggers &)> /*listener*/) {}
 };
 
-// The global hotkeys of the platform the program runs on. Made without touching the system:
-// the first registration finds out whether it works.
+// The global hotkeys of the platform and session the program runs in. Made without touching the
+// system: the first registration finds out whether it works.
 std::unique_ptr<GlobalHotkeys> createGlobalHotkeys();
 
 }  // namespace ostrel

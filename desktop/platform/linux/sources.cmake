@@ -30,10 +30,12 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/terminal_window_classes.cpp platform/linux/terminal_window_classes.h
   platform/linux/hid_keysyms.cpp platform/linux/hid_keysyms.h
   platform/linux/x11_global_hotkeys.cpp platform/linux/x11_global_hotkeys.h
+  platform/linux/global_hotkeys_factory.cpp
+  platform/linux/portal_global_shortcuts.cpp platform/linux/portal_global_shortcuts.h
   platform/linux/freedesktop_toasts.cpp platform/linux/freedesktop_toasts.h
   platform/linux/portal_share_sheet.cpp platform/linux/portal_share_sheet.h
 )
-pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-xkb xcb-randr)
+pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-xkb xcb-randr xkbcommon)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::XCB_HOST)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::LIBSECRET Qt6::Network)

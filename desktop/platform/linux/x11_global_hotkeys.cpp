@@ -64,11 +64,6 @@ std::string describe(const Hotkey &hotkey)
 
 }  // namespace
 
-std::unique_ptr<GlobalHotkeys> createGlobalHotkeys()
-{
-    return std::make_unique<X11GlobalHotkeys>();
-}
-
 X11GlobalHotkeys::X11GlobalHotkeys()
 {
     QCoreApplication::instance()->installNativeEventFilter(this);
