@@ -4,7 +4,8 @@
 # running instance's window, --paste-previous pastes the previous entry into the program in
 # front, each such start prints its one line and exits 0, over the session bus and over the
 # local socket. In a Wayland session's environment the start says once what it can do there,
-# and the pointer resting at the screen edge shows nothing.
+# and the pointer resting at the screen edge shows nothing; where the desktop's portal offers
+# shortcuts, its press of the show hotkey hides and shows the window.
 # Usage: program_commands_test.sh <path to ostrel> <path to the peer window>
 set -u
 program=$1
@@ -103,4 +104,28 @@ xdotool mousemove "$((width - 1))" "$((height / 2))"
 sleep 2
 shown && fail "the edge trigger showed the window in a Wayland session"
 kill -TERM "$pid"; wait_for_end "the program still runs after SIGTERM (Wayland)"
+
+# A Wayland desktop whose portal offers shortcuts (our fake of it on the test's bus): the three
+# hotkeys are bound there, and the portal's press of the show hotkey hides and shows the window.
+mkfifo "$work/portal.in"
+/usr/bin/python3 "$(dirname "$0")/../support/fake_shortcuts_portal.py" <"$work/portal.in" >"$work/portal.out" 2>&1 &
+portal=$!
+stop_at_exit+=" portal"
+exec 7>"$work/portal.in"
+wait_for 'grep -qx ready "$work/portal.out"' || fail "the fake portal did not start"
+press() { echo "activate toggle-window" >&7; echo "deactivate toggle-window" >&7; }
+WAYLAND_DISPLAY=wayland-test XDG_CURRENT_DESKTOP=KDE "$program" -v >"$log" 2>&1 &
+pid=$!
+wait_for_window
+wait_for 'grep -q "Hotkeys through the desktop.s shortcuts portal (version 1)" "$log"' \
+  || { cat "$log"; fail "the hotkeys were not bound at the portal"; }
+grep -q 'Hotkeys through X11 key grabs' "$log" && fail "the grabs were used beside the portal"
+wait_until_still "the window did not stand still (portal)"
+press
+wait_for '! shown' || fail "the portal's press left the window shown"
+wait_until_still "the window did not stand still after hiding (portal)"
+press
+wait_for 'shown' || fail "the portal's press left the window hidden"
+kill -TERM "$pid"; wait_for_end "the program still runs after SIGTERM (portal)"
+exec 7>&-
 echo "PASS"

@@ -101,7 +101,8 @@ class Portal:
         self.session_info = request_node.interfaces[1]
         if self.offers:
             self.bus.register_object(PATH, self.shortcuts_info, self.on_call, self.on_get, None)
-        Gio.bus_own_name_on_connection(self.bus, PORTAL, Gio.BusNameOwnerFlags.NONE,
+        # Takes the name from a desktop portal the bus started before (it allows that).
+        Gio.bus_own_name_on_connection(self.bus, PORTAL, Gio.BusNameOwnerFlags.REPLACE,
                                        self.on_owned, None)
         GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT,
                           GLib.IO_IN | GLib.IO_HUP, self.on_command)
