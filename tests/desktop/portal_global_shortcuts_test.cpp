@@ -111,7 +111,26 @@ protected:
                                     hotkeyToJson(hotkeyOf(keyC, {ModifierKey::control, ModifierKey::alt}))));
     }
 
+    // The facility and the helper over it, with the three hotkeys applied and the binds answered.
+    void start()
+    {
+        facility = makeFacility();
+        helper = std::make_unique<HotkeyHelper>(*facility, actions);
+        applyDefaults(*helper);
+        runTask(facility->settled());
+    }
+    // The defaults with the show hotkey changed to Meta+F5.
+    void changeShowHotkey()
+    {
+        runTask(helper->applyHotkeys(hotkeyToJson(hotkeyOf(keyV, {ModifierKey::control, ModifierKey::shift})),
+                                     hotkeyToJson(hotkeyOf(keyV, {ModifierKey::control, ModifierKey::alt})),
+                                     hotkeyToJson(hotkeyOf(keyF5, {ModifierKey::meta}))));
+        runTask(facility->settled());
+    }
+
     PrivateBus bus;
+    std::unique_ptr<PortalGlobalShortcuts> facility;
+    std::unique_ptr<HotkeyHelper> helper;
     FakeGlobalHotkeys *fallback = nullptr;
     GlobalHotkeys::Triggers triggers;
     int toggles = 0, previous = 0, sequential = 0;
@@ -125,10 +144,7 @@ TEST_F(PortalGlobalShortcutsTest, BindsTheThreeHotkeysOnceAndRunsEachOnItsActiva
     ShortcutsPortal portal(bus, {});
     ASSERT_TRUE(portal.isReady());
     LogCapture log;
-    auto facility = makeFacility();
-    HotkeyHelper helper(*facility, actions);
-    applyDefaults(helper);
-    runTask(facility->settled());
+    start();
     ASSERT_EQ(facility->usesPortal(), std::optional<bool>(true));
 
     // One session, one question to the user for the three, then the list of what is in force.
@@ -167,19 +183,16 @@ TEST_F(PortalGlobalShortcutsTest, BindsTheThreeHotkeysOnceAndRunsEachOnItsActiva
     ASSERT_TRUE(waitUntil([&] { return triggers.value("toggle-window") == "Meta+Shift+C"; }));
 
     // Applying the same hotkeys asks nothing; a changed one binds all three again.
-    applyDefaults(helper);
+    applyDefaults(*helper);
     runTask(facility->settled());
     EXPECT_EQ(portal.methods().count("BindShortcuts"), 1);
-    runTask(helper.applyHotkeys(hotkeyToJson(hotkeyOf(keyV, {ModifierKey::control, ModifierKey::shift})),
-                                hotkeyToJson(hotkeyOf(keyV, {ModifierKey::control, ModifierKey::alt})),
-                                hotkeyToJson(hotkeyOf(keyF5, {ModifierKey::meta}))));
-    runTask(facility->settled());
+    changeShowHotkey();
     EXPECT_EQ(portal.methods().count("BindShortcuts"), 2);
     EXPECT_EQ(portal.lastArguments(QStringLiteral("BindShortcuts"))[1].toArray().size(), 3);
     EXPECT_EQ(triggers.value("toggle-window"), "Meta+F5");
 
     // While the hotkeys are let go (the recorder is open), a press does nothing.
-    runTask(helper.suspendHotkeys());
+    runTask(helper->suspendHotkeys());
     portal.command("deactivate toggle-window");
     portal.command("activate toggle-window");
     runEventsFor(200);
@@ -190,10 +203,7 @@ TEST_F(PortalGlobalShortcutsTest, AnotherSessionsActivationIsNotOurs)
 {
     ShortcutsPortal portal(bus, {});
     ASSERT_TRUE(portal.isReady());
-    auto facility = makeFacility();
-    HotkeyHelper helper(*facility, actions);
-    applyDefaults(helper);
-    runTask(facility->settled());
+    start();
     // A second client's session on the same portal: its press is not ours.
     auto other = std::make_unique<PortalGlobalShortcuts>(std::make_unique<FakeGlobalHotkeys>(),
                                                          bus.connect(QStringLiteral("other")));
@@ -228,10 +238,7 @@ TEST_P(PortalFallbackTest, TheHotkeysGoToTheGrabsWithOneLine)
         ASSERT_TRUE(portal->isReady());
     }
     LogCapture log;
-    auto facility = makeFacility();
-    HotkeyHelper helper(*facility, actions);
-    applyDefaults(helper);
-    runTask(facility->settled());
+    start();
     EXPECT_EQ(facility->usesPortal(), std::optional<bool>(false));
     EXPECT_EQ(fallback->calls, (QStringList{"register Ctrl+Alt+C", "register Ctrl+Shift+V",
                                             "register Ctrl+Alt+V"}));
@@ -248,9 +255,7 @@ TEST_P(PortalFallbackTest, TheHotkeysGoToTheGrabsWithOneLine)
     ASSERT_TRUE(fallback->press(QStringLiteral("Ctrl+Alt+C")));
     ASSERT_TRUE(waitUntil([&] { return toggles == 1; }));
     // A change goes to the grabs too, and the portal is not asked again.
-    runTask(helper.applyHotkeys(hotkeyToJson(hotkeyOf(keyV, {ModifierKey::control, ModifierKey::shift})),
-                                hotkeyToJson(hotkeyOf(keyV, {ModifierKey::control, ModifierKey::alt})),
-                                hotkeyToJson(hotkeyOf(keyF5, {ModifierKey::meta}))));
+    changeShowHotkey();
     EXPECT_EQ(fallback->calls.mid(3), (QStringList{"unregister Ctrl+Alt+C", "register Meta+F5"}));
     if (portal) {
         EXPECT_LE(portal->methods().count("BindShortcuts"), 1);
@@ -277,15 +282,9 @@ TEST_F(PortalGlobalShortcutsTest, ALaterRefusedBindKeepsWhatThePortalBound)
 {
     ShortcutsPortal portal(bus, {});
     ASSERT_TRUE(portal.isReady());
-    auto facility = makeFacility();
-    HotkeyHelper helper(*facility, actions);
-    applyDefaults(helper);
-    runTask(facility->settled());
+    start();
     portal.command("bind-answer 1");
-    runTask(helper.applyHotkeys(hotkeyToJson(hotkeyOf(keyV, {ModifierKey::control, ModifierKey::shift})),
-                                hotkeyToJson(hotkeyOf(keyV, {ModifierKey::control, ModifierKey::alt})),
-                                hotkeyToJson(hotkeyOf(keyF5, {ModifierKey::meta}))));
-    runTask(facility->settled());
+    changeShowHotkey();
     EXPECT_EQ(facility->usesPortal(), std::optional<bool>(true));
     EXPECT_TRUE(fallback->calls.isEmpty());
     EXPECT_EQ(triggers.value("toggle-window"), "Ctrl+Alt+C");
