@@ -23,8 +23,9 @@ QString desktopSessionNotice(const DesktopSession &session)
                                                       : QStringLiteral(" (") + session.desktop
                                                             + QStringLiteral(")");
     return QStringLiteral("Wayland session") + desktop
-           + QStringLiteral(": the program runs on XWayland; its hotkeys fire only while an X11 "
-                            "window has the focus (bind \"ostrel --toggle-window\", "
+           + QStringLiteral(": the program runs on XWayland; its hotkeys go through the desktop's "
+                            "shortcuts portal where it offers one, and otherwise fire only while an "
+                            "X11 window has the focus (bind \"ostrel --toggle-window\", "
                             "\"--paste-previous\" and \"--paste-sequential\" in the desktop's "
                             "keyboard settings), the paste keystroke reaches X11 programs only, "
                             "copies arrive through XWayland's clipboard, and the screen-edge "
