@@ -6,6 +6,9 @@
 # SIGTERM to the program's end (with the log's "unfinished" lines counted).
 # Usage: program_burst_bench.sh <ostrel> <history_burst_child> [runs]
 # With OSTREL_BURST_PERF=<file> the interface thread is also recorded by perf over the burst.
+# OSTREL_BURST_COPIES and OSTREL_BURST_INTERVAL_MS change the burst (200 and 20; 500 and 5 is
+# the fast one); on_disk_ms is the time from the last copy until its text is in the (plain)
+# box file.
 set -u
 program=$1
 child=$2
@@ -13,7 +16,8 @@ runs=${3:-3}
 if [ -z "${OSTREL_PROGRAM_TEST_INNER:-}" ]; then
   OSTREL_PROGRAM_TEST_INNER=1 exec "$(dirname "$0")/../tests/with-display.sh" "$0" "$@"
 fi
-copies=200
+copies=${OSTREL_BURST_COPIES:-200}
+interval=$(awk "BEGIN {print ${OSTREL_BURST_INTERVAL_MS:-20} / 1000}")
 filler=$(printf 'x%.0s' $(seq 1000))
 
 rss_kb() { awk '/^VmRSS/ {print $2}' "/proc/$1/status"; }
@@ -40,7 +44,15 @@ for run in $(seq $((runs * 2))); do
   [ -n "${OSTREL_BURST_PERF:-}" ] && { perf record -g -t "$pid" -o "$OSTREL_BURST_PERF.$mode" >/dev/null 2>&1 & perf_pid=$!; }
   for n in $(seq "$copies"); do
     printf 'Burst copy %03d %s' "$n" "$filler" | xclip -selection clipboard -i
-    sleep 0.02
+    sleep "$interval"
+  done
+  copied=$(date +%s%N)
+  on_disk_ms=none
+  for _ in $(seq 3000); do
+    if grep -qa "Burst copy $(printf %03d "$copies") " "$XDG_DATA_HOME"/Corvane/Ostrel/quarn/history_plain.quarn; then
+      on_disk_ms=$(( ($(date +%s%N) - copied) / 1000000 )); break
+    fi
+    sleep 0.01
   done
   last=$(rss_kb "$pid")
   [ -n "${OSTREL_BURST_PERF:-}" ] && { kill -INT "$perf_pid"; wait "$perf_pid"; }
@@ -53,7 +65,7 @@ for run in $(seq $((runs * 2))); do
   captured=$(grep -c 'ClipboardState(text: Burst copy' "$work/log")
   unfinished=$(grep -c 'unfinished' "$work/log")
   hz=$(getconf CLK_TCK)
-  echo "run=$run heap=$mode rss_before_MB=$((before / 1024)) rss_last_MB=$((last / 1024)) rss_after_5s_MB=$((after / 1024)) gui_ms_per_copy=$(( (ticks1 - ticks0) * 1000 / hz / copies )) exit_ms=$exit_ms exit_code=$code captured=$captured unfinished_lines=$unfinished"
+  echo "run=$run heap=$mode rss_before_MB=$((before / 1024)) rss_last_MB=$((last / 1024)) rss_after_5s_MB=$((after / 1024)) gui_ms_per_copy=$(awk "BEGIN {print ($ticks1 - $ticks0) * 1000 / $hz / $copies}") on_disk_ms=$on_disk_ms exit_ms=$exit_ms exit_code=$code captured=$captured unfinished_lines=$unfinished"
   pkill -P $$ xclip 2>/dev/null
   rm -rf "$work"
 done

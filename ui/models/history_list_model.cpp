@@ -90,6 +90,11 @@ QHash<int, QByteArray> HistoryListModel::roleNames() const
 
 void HistoryListModel::setListed(QList<ClipboardEntry> listed)
 {
+    if (listed.constData() == m_entries.constData() && listed.size() == m_entries.size()) {
+        // The very list it shows (the clipboard's state changed, not the list).
+        emit listedChanged(count(), m_entries.isEmpty() ? QVariant() : QVariant(m_entries.constFirst().id));
+        return;
+    }
     const int before = count();
     const QList<ListEdit> edits = diffIds(idsOf(m_entries), idsOf(listed));
     const bool moves = std::any_of(edits.cbegin(), edits.cend(), [](const ListEdit &edit) {
@@ -106,7 +111,7 @@ void HistoryListModel::setListed(QList<ClipboardEntry> listed)
     qsizetype runStart = -1;
     for (qsizetype row = 0; row < listed.size(); ++row) {
         const ClipboardEntry &old = entryAt(row);
-        const ClipboardEntry &next = listed[row];
+        const ClipboardEntry &next = listed.at(row);
         if (old == next) {
             if (runStart >= 0)
                 changedRuns.append({int(runStart), int(row - 1)});
@@ -128,7 +133,7 @@ void HistoryListModel::setListed(QList<ClipboardEntry> listed)
     if (count() != before)
         emit countChanged();
     updateFavoriteCount();
-    emit listedChanged(count(), m_entries.isEmpty() ? QVariant() : QVariant(m_entries.first().id));
+    emit listedChanged(count(), m_entries.isEmpty() ? QVariant() : QVariant(m_entries.constFirst().id));
 }
 
 void HistoryListModel::applyEditsInPlace(const QList<ListEdit> &edits,
@@ -233,7 +238,7 @@ void HistoryListModel::replaceAll(QList<ClipboardEntry> listed)
     if (count() != before)
         emit countChanged();
     updateFavoriteCount();
-    emit listedChanged(count(), m_entries.isEmpty() ? QVariant() : QVariant(m_entries.first().id));
+    emit listedChanged(count(), m_entries.isEmpty() ? QVariant() : QVariant(m_entries.constFirst().id));
 }
 
 void HistoryListModel::setEntries(const QVariantList &entries)
