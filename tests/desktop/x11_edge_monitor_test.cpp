@@ -46,12 +46,27 @@ protected:
     {
         return {QStringLiteral("mousemove"), QString::number(to.x()), QString::number(to.y())};
     }
-    static void moveTo(QPoint to) { xdotool(mousemove(to)); }
-    // Touches the point for about 50 ms, far less than the dwell time, then leaves for another.
+    // To a point: an edge is reached as a hand's mouse reaches it, by relative motion from a
+    // little inside, pushing on beyond it (the barrier at the edge sees only relative motion).
+    static QStringList reach(QPoint to)
+    {
+        const int push = to.x() == screen().right() ? 40 : to.x() == screen().left() ? -40 : 0;
+        if (push == 0)
+            return mousemove(to);
+        return mousemove(to - QPoint(push, 0)) +
+               QStringList{QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                           QString::number(push * 2), QStringLiteral("0")};
+    }
+    static void moveTo(QPoint to) { xdotool(reach(to)); }
+    // Touches the point for about 50 ms, far less than the dwell time, then leaves for another
+    // (by relative motion first, as a hand's mouse leaves an edge).
     static void visit(QPoint point, QPoint then)
     {
-        xdotool(mousemove(point) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.05")} +
-                mousemove(then));
+        const int back = point.x() == screen().right() ? -100 : 100;
+        xdotool(reach(point) + QStringList{QStringLiteral("sleep"), QStringLiteral("0.05"),
+                                           QStringLiteral("mousemove_relative"), QStringLiteral("--"),
+                                           QString::number(back), QStringLiteral("0")} +
+                reach(then));
     }
 
     // Parks the pointer at the point and waits for the next trigger; the time the pointer set

@@ -355,8 +355,10 @@ TEST_F(X11Hotkeys, ThePointerParkedAtTheWindowsEdgeShowsTheWindow)
     runTask(edge.updateEdgeTrigger(true, true));
     ASSERT_TRUE(edge.edgeMonitorRunning());
 
-    xdotool({QStringLiteral("mousemove"), QString::number(screen.right()),
-             QString::number(screen.center().y())});
+    // As a hand's mouse gets there: relative motion from a little inside, on beyond the edge.
+    xdotool({QStringLiteral("mousemove"), QString::number(screen.right() - 30),
+             QString::number(screen.center().y()), QStringLiteral("mousemove_relative"),
+             QStringLiteral("--"), QStringLiteral("60"), QStringLiteral("0")});
     EXPECT_TRUE(waitUntil([&] { return window.shows == 1; }));
 
     runTask(edge.updateEdgeTrigger(false, true));

@@ -4,6 +4,7 @@
 #include "desktop/docking/tray_helper.h"
 #include "desktop/docking/window_placement_helper.h"
 #include "desktop/docking/window_watcher.h"
+#include "desktop/platform/linux/edge_monitor.h"
 #include "desktop/platform/linux/x11_host_channel.h"
 #include "desktop/platform/linux/x11_work_areas.h"
 #include "desktop/window/qt_display_list.h"
@@ -172,6 +173,59 @@ TEST_F(X11WorkArea, DockedWindowFillsThePrimaryMonitorExactlyOnEitherSide)
             return place.left() == 0 && fullHeight(place, panelHeight, width);
         })) << where();
     }
+}
+
+// The pointer's place in the server's pixels.
+QPoint pointer()
+{
+    const QByteArray shell = xdotool({QStringLiteral("getmouselocation"), QStringLiteral("--shell")});
+    QPoint at;
+    for (const QByteArray &line : shell.split('\n')) {
+        if (line.startsWith("X="))
+            at.setX(line.mid(2).toInt());
+        else if (line.startsWith("Y="))
+            at.setY(line.mid(2).toInt());
+    }
+    return at;
+}
+
+TEST_F(X11WorkArea, EdgeBetweenMonitorsTriggersOnARestAndLetsAPushOnThrough)
+{
+    EdgeMonitor monitor;
+    int triggers = 0;
+    QObject::connect(&monitor, &EdgeMonitor::triggered, [&] { ++triggers; });
+    monitor.start(EdgeMonitorSettings{.onRight = true});
+    ASSERT_FALSE(monitor.isPolling()) << "no pointer barrier";
+
+    // Up to the edge between the monitors and a little beyond: the barrier holds the pointer
+    // there, and the rest shows the window.
+    xdotool({QStringLiteral("mousemove"), QString::number(primaryWidth - 20), QStringLiteral("500")});
+    xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("30"), QStringLiteral("0")});
+    EXPECT_TRUE(waitUntil([&] { return triggers == 1; })) << "no trigger at the edge";
+    EXPECT_EQ(pointer().x(), primaryWidth - 1) << "the pointer was not held at the edge";
+
+    // A real push goes on into the next monitor.
+    for (int i = 0; i < 3 && pointer().x() < primaryWidth; ++i) {
+        xdotool({QStringLiteral("mousemove_relative"), QStringLiteral("--"), QStringLiteral("40"),
+                 QStringLiteral("0")});
+        runEventsFor(50);
+    }
+    EXPECT_GE(pointer().x(), primaryWidth) << "the pointer did not cross to the next monitor";
+    EXPECT_EQ(triggers, 1);
+    monitor.stop();
+}
+
+TEST(X11EdgeMonitorMode, BarrierUnlessAskedToPoll)
+{
+    EdgeMonitor barrier;
+    barrier.start(EdgeMonitorSettings{.onRight = false});
+    EXPECT_TRUE(barrier.isRunning());
+    EXPECT_FALSE(barrier.isPolling());
+    EdgeMonitor polling(nullptr, false);
+    polling.start(EdgeMonitorSettings{});
+    EXPECT_TRUE(polling.isPolling());
+    polling.stop();
+    EXPECT_FALSE(polling.isRunning());
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 #include <QRect>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 namespace ostrel {
+
+class X11EdgeBarrier;
 
 // What the program asks the monitor to watch.
 struct EdgeMonitorSettings {
@@ -32,6 +35,8 @@ public:
 
     // True when this sample is a trigger.
     bool sample(bool atEdge, qint64 nowMs);
+    // The pointer rests at the edge and that rest has not triggered yet.
+    bool isWaiting() const { return m_restSince && !m_restTriggered; }
 
 private:
     int m_dwellMs;
@@ -41,32 +46,53 @@ private:
     std::optional<qint64> m_lastTrigger;
 };
 
-// Polls the pointer against the primary screen's edge and emits triggered() as EdgeDwell
-// decides. Qt's logical coordinates throughout, so scaled screens need no conversion.
-// GUI thread only.
+// Watches the primary screen's edge and emits triggered() as EdgeDwell decides. A pointer
+// barrier along the edge (X11EdgeBarrier) tells when the pointer is pressed against it and when
+// it leaves, so the program sleeps while the pointer is elsewhere; only during a rest at the
+// edge does a short timer run until the dwell time has passed. Where no barrier can be made
+// (no XFixes 5 or XInput 2.3, as under some nested servers), it polls the pointer every
+// pollIntervalMs instead and says so once on "EdgeTriggerHelper". The barrier follows the
+// primary screen as screens come, go and change. Qt's logical coordinates for the polling,
+// the server's pixels for the barrier. GUI thread only.
 class EdgeMonitor : public QObject {
     Q_OBJECT
 public:
     // Short enough that the dwell time is kept to within a frame or so.
     static constexpr int pollIntervalMs = 20;
+    // How often a rest at the barrier is looked at until the dwell time has passed.
+    static constexpr int restCheckMs = 20;
 
-    explicit EdgeMonitor(QObject *parent = nullptr);
+    // usePointerBarrier false: polls from the start.
+    explicit EdgeMonitor(QObject *parent = nullptr, bool usePointerBarrier = true);
+    ~EdgeMonitor() override;
 
     // (Re)starts with new settings; a running monitor forgets its rest and its last trigger.
     void start(const EdgeMonitorSettings &settings);
     void stop();
-    bool isRunning() const { return m_timer.isActive(); }
+    bool isRunning() const { return m_running; }
+    // Whether it polls (no barrier could be made).
+    bool isPolling() const { return m_timer.isActive(); }
 
 signals:
     void triggered();
 
 private:
     void poll();
+    bool placeBarrier();
+    void onPushed();
+    void onLeft();
+    void checkRest();
+    bool pointerAtEdge() const;
 
     QTimer m_timer;
+    QTimer m_rest;  // runs only while the pointer rests at the barrier
     QElapsedTimer m_clock;
     EdgeMonitorSettings m_settings;
     EdgeDwell m_dwell{0, 0};
+    bool m_running = false;
+    bool m_useBarrier;
+    bool m_barrierFailed = false;
+    std::unique_ptr<X11EdgeBarrier> m_barrier;
 };
 
 }  // namespace ostrel

@@ -15,6 +15,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/end_requests.cpp
   platform/linux/secret_service_storage.cpp platform/linux/secret_service_storage.h
   platform/linux/edge_monitor.cpp platform/linux/edge_monitor.h
+  platform/linux/x11_edge_barrier.cpp platform/linux/x11_edge_barrier.h
   platform/linux/logind_sleep_notices.cpp platform/linux/logind_sleep_notices.h
   platform/linux/freedesktop_services.cpp platform/linux/freedesktop_services.h
   platform/linux/x11_clipboard_access.cpp platform/linux/x11_clipboard_access.h
@@ -35,7 +36,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/freedesktop_toasts.cpp platform/linux/freedesktop_toasts.h
   platform/linux/portal_share_sheet.cpp platform/linux/portal_share_sheet.h
 )
-pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-xkb xcb-randr xkbcommon)
+pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-xkb xcb-randr xkbcommon xcb-xinput)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::XCB_HOST)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::LIBSECRET Qt6::Network)

@@ -29,6 +29,31 @@ std::vector<quint32> items32(xcb_connection_t *connection, xcb_window_t window, 
 
 }  // namespace
 
+QList<QRect> readMonitors(xcb_connection_t *connection, xcb_window_t root)
+{
+    QList<QRect> result;
+    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(connection, &xcb_randr_id);
+    if (randr && randr->present) {
+        const auto version = xcbReply(xcb_randr_query_version_reply, connection,
+                                      xcb_randr_query_version(connection, 1, 5));
+        if (version && (version->major_version > 1 || version->minor_version >= 5)) {
+            const auto reply = xcbReply(xcb_randr_get_monitors_reply, connection,
+                                        xcb_randr_get_monitors(connection, root, 1));
+            if (reply) {
+                for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
+                     xcb_randr_monitor_info_next(&it))
+                    result.append(QRect(it.data->x, it.data->y, it.data->width, it.data->height));
+            }
+        }
+    }
+    if (result.isEmpty()) {
+        const auto geometry = xcbReply(xcb_get_geometry_reply, connection, xcb_get_geometry(connection, root));
+        if (geometry)
+            result.append(QRect(0, 0, geometry->width, geometry->height));
+    }
+    return result;
+}
+
 std::unique_ptr<WorkAreas> createWorkAreas(QObject *parent)
 {
     return std::make_unique<X11WorkAreas>(parent);
@@ -57,13 +82,6 @@ X11WorkAreas::X11WorkAreas(QObject *parent) : WorkAreas(parent)
     m_strut = atom("_NET_WM_STRUT");
     m_windowType = atom("_NET_WM_WINDOW_TYPE");
     m_dockType = atom("_NET_WM_WINDOW_TYPE_DOCK");
-
-    const xcb_query_extension_reply_t *randr = xcb_get_extension_data(m_connection, &xcb_randr_id);
-    if (randr && randr->present) {
-        const auto version = xcbReply(xcb_randr_query_version_reply, m_connection,
-                                      xcb_randr_query_version(m_connection, 1, 5));
-        m_hasMonitors = version && (version->major_version > 1 || version->minor_version >= 5);
-    }
 
     // This connection's own mask on the root (Qt's selection there stays as it is): the client
     // list only, not the windows' moves, which would wake the program on every drag.
@@ -192,33 +210,13 @@ void X11WorkAreas::refresh()
     }
 }
 
-QList<QRect> X11WorkAreas::monitors() const
-{
-    QList<QRect> result;
-    if (m_hasMonitors) {
-        const auto reply = xcbReply(xcb_randr_get_monitors_reply, m_connection,
-                                    xcb_randr_get_monitors(m_connection, m_root, 1));
-        if (reply) {
-            for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem;
-                 xcb_randr_monitor_info_next(&it))
-                result.append(QRect(it.data->x, it.data->y, it.data->width, it.data->height));
-        }
-    }
-    if (result.isEmpty()) {
-        const QSize root = rootSize();
-        if (root.isValid())
-            result.append(QRect(QPoint(0, 0), root));
-    }
-    return result;
-}
-
 std::optional<QRect> X11WorkAreas::workArea(QPoint nativeOrigin) const
 {
     if (!m_connection || xcb_connection_has_error(m_connection))
         return std::nullopt;
     takeQueuedEventsSoon();
     const QSize root = rootSize();
-    for (const QRect &monitor : monitors()) {
+    for (const QRect &monitor : readMonitors(m_connection, m_root)) {
         if (monitor.topLeft() == nativeOrigin)
             return monitorWorkArea(monitor, root, m_struts);
     }

@@ -12,6 +12,10 @@ class QSocketNotifier;
 
 namespace ostrel {
 
+// The X server's monitors (RandR 1.5) in server pixels, or the root window's rectangle where
+// the server has none to tell.
+QList<QRect> readMonitors(xcb_connection_t *connection, xcb_window_t root);
+
 // The monitors' work areas on X11: each RandR monitor less the struts (_NET_WM_STRUT_PARTIAL,
 // or _NET_WM_STRUT) of the mapped windows that the window manager lists (_NET_CLIENT_LIST) or
 // that sit on the root. Followed live through a connection of its own, so that the events it
@@ -44,7 +48,6 @@ private:
     void takeQueuedEventsSoon() const;
     xcb_atom_t atom(const char *name) const;
     QSize rootSize() const;
-    QList<QRect> monitors() const;
 
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
@@ -53,7 +56,6 @@ private:
     xcb_atom_t m_strut = XCB_ATOM_NONE;
     xcb_atom_t m_windowType = XCB_ATOM_NONE;
     xcb_atom_t m_dockType = XCB_ATOM_NONE;
-    bool m_hasMonitors = false;  // RandR 1.5
     QSocketNotifier *m_notifier = nullptr;
     QTimer m_settle;
     QList<Strut> m_struts;
