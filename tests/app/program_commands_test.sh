@@ -45,10 +45,16 @@ wait_until_still "the window did not stand still"
 toggle
 wait_for '! shown' || fail "--toggle-window left the window shown"
 
+# The pointer goes to the right edge as a mouse takes it there, by motion pushing on beyond it
+# (a warp, as xdotool's mousemove, moves no device: the program's pointer barrier does not see it).
+to_edge() {
+  xdotool mousemove "$((width - 40))" "$((height / 2))" mousemove_relative -- 80 0
+}
+
 # In an X11 session the pointer resting at the screen edge shows the hidden window.
 wait_until_still "the window did not stand still after hiding"
 read -r width height < <(xdotool getdisplaygeometry)
-xdotool mousemove "$((width - 1))" "$((height / 2))"
+to_edge
 wait_for 'shown' || fail "the edge trigger did not show the window (X11)"
 wait_until_still "the window did not stand still after the edge showed it"
 xdotool mousemove "$((width / 2))" "$((height / 2))"
@@ -100,7 +106,7 @@ wait_until_still "the window did not stand still (Wayland)"
 toggle
 wait_for '! shown' || fail "--toggle-window left the window shown (Wayland)"
 wait_until_still "the window did not stand still after hiding (Wayland)"
-xdotool mousemove "$((width - 1))" "$((height / 2))"
+to_edge
 sleep 2
 shown && fail "the edge trigger showed the window in a Wayland session"
 kill -TERM "$pid"; wait_for_end "the program still runs after SIGTERM (Wayland)"

@@ -7,12 +7,28 @@
 #include <QScreen>
 
 #include <gtest/gtest.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
 
 namespace ostrel::test {
 namespace {
 
 constexpr int dwellMs = 200;
 constexpr int cooldownMs = 800;
+
+// Places the pointer as an absolute device does (a tablet, a virtual machine's pointer, a
+// remote desktop through XTest): barriers do not hold it. (xdotool's mousemove warps, which no
+// device reports at all.)
+void placePointer(QPoint at)
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_test_fake_input(connection, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, int16_t(at.x()),
+                        int16_t(at.y()), 0);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+}
 
 class X11EdgeMonitor : public ::testing::Test {
 protected:
@@ -71,11 +87,16 @@ protected:
 
     // Parks the pointer at the point and waits for the next trigger; the time the pointer set
     // off, or -1 when no trigger came.
-    qint64 parkAndWait(QPoint point)
+    // Placed there at once (absolute) as a tablet, a virtual machine's pointer or a remote
+    // desktop places it, or reached as a hand's mouse reaches it.
+    qint64 parkAndWait(QPoint point, bool placed = false)
     {
         const qsizetype before = triggers.size();
         const qint64 setOff = clock.elapsed();
-        moveTo(point);
+        if (placed)
+            placePointer(point);
+        else
+            moveTo(point);
         return waitUntil([&] { return triggers.size() > before; }) ? setOff : -1;
     }
 
@@ -86,13 +107,19 @@ protected:
 
 TEST_F(X11EdgeMonitor, RestAtTheWatchedEdgeTriggersAfterTheDwellTimeOnce)
 {
-    ASSERT_EQ(start(true), QVariant(true));
-    const qint64 setOff = parkAndWait(rightEdge());
-    ASSERT_GE(setOff, 0) << "no trigger";
-    EXPECT_GE(triggers[0] - setOff, dwellMs);
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "placed at the edge" : "pushed against the edge");
+        triggers.clear();
+        ASSERT_EQ(start(true), QVariant(true));
+        const qint64 setOff = parkAndWait(rightEdge(), placed);
+        ASSERT_GE(setOff, 0) << "no trigger";
+        EXPECT_GE(triggers[0] - setOff, dwellMs);
 
-    runEventsFor(cooldownMs + 400);
-    EXPECT_EQ(triggers.size(), 1) << "a long rest triggered again";
+        runEventsFor(cooldownMs + 400);
+        EXPECT_EQ(triggers.size(), 1) << "a long rest triggered again";
+        moveTo(center());
+        invoke(channel, QStringLiteral("stopEdgeMonitor"));
+    }
 }
 
 TEST_F(X11EdgeMonitor, VisitsShorterThanTheDwellTimeAndTheOtherEdgeDoNotTrigger)

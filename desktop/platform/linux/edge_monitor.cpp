@@ -79,6 +79,8 @@ bool EdgeMonitor::placeBarrier()
             m_barrier = std::make_unique<X11EdgeBarrier>();
             connect(m_barrier.get(), &X11EdgeBarrier::pushed, this, &EdgeMonitor::onPushed);
             connect(m_barrier.get(), &X11EdgeBarrier::left, this, &EdgeMonitor::onLeft);
+            connect(m_barrier.get(), &X11EdgeBarrier::movedAbsolutely, this,
+                    &EdgeMonitor::onMovedAbsolutely);
         }
         const QScreen *screen = QGuiApplication::primaryScreen();
         if (!screen)
@@ -144,6 +146,13 @@ void EdgeMonitor::onPushed()
     if (!m_running || m_timer.isActive())
         return;
     checkRest();
+}
+
+void EdgeMonitor::onMovedAbsolutely()
+{
+    // One look a little later stands for the whole motion (a tablet reports hundreds a second).
+    if (m_running && !m_timer.isActive() && !m_rest.isActive())
+        m_rest.start();
 }
 
 void EdgeMonitor::onLeft()

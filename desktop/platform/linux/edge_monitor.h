@@ -49,9 +49,10 @@ private:
 // Watches the primary screen's edge and emits triggered() as EdgeDwell decides. A pointer
 // barrier along the edge (X11EdgeBarrier) tells when the pointer is pressed against it and when
 // it leaves, so the program sleeps while the pointer is elsewhere; only during a rest at the
-// edge does a short timer run until the dwell time has passed. Where no barrier can be made
-// (no XFixes 5 or XInput 2.3, as under some nested servers), it polls the pointer every
-// pollIntervalMs instead and says so once on "EdgeTriggerHelper". The barrier follows the
+// edge does a short timer run until the dwell time has passed. A pointer the barrier cannot
+// hold (a tablet, a remote desktop's) is looked at once after each of its motions. Where no
+// barrier can be made (no XFixes 5 or XInput 2.3, as under some nested servers), it polls the
+// pointer every pollIntervalMs instead and says so once on "EdgeTriggerHelper". The barrier follows the
 // primary screen as screens come, go and change. Qt's logical coordinates for the polling,
 // the server's pixels for the barrier. GUI thread only.
 class EdgeMonitor : public QObject {
@@ -81,6 +82,7 @@ private:
     bool placeBarrier();
     void onPushed();
     void onLeft();
+    void onMovedAbsolutely();
     void checkRest();
     bool pointerAtEdge() const;
 

@@ -8,6 +8,7 @@
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -56,13 +57,10 @@ X11EdgeBarrier::X11EdgeBarrier(QObject *parent) : QObject(parent)
         fail("the X server reports no barrier events (XInput 2.3)");
     m_inputOpcode = input->major_opcode;
 
-    struct {
-        xcb_input_event_mask_t head;
-        uint32_t bits;
-    } mask{{XCB_INPUT_DEVICE_ALL_MASTER, 1},
-           XCB_INPUT_XI_EVENT_MASK_BARRIER_HIT | XCB_INPUT_XI_EVENT_MASK_BARRIER_LEAVE};
-    xcb_input_xi_select_events(m_connection, m_root, 1, &mask.head);
-    xcb_flush(m_connection);
+    const auto xtestCookie = xcb_intern_atom(m_connection, 1, 12, "XTEST Device");
+    if (const auto atom = xcbReply(xcb_intern_atom_reply, m_connection, xtestCookie))
+        m_xtestAtom = atom->atom;
+    selectEvents();
 
     m_notifier = new QSocketNotifier(xcb_get_file_descriptor(m_connection), QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] { readEvents(false); });
@@ -73,6 +71,71 @@ X11EdgeBarrier::~X11EdgeBarrier()
     delete m_notifier;
     if (m_connection)
         xcb_disconnect(m_connection);  // the server removes the barrier with its client
+}
+
+namespace {
+
+struct DeviceMask {
+    xcb_input_event_mask_t head;
+    uint32_t bits;
+};
+
+bool hasAbsoluteAxis(const xcb_input_xi_device_info_t *device)
+{
+    for (auto classes = xcb_input_xi_device_info_classes_iterator(device); classes.rem;
+         xcb_input_device_class_next(&classes)) {
+        if (classes.data->type != XCB_INPUT_DEVICE_CLASS_TYPE_VALUATOR)
+            continue;
+        const auto *valuator = reinterpret_cast<const xcb_input_valuator_class_t *>(classes.data);
+        if (valuator->number < 2 && valuator->mode == XCB_INPUT_VALUATOR_MODE_ABSOLUTE)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool X11EdgeBarrier::isXTestDevice(xcb_input_device_id_t device)
+{
+    if (m_xtestAtom == XCB_ATOM_NONE)
+        return false;
+    const auto cookie =
+        xcb_input_xi_get_property(m_connection, device, 0, m_xtestAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 1);
+    const auto reply = xcbReply(xcb_input_xi_get_property_reply, m_connection, cookie);
+    return reply && reply->type != XCB_ATOM_NONE;
+}
+
+void X11EdgeBarrier::selectEvents()
+{
+    std::vector<DeviceMask> masks;
+    masks.push_back({{XCB_INPUT_DEVICE_ALL_MASTER, 1},
+                     XCB_INPUT_XI_EVENT_MASK_BARRIER_HIT | XCB_INPUT_XI_EVENT_MASK_BARRIER_LEAVE});
+    masks.push_back({{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_HIERARCHY});
+    // Pointers that place the pointer where they point pass the barrier unseen: their own
+    // motion is watched instead. Those that left (or are no longer such) are let go.
+    std::vector<xcb_input_device_id_t> watched;
+    const auto devices = xcbReply(xcb_input_xi_query_device_reply, m_connection,
+                                  xcb_input_xi_query_device(m_connection, XCB_INPUT_DEVICE_ALL));
+    if (devices) {
+        for (auto it = xcb_input_xi_query_device_infos_iterator(devices.get()); it.rem;
+             xcb_input_xi_device_info_next(&it)) {
+            const xcb_input_xi_device_info_t *device = it.data;
+            if (device->type == XCB_INPUT_DEVICE_TYPE_SLAVE_POINTER &&
+                (hasAbsoluteAxis(device) || isXTestDevice(device->deviceid)))
+                watched.push_back(device->deviceid);
+        }
+    }
+    for (const xcb_input_device_id_t device : m_absoluteDevices) {
+        if (std::find(watched.begin(), watched.end(), device) == watched.end())
+            masks.push_back({{device, 1}, 0});
+    }
+    for (const xcb_input_device_id_t device : watched)
+        masks.push_back({{device, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_MOTION});
+    m_absoluteDevices = std::move(watched);
+    // The masks lie one after the other, each a head and its one word, as the request has them.
+    static_assert(sizeof(DeviceMask) == sizeof(xcb_input_event_mask_t) + sizeof(uint32_t));
+    xcb_input_xi_select_events(m_connection, m_root, uint16_t(masks.size()), &masks.front().head);
+    xcb_flush(m_connection);
 }
 
 void X11EdgeBarrier::remove()
@@ -142,6 +205,15 @@ void X11EdgeBarrier::handle(const xcb_generic_event_t *event)
     const auto *generic = reinterpret_cast<const xcb_ge_generic_event_t *>(event);
     if (generic->extension != m_inputOpcode)
         return;
+    if (generic->event_type == XCB_INPUT_HIERARCHY) {
+        selectEvents();
+        return;
+    }
+    if (generic->event_type == XCB_INPUT_RAW_MOTION) {
+        if (m_barrier)
+            emit movedAbsolutely();
+        return;
+    }
     const auto *barrier = reinterpret_cast<const xcb_input_barrier_hit_event_t *>(event);
     if (barrier->barrier != m_barrier || !m_barrier)
         return;

@@ -4,8 +4,10 @@
 #include <QRect>
 
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 #include <optional>
+#include <vector>
 
 class QSocketNotifier;
 
@@ -18,7 +20,10 @@ namespace ostrel {
 // The barrier holds the pointer at the edge while it is pushed there. Where another monitor
 // lies beyond the edge, pushing on by releasePush pixels after reaching it lets it through (the
 // pointer crosses on), so that a rest at the edge still counts as being there.
-// Barriers only stop relative motion (mice, touchpads); absolute devices pass them unseen.
+// Barriers only stop relative motion (mice, touchpads); pointers that place the pointer where
+// they point (tablets, touch screens, a virtual machine's pointer, and the XTest pointer through
+// which remote desktops and input sharing move it) pass them unseen, so the raw motion of those
+// devices alone is watched instead (movedAbsolutely), following devices as they come and go.
 //
 // GUI thread only.
 class X11EdgeBarrier : public QObject {
@@ -47,14 +52,20 @@ signals:
     void pushed();
     // The pointer moved away from the barrier, or through it.
     void left();
+    // A pointer that the barrier cannot hold moved (anywhere): where it is must be asked.
+    void movedAbsolutely();
 
 private:
     void readEvents(bool queuedOnly);
     void handle(const xcb_generic_event_t *event);
+    void selectEvents();
+    bool isXTestDevice(xcb_input_device_id_t device);
 
     xcb_connection_t *m_connection = nullptr;
     xcb_window_t m_root = XCB_WINDOW_NONE;
     uint8_t m_inputOpcode = 0;
+    xcb_atom_t m_xtestAtom = XCB_ATOM_NONE;
+    std::vector<xcb_input_device_id_t> m_absoluteDevices;
     uint32_t m_barrier = 0;
     bool m_monitorBeyond = false;
     // The push of the current hit sequence (one event id while the pointer stays held).
