@@ -198,6 +198,8 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
 
     // Where the program runs on XWayland, what it can do there, once.
     m_session = currentDesktopSession();
+    if (m_session.wayland)
+        probeWaylandCompositor(m_session);
     if (const QString notice = desktopSessionNotice(m_session); !notice.isEmpty())
         Logger::named(QStringLiteral("Init")).info(notice);
 

@@ -84,6 +84,9 @@ public:
     // The message bar's notice while the keyring that holds the history's key is locked or
     // does not answer.
     OSTREL_PLAIN_TEXT(historyWaitsForKeyring)
+    // The message bar's word after a paste whose keystroke could not reach the program in
+    // front (a Wayland program, with no virtual keyboard of the compositor's).
+    OSTREL_PLAIN_TEXT(pasteByHand)
 };
 
 // The titles of the settings screen's six cards; the third (capture, notification and history

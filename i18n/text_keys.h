@@ -65,6 +65,7 @@
     PLAIN(dropToCopy, "mainWindow.dropToCopy")                                 \
     PLAIN(filters, "mainWindow.filters")                                       \
     PLAIN(historyWaitsForKeyring, "mainWindow.historyWaitsForKeyring")         \
+    PLAIN(pasteByHand, "mainWindow.pasteByHand")                               \
     PLAIN(slideAnimation, "settingsPage.slideAnimation")                       \
     PLAIN(ok, "common.ok")                                                     \
     PLAIN(dynamicColor, "colorDialog.dynamicColor")                            \
@@ -116,7 +117,7 @@
 
 namespace ostrel {
 
-// The plain texts (98) and the count texts (6), each in catalogue order.
+// The plain texts (99) and the count texts (6), each in catalogue order.
 enum class PlainText { OSTREL_TEXT_CATALOGUE(OSTREL_TEXT_KEY_ENUMERATOR, OSTREL_TEXT_KEY_IGNORE) };
 enum class CountText { OSTREL_TEXT_CATALOGUE(OSTREL_TEXT_KEY_IGNORE, OSTREL_TEXT_KEY_ENUMERATOR) };
 
@@ -141,6 +142,6 @@ inline constexpr int pluralFormCount = 6;
 // Where a form puts its count ("{n} hours").
 inline constexpr const char *countPlaceholder = "{n}";
 
-static_assert(plainTextCount == 98 && countTextCount == 6);
+static_assert(plainTextCount == 99 && countTextCount == 6);
 
 }  // namespace ostrel

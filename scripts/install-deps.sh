@@ -30,8 +30,9 @@ packages=(
   # real programs whose clipboard, keys and windows our users meet
   firefox-esr keepassxc pcmanfm xterm xfwm4 python3-gi gir1.2-gtk-3.0 libgtk-3-bin dex
   fuse3 linux-perf
-  # Wayland sessions: a headless compositor, a Wayland clipboard program, the portal
-  sway wl-clipboard xdg-desktop-portal libwayland-dev wayland-protocols
+  # Wayland sessions: a headless compositor and its XWayland, a Wayland clipboard program, the
+  # portal, the client library with the keymaps of a virtual keyboard
+  sway xwayland wl-clipboard xdg-desktop-portal libwayland-dev wayland-protocols libxkbcommon-dev
   # images in every format the capture stores
   qt6-image-formats-plugins
   # plural rules, X input events

@@ -6,6 +6,8 @@
 #include "core/settings/settings_notifier.h"
 #include "core/storage/persistence_service.h"
 #include "core/support/logging.h"
+#include "i18n/app_translations.h"
+#include "i18n/locale_settings.h"
 
 #include <QUrl>
 
@@ -55,10 +57,16 @@ void writeFilesToClipboard(ClipboardAccess &clipboard, const QStringList &paths)
     clipboard.write(items);
 }
 
-QCoro::Task<void> simulatePaste(HostChannel &host)
+QCoro::Task<void> simulatePaste(HostChannel &host, ScreenContext *context)
 {
     try {
         co_await host.simulatePaste();
+    } catch (const PasteByHandError &e) {
+        Logger::named(QStringLiteral("HotkeyHelper"))
+            .info(QStringLiteral("No paste keystroke reaches the program in front: ")
+                  + QString::fromStdString(e.what()));
+        if (mounted(context))
+            context->showErrorMessage(currentTexts()->mainWindow().pasteByHand());
     } catch (...) {
         Logger::named(QStringLiteral("HotkeyHelper"))
             .log(LogLevel::Warning, QStringLiteral("Failed to simulate paste"),

@@ -36,7 +36,9 @@ void writeTextToClipboard(ClipboardAccess &clipboard, const QString &text,
 // One file-URI item per path; replaces the clipboard's content.
 void writeFilesToClipboard(ClipboardAccess &clipboard, const QStringList &paths);
 
-// Asks the host to send the paste keystroke; a failure is logged on "HotkeyHelper".
-QCoro::Task<void> simulatePaste(HostChannel &host);
+// Asks the host to send the paste keystroke; a failure is logged on "HotkeyHelper". Where no
+// keystroke can reach the program in front (PasteByHandError) the context's message bar says to
+// paste by hand, while it is mounted. The context may be none; it must outlive the call.
+QCoro::Task<void> simulatePaste(HostChannel &host, ScreenContext *context);
 
 }  // namespace ostrel

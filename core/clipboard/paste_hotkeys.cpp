@@ -56,7 +56,7 @@ QCoro::Task<void> PasteHotkeys::pastePrevious()
     const ClipboardEntry entry = pickPreviousEntry(history, m_clipboard.state().historyId);
     co_await writeEntryToClipboard(entry, root, m_writeBack);
     if (mounted(root))
-        co_await simulatePaste(m_writeBack.host);
+        co_await simulatePaste(m_writeBack.host, root);
 }
 
 QCoro::Task<void> PasteHotkeys::pasteSequentially()
@@ -92,7 +92,7 @@ QCoro::Task<void> PasteHotkeys::pasteSequentially()
             sequence->nextPasteId = history[next].id;
         }
         sequence->lastPastedHash = currentHash;
-        co_await simulatePaste(host);
+        co_await simulatePaste(host, root);
         co_return;
     }
 
@@ -118,7 +118,7 @@ QCoro::Task<void> PasteHotkeys::pasteSequentially()
     if (mounted(root)) {
         sequence->lastPastedHash = entry.hash;
         sequence->nextPasteId = nextId;
-        co_await simulatePaste(host);
+        co_await simulatePaste(host, root);
     }
 }
 

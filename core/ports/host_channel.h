@@ -18,6 +18,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Raised by "simulatePaste" when no keystroke can reach the program in front (a Wayland program
+// where the compositor offers no virtual keyboard): the entry stays on the clipboard for the
+// user to paste by hand.
+class PasteByHandError : public HostChannelError {
+public:
+    using HostChannelError::HostChannelError;
+};
+
 // The native host's one method channel: the few window, clipboard and input services that Qt
 // does not offer. Every method is one call through invokeMethod with a map of arguments; the
 // typed helpers below only name the methods and read their results, so an implementation (the

@@ -22,14 +22,26 @@ QString desktopSessionNotice(const DesktopSession &session)
     const QString desktop = session.desktop.isEmpty() ? QString()
                                                       : QStringLiteral(" (") + session.desktop
                                                             + QStringLiteral(")");
+    const QString paste =
+        session.virtualKeyboard
+            ? QStringLiteral("the paste keystroke reaches X11 programs through XTest and Wayland "
+                             "programs through the compositor's virtual keyboard")
+            : QStringLiteral("the paste keystroke reaches X11 programs only (with a Wayland "
+                             "program in front the entry is left on the clipboard to paste by "
+                             "hand)");
+    const QString copies =
+        session.dataControl
+            ? QStringLiteral("copies arrive through XWayland's clipboard, and through the "
+                             "compositor's data control where XWayland withholds them")
+            : QStringLiteral("copies arrive through XWayland's clipboard");
     return QStringLiteral("Wayland session") + desktop
            + QStringLiteral(": the program runs on XWayland; its hotkeys go through the desktop's "
                             "shortcuts portal where it offers one, and otherwise fire only while an "
                             "X11 window has the focus (bind \"ostrel --toggle-window\", "
                             "\"--paste-previous\" and \"--paste-sequential\" in the desktop's "
-                            "keyboard settings), the paste keystroke reaches X11 programs only, "
-                            "copies arrive through XWayland's clipboard, and the screen-edge "
-                            "trigger is off");
+                            "keyboard settings), ")
+           + paste + QStringLiteral(", ") + copies
+           + QStringLiteral(", and the screen-edge trigger is off");
 }
 
 }  // namespace ostrel

@@ -12,9 +12,19 @@ struct DesktopSession {
     bool wayland = false;
     // XDG_CURRENT_DESKTOP, for the log ("GNOME", "KDE", "sway"...); empty when unset.
     QString desktop;
+    // What the Wayland compositor offers a client beside XWayland (wlroots compositors): a
+    // virtual keyboard, through which the paste keystroke reaches Wayland programs, and data
+    // control, through which the program reads copies that XWayland withholds.
+    bool virtualKeyboard = false;
+    bool dataControl = false;
 };
 
-// WAYLAND_DISPLAY set, or XDG_SESSION_TYPE "wayland", makes a Wayland session.
+// Asks the compositor of a Wayland session what it offers (one short connection); nothing on
+// platforms without Wayland. Implemented by the platform.
+void probeWaylandCompositor(DesktopSession &session);
+
+// WAYLAND_DISPLAY set, or XDG_SESSION_TYPE "wayland", makes a Wayland session; the compositor
+// is not asked (probeWaylandCompositor does).
 DesktopSession currentDesktopSession();
 
 // The start's one line on what the program can do in such a session; empty for another one.

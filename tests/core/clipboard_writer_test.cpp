@@ -234,7 +234,7 @@ TEST_F(WriteBackTest, AFailedPasteKeystrokeIsLogged)
 {
     test::LogCapture logs;
     host.fail(QStringLiteral("simulatePaste"), QStringLiteral("no X server"));
-    runTask(simulatePaste(host));
+    runTask(simulatePaste(host, &root));
     ASSERT_EQ(logs.records().size(), 1);
     const LogRecord &record = logs.records()[0];
     EXPECT_EQ(record.loggerName, QStringLiteral("HotkeyHelper"));
@@ -242,6 +242,25 @@ TEST_F(WriteBackTest, AFailedPasteKeystrokeIsLogged)
     EXPECT_EQ(record.message, QStringLiteral("Failed to simulate paste"));
     ASSERT_TRUE(record.error);
     EXPECT_TRUE(record.error->contains(QStringLiteral("no X server")));
+    EXPECT_TRUE(root.messages.isEmpty());
+}
+
+TEST_F(WriteBackTest, PastePreviousThatNoKeystrokeCanReachLeavesTheEntryAndSaysToPasteByHand)
+{
+    connectCapture();
+    copy(QStringLiteral("older"));
+    copy(QStringLiteral("newer"));
+    ASSERT_EQ(history().state().size(), 2);
+    test::LogCapture logs;
+    host.failPasteByHand(QStringLiteral("the Wayland compositor offers no virtual keyboard"));
+    runTask(hotkeys().pastePrevious());
+    EXPECT_EQ(clipboard.writes().last(), QList<ClipboardWriteItem>{{.text = QStringLiteral("older")}});
+    EXPECT_EQ(root.messages, QStringList{QStringLiteral(
+                                 "No paste keystroke reaches the program in front. The entry is on "
+                                 "the clipboard: paste it there by hand.")});
+    // Said, not a fault: no warning.
+    for (const LogRecord &record : logs.records())
+        EXPECT_NE(record.level, LogLevel::Warning) << record.message.toStdString();
 }
 
 }  // namespace

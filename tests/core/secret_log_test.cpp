@@ -82,7 +82,7 @@ TEST_P(SecretLogTest, CopiedContentReachesTheLogOnlyWhenEveryRecordIsPrinted)
                                       *persistence};
     for (const ClipboardEntry &entry : history().state())
         runTask(writeEntryToClipboard(entry, &root, writeBack));
-    runTask(simulatePaste(host));
+    runTask(simulatePaste(host, &root));
     waitForCaptures();
 
     // A save that fails: the box is gone under the capture.

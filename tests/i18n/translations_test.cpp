@@ -62,6 +62,9 @@ const std::vector<KeyCase> &catalogue()
          [](T t) { return t.mainWindow().historyWaitsForKeyring(); },
          "The history waits for the keyring. Unlock it to see earlier copies; new ones are kept "
          "until then."},
+        {"mainWindow.pasteByHand", [](T t) { return t.mainWindow().pasteByHand(); },
+         "No paste keystroke reaches the program in front. The entry is on the clipboard: paste "
+         "it there by hand."},
         {"settingsPage.settings", [](T t) { return t.settingsPage().settings(); }, "Settings"},
         {"settingsPage.language", [](T t) { return t.settingsPage().language(); }, "Language"},
         {"settingsPage.theme", [](T t) { return t.settingsPage().theme(); }, "Theme"},

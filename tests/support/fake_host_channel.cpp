@@ -5,8 +5,11 @@ namespace ostrel::test {
 QCoro::Task<QVariant> FakeHostChannel::invokeMethod(QString method, QVariantMap arguments)
 {
     m_calls.append({method, arguments});
-    if (const auto failure = m_failures.constFind(method); failure != m_failures.constEnd())
+    if (const auto failure = m_failures.constFind(method); failure != m_failures.constEnd()) {
+        if (m_pasteByHand && method == u"simulatePaste")
+            throw PasteByHandError(failure->toStdString());
         throw HostChannelError(failure->toStdString());
+    }
     co_return m_answers.value(method);
 }
 

@@ -9,7 +9,7 @@
 namespace ostrel::test {
 
 // Records every call; answers from a table (null for methods not in it), or fails a method
-// on demand with HostChannelError.
+// on demand with HostChannelError (or, for "simulatePaste", PasteByHandError).
 class FakeHostChannel : public HostChannel {
     Q_OBJECT
 public:
@@ -27,7 +27,17 @@ public:
     {
         m_failures[method] = std::move(errorText);
     }
-    void clearFailures() { m_failures.clear(); }
+    // "simulatePaste" fails as where no keystroke reaches the program in front.
+    void failPasteByHand(QString errorText = QStringLiteral("no virtual keyboard"))
+    {
+        m_failures[QStringLiteral("simulatePaste")] = std::move(errorText);
+        m_pasteByHand = true;
+    }
+    void clearFailures()
+    {
+        m_failures.clear();
+        m_pasteByHand = false;
+    }
 
     const QList<Call> &calls() const { return m_calls; }
     QStringList methodsCalled() const;
@@ -43,6 +53,7 @@ private:
     QList<Call> m_calls;
     QHash<QString, QVariant> m_answers;
     QHash<QString, QString> m_failures;
+    bool m_pasteByHand = false;
 };
 
 }  // namespace ostrel::test

@@ -112,9 +112,10 @@ namespace {
 
 // The first answer of ask for the window in front or one of its ancestors.
 template <typename Answer, typename Ask>
-std::optional<Answer> askFrontWindows(X11Connection &x11, Ask ask)
+std::optional<Answer> askFrontWindows(X11Connection &x11, Ask ask, bool focusOnly = false)
 {
-    for (const auto &start : {activeWindow(x11), focusWindow(x11)}) {
+    const std::optional<xcb_window_t> active = focusOnly ? std::nullopt : activeWindow(x11);
+    for (const auto &start : {active, focusWindow(x11)}) {
         // A client window sits a few levels below the root at most; the bound only guards
         // against a tree that changes under the walk.
         std::optional<xcb_window_t> window = start;
@@ -149,6 +150,12 @@ std::optional<WindowClass> findFrontWindowClass(X11Connection &x11)
 {
     return askFrontWindows<WindowClass>(
         x11, [&x11](xcb_window_t window) { return wmClass(x11, window); });
+}
+
+std::optional<WindowClass> findFocusWindowClass(X11Connection &x11)
+{
+    return askFrontWindows<WindowClass>(
+        x11, [&x11](xcb_window_t window) { return wmClass(x11, window); }, true);
 }
 
 }  // namespace ostrel

@@ -27,6 +27,11 @@ struct WindowClass {
     QString className;
 };
 std::optional<WindowClass> findFrontWindowClass(X11Connection &x11);
+// The same from the X server's keyboard focus alone. On XWayland this is what tells an X11
+// program in front from a Wayland one: the compositor moves the X focus off the X11 windows
+// (to none, or to a window without WM_CLASS of its own) when a Wayland program takes it, while
+// _NET_ACTIVE_WINDOW may still name the X11 window that had it last.
+std::optional<WindowClass> findFocusWindowClass(X11Connection &x11);
 
 // The file name of a process's executable; empty when the process is gone. For a process of
 // another user, whose executable link is closed to us, its command name.

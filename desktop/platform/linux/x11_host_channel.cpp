@@ -6,10 +6,14 @@
 #include "x11_connection.h"
 #include "x11_front_app.h"
 #include "x11_paste_keystroke.h"
+#include "wayland_virtual_keyboard.h"
+#include "desktop/platform/desktop_session.h"
 #include "desktop/platform/linux/desktop_entry_names.h"
 #include "i18n/locale_settings.h"
 
+#include <QCoro/QCoroFuture>
 #include <QWindow>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <cstdlib>
 
@@ -62,13 +66,37 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
     }
     if (method == u"simulatePaste") {
         // Chosen before the wait for the hotkey's release: the window in front stays.
-        const std::optional<WindowClass> front = findFrontWindowClass(x11());
+        const bool wayland = currentDesktopSession().wayland;
+        const std::optional<WindowClass> front =
+            wayland ? findFocusWindowClass(x11()) : findFrontWindowClass(x11());
+        if (!front && wayland) {
+            // No X11 window in front: a Wayland program, which XTest cannot reach.
+            co_await sendPasteToWaylandProgram();
+            co_return QVariant();
+        }
         const PasteKeys keys = front ? pasteKeysForWindowClass(front->instance, front->className)
                                      : PasteKeys::controlV;
         co_await sendPasteKeystroke(x11(), keys);
         co_return QVariant();
     }
     co_return invokeAtOnce(method, arguments);
+}
+
+QCoro::Task<void> X11HostChannel::sendPasteToWaylandProgram()
+{
+    // Off the GUI thread: the compositor's round trips wait on nothing of ours, but a busy
+    // compositor would hold the interface.
+    QFuture<QString> sent = QtConcurrent::run([]() -> QString {
+        try {
+            sendWaylandPasteKeystroke(PasteKeys::controlV);
+            return {};
+        } catch (const std::exception &e) {
+            return QString::fromStdString(e.what());
+        }
+    });
+    const QString failure = co_await sent;
+    if (!failure.isEmpty())
+        throw PasteByHandError(failure.toStdString());
 }
 
 QVariant X11HostChannel::invokeAtOnce(const QString &method, const QVariantMap &arguments)

@@ -26,6 +26,10 @@ class X11Connection;
 // not needed. "moveWindowNA" places the window's frame, and "getDwmBounds" reports the frame
 // that the window manager publishes (_NET_FRAME_EXTENTS); a frameless window has none.
 //
+// "simulatePaste" sends the keys through XTest to the X11 window in front; in a Wayland session
+// with no X11 window in front (a Wayland program has the focus) through the compositor's
+// virtual keyboard, and where there is none it fails with PasteByHandError.
+//
 // Lives on the GUI thread, and must outlive the calls made on it ("simulatePaste" waits for the
 // user to let go of the keyboard first).
 class X11HostChannel : public HostChannel {
@@ -44,6 +48,9 @@ private:
     QVariant invokeAtOnce(const QString &method, const QVariantMap &arguments);
 
     QWindow *programWindow() const;
+    // Ctrl+V on the compositor's virtual keyboard; fails with PasteByHandError where there is
+    // none (or it fails), since nothing else reaches a Wayland program from XWayland.
+    QCoro::Task<void> sendPasteToWaylandProgram();
     // Whether the tray's panel is dark, from the colours the tray manager announces
     // (_NET_SYSTEM_TRAY_COLORS); none without a tray or without colours.
     std::optional<bool> trayPanelIsDark();

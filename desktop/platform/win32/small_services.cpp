@@ -3,6 +3,7 @@
 // privacy and working set; the taskbar's tray needs no watching.
 
 #include "desktop/platform/clipboard_access_factory.h"
+#include "desktop/platform/desktop_session.h"
 #include "desktop/platform/pointer_buttons.h"
 #include "desktop/platform/process_privacy.h"
 #include "desktop/platform/taskbar_hints.h"
@@ -19,6 +20,8 @@
 #include <windows.h>
 
 namespace ostrel {
+
+void probeWaylandCompositor(DesktopSession &) {}
 
 std::unique_ptr<ClipboardAccess> createClipboardAccess(QObject *parent)
 {
