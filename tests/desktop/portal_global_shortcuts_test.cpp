@@ -278,6 +278,43 @@ INSTANTIATE_TEST_SUITE_P(
                                    "the binding was refused"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST_F(PortalGlobalShortcutsTest, AnActionThePortalBindsWithoutAKeyIsGrabbedUntilItHasOne)
+{
+    ShortcutsPortal portal(bus, {"--no-triggers"});
+    ASSERT_TRUE(portal.isReady());
+    LogCapture log;
+    start();
+    EXPECT_EQ(facility->usesPortal(), std::optional<bool>(true));
+    EXPECT_TRUE(triggers.isEmpty());
+    EXPECT_EQ(fallback->calls, (QStringList{"register Ctrl+Alt+C", "register Ctrl+Shift+V",
+                                            "register Ctrl+Alt+V"}));
+    EXPECT_TRUE(log.messages(QStringLiteral("GlobalShortcuts"))
+                    .contains(QStringLiteral("The shortcuts portal has no keys for toggle-window, "
+                                             "paste-previous, paste-sequential yet (the desktop's "
+                                             "keyboard settings give them); until it has, those "
+                                             "hotkeys are X11 key grabs, which work while an X11 "
+                                             "window has the focus")));
+    ASSERT_TRUE(fallback->press(QStringLiteral("Ctrl+Alt+C")));
+    ASSERT_TRUE(waitUntil([&] { return toggles == 1; }));
+
+    // The user gives the show action a key in the desktop's settings: its grab goes.
+    portal.command("change toggle-window Meta+C");
+    ASSERT_TRUE(waitUntil([&] { return fallback->calls.size() == 4; }));
+    EXPECT_EQ(fallback->calls[3], "unregister Ctrl+Alt+C");
+    EXPECT_EQ(triggers, (GlobalHotkeys::Triggers{{"toggle-window", "Meta+C"}}));
+    portal.command("activate toggle-window");
+    ASSERT_TRUE(waitUntil([&] { return toggles == 2; }));
+
+    // Let go and back (the recorder): the keyless ones are grabbed again, the other is not.
+    runTask(helper->suspendHotkeys());
+    applyDefaults(*helper);
+    runTask(facility->settled());
+    runEventsFor(100);
+    EXPECT_EQ(fallback->calls.mid(4), (QStringList{"unregister Ctrl+Shift+V", "unregister Ctrl+Alt+V",
+                                                   "register Ctrl+Shift+V", "register Ctrl+Alt+V"}));
+    EXPECT_EQ(portal.methods().count("BindShortcuts"), 1);
+}
+
 TEST_F(PortalGlobalShortcutsTest, ALaterRefusedBindKeepsWhatThePortalBound)
 {
     ShortcutsPortal portal(bus, {});

@@ -5,7 +5,8 @@ through a Request object at the documented path and its Response signal, which g
 the method's reply (a client that subscribes after the call misses it); Activated, Deactivated
 and ShortcutsChanged are sent when the test asks.
 
-Options: --no-shortcuts (the portal without the interface), --session-answer N and
+Options: --no-shortcuts (the portal without the interface), --no-triggers (a bind succeeds but
+gives no keys, which the user assigns later: "change"), --session-answer N and
 --bind-answer N (the Response code: 0 success, 1 cancelled, 2 refused), --version N.
 
 The test steers it on its standard input, one command a line, and reads one line back for each:
@@ -90,6 +91,8 @@ class Portal:
         self.session_answer = self.option(argv, "--session-answer", 0)
         self.bind_answer = self.option(argv, "--bind-answer", 0)
         self.version = self.option(argv, "--version", 1)
+        # Binds without keys, leaving them to the desktop's settings (as some desktops do).
+        self.keyless = "--no-triggers" in argv
         self.calls = []
         self.session = None
         self.bound = {}  # id -> properties as the portal keeps them
@@ -163,7 +166,8 @@ class Portal:
             if self.bind_answer == 0:
                 for sid, props in shortcuts:
                     self.bound[sid] = {"description": props.get("description", ""),
-                                       "trigger_description": readable(props.get("preferred_trigger", ""))}
+                                       "trigger_description": "" if self.keyless else
+                                       readable(props.get("preferred_trigger", ""))}
                 results = {"shortcuts": self.listing()}
             self.answer(invocation, sender, options, self.bind_answer, results)
         elif method == "ListShortcuts":

@@ -310,15 +310,26 @@ QCoro::Task<void> PortalGlobalShortcuts::unregisterHotkey(Hotkey hotkey)
             break;
         }
     }
-    if (m_mode == Mode::fallback)
+    if (m_mode == Mode::fallback) {
         co_await m_fallback->unregisterHotkey(std::move(hotkey));
+        co_return;
+    }
+    for (auto it = m_grabbed.begin(); it != m_grabbed.end(); ++it) {
+        if (it->second.identifier == hotkey.identifier) {
+            m_grabbed.erase(it);
+            co_await m_fallback->unregisterHotkey(std::move(hotkey));
+            break;
+        }
+    }
 }
 
 QCoro::Task<void> PortalGlobalShortcuts::unregisterAll()
 {
     m_shortcuts.clear();
-    if (m_mode == Mode::fallback)
+    if (m_mode == Mode::fallback || !m_grabbed.empty()) {
+        m_grabbed.clear();
         co_await m_fallback->unregisterAll();
+    }
 }
 
 void PortalGlobalShortcuts::watchTriggers(std::function<void(const Triggers &)> listener)
@@ -335,6 +346,62 @@ void PortalGlobalShortcuts::scheduleBind()
     }
     if (changed && !m_binding)
         m_bindTimer.start();
+    else if (!changed)
+        detach(reconcileGrabs(), log(), QStringLiteral("Failed to grab the hotkeys: "));
+}
+
+QCoro::Task<void> PortalGlobalShortcuts::reconcileGrabs()
+{
+    if (m_mode != Mode::portal || !m_everBound)
+        co_return;
+    // Let go of what the portal now has a key for, what is no longer wanted, and what changed.
+    std::vector<Hotkey> release;
+    for (auto it = m_grabbed.begin(); it != m_grabbed.end();) {
+        const auto wanted = m_shortcuts.find(it->first);
+        if (wanted == m_shortcuts.end() || m_triggers.contains(it->first)
+            || wanted->second.hotkey.identifier != it->second.identifier) {
+            release.push_back(it->second);
+            it = m_grabbed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Hotkey &hotkey : release) {
+        try {
+            co_await m_fallback->unregisterHotkey(std::move(hotkey));
+        } catch (const std::exception &e) {
+            log().log(LogLevel::Warning, QStringLiteral("Failed to unregister hotkey: "), errorText(e));
+        }
+    }
+    // Grab what the portal has no key for, in the order it was registered.
+    std::vector<std::pair<QString, Shortcut>> grab;
+    for (const auto &[action, shortcut] : m_shortcuts)
+        if (!m_triggers.contains(action) && !m_grabbed.count(action))
+            grab.emplace_back(action, shortcut);
+    std::sort(grab.begin(), grab.end(),
+              [](const auto &a, const auto &b) { return a.second.order < b.second.order; });
+    QStringList grabbed;
+    for (const auto &[action, shortcut] : grab) {
+        m_grabbed[action] = shortcut.hotkey;
+        try {
+            auto registered = m_fallback->registerActionHotkey(action, shortcut.description,
+                                                               shortcut.hotkey, shortcut.onKeyDown);
+            co_await std::move(registered);
+            grabbed << action;
+        } catch (const std::exception &e) {
+            m_grabbed.erase(action);
+            log().log(LogLevel::Warning,
+                      QStringLiteral("Failed to register hotkey: ") + hotkeyText(shortcut.hotkey),
+                      errorText(e));
+        }
+    }
+    if (!grabbed.isEmpty() && !m_grabNoticeLogged) {
+        m_grabNoticeLogged = true;
+        log().info(QStringLiteral("The shortcuts portal has no keys for %1 yet (the desktop's keyboard "
+                                  "settings give them); until it has, those hotkeys are X11 key "
+                                  "grabs, which work while an X11 window has the focus")
+                       .arg(grabbed.join(QStringLiteral(", "))));
+    }
 }
 
 QCoro::Task<void> PortalGlobalShortcuts::bindNow()
@@ -398,6 +465,7 @@ QCoro::Task<void> PortalGlobalShortcuts::bindNow()
     } catch (const std::exception &e) {
         log().log(LogLevel::Warning, QStringLiteral("Failed to list the shortcuts: "), errorText(e));
     }
+    co_await reconcileGrabs();
     // A change asked for while the portal was asking the user.
     scheduleBind();
 }
@@ -489,8 +557,10 @@ void PortalGlobalShortcuts::onDeactivated(const QDBusMessage &message)
 
 void PortalGlobalShortcuts::onShortcutsChanged(const QDBusMessage &message)
 {
-    if (isOurSession(message))
-        takeTriggers(message.arguments().value(1));
+    if (!isOurSession(message))
+        return;
+    takeTriggers(message.arguments().value(1));
+    detach(reconcileGrabs(), log(), QStringLiteral("Failed to grab the hotkeys: "));
 }
 
 }  // namespace ostrel

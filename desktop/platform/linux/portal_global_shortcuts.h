@@ -39,6 +39,8 @@ struct PortalShortcutTimeouts {
 //   as the preferred trigger. A later change of a hotkey binds them all again; a release keeps
 //   the portal's binding, whose presses are then dropped.
 // - Each request's Response is subscribed to before the call, at the path the portal will use.
+// - An action the portal bound without a key (a desktop that leaves the keys to its own
+//   settings) is grabbed through the fallback meanwhile, and let go once the portal has a key.
 // - A press (Activated) runs the action's handler once; a press before the Deactivated of the
 //   last one is a repeat and is dropped.
 // - The triggers in force (the bind's answer, ListShortcuts, ShortcutsChanged) go to the
@@ -98,6 +100,7 @@ private:
     QCoro::Task<void> bindNow();
     QCoro::Task<void> listTriggers();
     void scheduleBind();
+    QCoro::Task<void> reconcileGrabs();
     void useFallback(const QString &reason);
     QCoro::Task<void> registerWithFallback(const QString &action, Shortcut shortcut);
     void takeTriggers(const QVariant &shortcuts);
@@ -116,6 +119,8 @@ private:
     QTimer m_bindTimer;
     bool m_binding = false;
     bool m_everBound = false;
+    bool m_grabNoticeLogged = false;
+    std::map<QString, Hotkey> m_grabbed;  // actions the portal has no key for, grabbed meanwhile
     quint64 m_nextToken = 0;
     quint64 m_nextOrder = 0;
     uint m_version = 0;
