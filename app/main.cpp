@@ -83,6 +83,11 @@ int main(int argc, char *argv[])
     // Before any file or thread exists: files private to the user, no core dumps.
     ostrel::makeProcessPrivate();
     ostrel::configureHeap();
+    // A session bus that goes away under the program (the session ends) leaves Qt's bus calls
+    // of the end of the run on a dead connection, which the bus library answers by aborting
+    // the process unless told to warn: the run must still end in order and save its copies.
+    if (!qEnvironmentVariableIsSet("DBUS_FATAL_WARNINGS"))
+        qputenv("DBUS_FATAL_WARNINGS", "0");
     ostrel::registerPlatformPlugins();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Corvane"));

@@ -3,6 +3,7 @@
 # - two instances started together, 20 rounds on a first start with a keyring and 20 on a bus
 #   without one (and a few without any bus): one runs, the other prints one line and exits 0,
 #   and the history reopens with every entry under the stored key;
+# - the session bus going away ends it in order, its copy saved;
 # - SIGTERM right after a burst of 200 copies: the program exits 0 and every logged capture is
 #   in the box;
 # - after a run: the support folder 0700, settings, boxes, lock files and images 0600, and at the
@@ -118,6 +119,24 @@ for round in $(seq "$rounds"); do
   [ "$actual" = "$(printf 'box: history_plain\n1\ttext\tplain round %s' "$round")" ] \
     || fail "plain round $round: reopened [$actual]"
 done
+
+# The session bus goes away under the running program with no signal to it (a session that
+# ends without telling its programs): the program ends in order at once, its copy saved.
+two_starts bus nokeyring
+wait_started "$log" "$runner"
+copy_text "bus round"
+expect_count 1 "bus round"
+kill "$bare_bus"
+for _ in $(seq 50); do
+  kill -0 "$runner" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$runner" 2>/dev/null && fail "the program still runs 5 s after its session bus went"
+wait "$runner"; code=$?; pids=
+[ "$code" -eq 0 ] || fail "ended with $code after its session bus went"
+grep -q 'Ending on session end' "$log" || fail "no end logged after the session bus went"
+actual=$("$dump" 2>/dev/null) || fail "bus round: history_dump failed"
+[ "$actual" = "$(printf 'box: history_plain\n1\ttext\tbus round')" ] || fail "bus round: reopened [$actual]"
 
 # Without any session bus: the local socket in the support folder; a crashed instance's socket
 # and lock are taken over.

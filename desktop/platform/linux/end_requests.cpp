@@ -87,7 +87,9 @@ private:
     }
 
     // The session ends: the login manager removes our session, or the session bus that the
-    // session's programs share goes away (no signal tells of that, so it is looked at).
+    // session's programs share goes away (the bus library tells its own connection so with the
+    // local "Disconnected" signal; where that cannot be followed, the connection is looked at
+    // every 2 s).
     void watchSession()
     {
         const QByteArray session = qgetenv("XDG_SESSION_ID");
@@ -98,7 +100,13 @@ private:
                 QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("SessionRemoved"),
                 this, SLOT(onSessionRemoved(QString, QDBusObjectPath)));
         }
-        if (QDBusConnection::sessionBus().isConnected()) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected()
+            && bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+                           QStringLiteral("org.freedesktop.DBus.Local"),
+                           QStringLiteral("Disconnected"), this, SLOT(onBusDisconnected())))
+            return;
+        if (bus.isConnected()) {
             auto *poll = new QTimer(this);
             poll->setInterval(2000);
             connect(poll, &QTimer::timeout, this, [this, poll] {
@@ -112,6 +120,13 @@ private:
     }
 
 private slots:
+    void onBusDisconnected()
+    {
+        if (!m_busGone) {
+            m_busGone = true;
+            emit endRequested(QStringLiteral("session end"));
+        }
+    }
     void onSessionRemoved(const QString &id, const QDBusObjectPath &)
     {
         if (id == m_session)
@@ -122,6 +137,7 @@ private:
     int m_pipe[2] = {-1, -1};
     QSocketNotifier *m_notifier = nullptr;
     QString m_session;
+    bool m_busGone = false;
 };
 
 }  // namespace
