@@ -123,7 +123,7 @@ column=2
 for name in first_frame_ms scroll_cpu_ms shown_MB hidden_MB hidden_anon_MB wakeups_min show_ms; do
   b=$(awk -v c=$column '$1 == "baseline" {print $c}' "$results" | median)
   t=$(awk -v c=$column '$1 == "test" {print $c}' "$results" | median)
-  awk -v n="$name" -v b="$b" -v t="$t" 'BEGIN {printf "%-15s baseline %8.1f  test %8.1f  ratio %.2f\n", n, b, t, b > 0 ? t / b : 0}'
+  awk -v n="$name" -v b="$b" -v t="$t" 'BEGIN {printf "%-15s baseline %8.1f  test %8.1f  ratio %.2f\n", n, b, t, (b > 0) ? t / b : 0}'
   column=$((column + 1))
 done
 rm -f "$results"
