@@ -2,7 +2,7 @@
 # The real program's window under xfwm4 (its default settings), which keeps windows from taking
 # the focus with a request older than the user's last action: the window that the show hotkey
 # brings up while another program has the focus gets the focus, and hides again when the user
-# clicks the other program.
+# clicks the other program; so does the window that a rest at the screen edge brings up.
 # Usage: program_focus_test.sh <path to ostrel> <path to the peer window>
 set -u
 program=$1
@@ -76,6 +76,25 @@ for round in ${OSTREL_FOCUS_ROUNDS:-default strict}; do
   wait_for '[ -z "$(our_window)" ]' || fail "round $round: the window stayed after losing the focus"
   wait_for '[ "$(active_window)" = "$peer_id" ]' || fail "round $round: the peer has no focus"
 done
+
+# The screen edge, with focus-stealing prevention on: after the user typed into the other
+# program, a rest at the edge (reached by motion, as a mouse reaches it) shows the window with
+# the focus, the end of the rest being the time its activation carries; a click into the other
+# program hides it again.
+read -r width height < <(xdotool getdisplaygeometry)
+xdotool type --delay 20 "typed edge"
+sleep 0.3
+peer_time=$(user_time "$peer_id")
+xdotool mousemove "$((width - 40))" "$((height / 2))" mousemove_relative -- 80 0
+wait_for '[ -n "$(our_window)" ]' || fail "edge: the rest at the edge did not show the window"
+ours=$(user_time "$(our_window)")
+[ -n "$peer_time" ] && [ -n "$ours" ] && [ "$ours" -gt "$peer_time" ] \
+  || fail "edge: the window's user time ${ours:-none} is not after the typing's ${peer_time:-none}"
+wait_for '[ "$(active_window)" = "$(our_window)" ]' \
+  || fail "edge: the window shown by the edge has no focus (active: $(active_window))"
+wait_until_still "edge: the window did not stand still"
+xdotool mousemove --window "$peer_id" 30 30 click 1
+wait_for '[ -z "$(our_window)" ]' || fail "edge: the window stayed after losing the focus"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "PASS"

@@ -28,6 +28,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/strut_work_area.cpp platform/linux/strut_work_area.h
   platform/linux/x11_work_areas.cpp platform/linux/x11_work_areas.h
   platform/linux/x11_paste_keystroke.cpp platform/linux/x11_paste_keystroke.h
+  platform/linux/x11_user_time.cpp platform/linux/x11_user_time.h
   platform/linux/terminal_window_classes.cpp platform/linux/terminal_window_classes.h
   platform/linux/hid_keysyms.cpp platform/linux/hid_keysyms.h
   platform/linux/x11_global_hotkeys.cpp platform/linux/x11_global_hotkeys.h

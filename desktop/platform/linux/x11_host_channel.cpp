@@ -8,6 +8,7 @@
 #include "x11_paste_keystroke.h"
 #include "wayland_virtual_keyboard.h"
 #include "desktop/platform/desktop_session.h"
+#include "x11_user_time.h"
 #include "desktop/platform/linux/desktop_entry_names.h"
 #include "i18n/locale_settings.h"
 
@@ -26,10 +27,19 @@ X11HostChannel::X11HostChannel(QObject *parent, QDBusConnection bus)
     : HostChannel(parent),
       m_bus(std::move(bus)),
       m_edgeMonitor(new EdgeMonitor(this)),
+      m_userTime(new X11UserTime(this)),
       m_appNames(std::make_unique<DesktopEntryNames>())
 {
-    connect(m_edgeMonitor, &EdgeMonitor::triggered, this,
-            [this] { deliverIncoming(QStringLiteral("edgeTrigger")); });
+    // The rest at the edge is the user's action that asks for the window: its end is the time
+    // that the window's activation carries.
+    connect(m_edgeMonitor, &EdgeMonitor::triggered, this, [this] {
+        QWindow *window = nullptr;
+        try {
+            window = programWindow();
+        } catch (const HostChannelError &) {
+        }
+        m_userTime->stampNow(window, [this] { deliverIncoming(QStringLiteral("edgeTrigger")); });
+    });
 }
 
 X11HostChannel::~X11HostChannel() = default;

@@ -15,6 +15,7 @@ namespace ostrel {
 class DesktopEntryNames;
 class EdgeMonitor;
 class X11Connection;
+class X11UserTime;
 
 // The host channel on Linux: X11 through Qt's xcb connection (the application in front, the
 // paste keystroke, frame extents), Qt for the program's window, the clipboard and the pointer,
@@ -64,6 +65,7 @@ private:
     QPointer<QWindow> m_window;
     std::unique_ptr<X11Connection> m_x11;  // made on first use: a channel can exist without X
     EdgeMonitor *m_edgeMonitor;
+    X11UserTime *m_userTime;  // the edge trigger's time, for the activation that follows
     std::unique_ptr<DesktopEntryNames> m_appNames;  // "getFrontAppName": the names people know
 };
 
