@@ -117,13 +117,38 @@ sleep 0.3
   || { cat "$work/notify.log"; fail "a toast does not name the desktop entry"; }
 
 # A click on the toast (its entry no longer on the clipboard) shows the window and writes the
-# entry back.
+# entry back. The user clicked into another program last: the window asks for the focus with a
+# time after that click (the X server's time at the toast's click, as dunst sends no activation
+# token), not the time of the last X event the program saw, which a window manager that
+# prevents focus stealing would refuse.
 pkill -P $$ xclip 2>/dev/null || true
+# The time a window last had the user's input, as its toolkit published it.
+user_time() {
+  local holder
+  holder=$(xprop -id "$1" _NET_WM_USER_TIME_WINDOW 2>/dev/null | sed -n 's/.*# \(0x[0-9a-f]*\).*/\1/p')
+  xprop -id "${holder:-$1}" _NET_WM_USER_TIME 2>/dev/null | sed -n 's/.* = \([0-9]*\).*/\1/p'
+}
+"$peer_window" >"$work/clicked.out" &
+clicked=$!
+stop_at_exit+=" clicked"
+wait_for 'grep -q "^window " "$work/clicked.out"' || fail "the peer window did not start"
+clicked_window=$(grep '^window ' "$work/clicked.out" | head -1 | cut -c8-)
 sleep 0.5
+xdotool mousemove --window "$clicked_window" 20 20 click 1
+wait_for '[ -n "$(user_time "$clicked_window")" ]' || fail "the peer window took no click"
+clicked_at=$(user_time "$clicked_window")
+sleep 0.3
 dunstctl action 0
 wait_for '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "newest entry" ]' \
   || fail "the toast's click did not write its entry back"
 wait_for 'main_window_shown' || fail "the toast's click did not show the window"
+shown_window=$(for w in $(xdotool search --onlyvisible --pid "$pid"); do
+  eval "$(xdotool getwindowgeometry --shell "$w")"; [ "$WIDTH" -gt 100 ] && echo "$w"; done | head -1)
+activated_at=$(user_time "$shown_window")
+echo "the peer was clicked at $clicked_at, the window asked for the focus at ${activated_at:-no time}"
+[ -n "$activated_at" ] && [ "$activated_at" -gt "$clicked_at" ] \
+  || fail "the toast's click asked for the focus with a time (${activated_at:-none}) before the user's last click elsewhere ($clicked_at)"
+kill "$clicked" 2>/dev/null; wait "$clicked" 2>/dev/null; clicked=
 # Away again before another program takes the focus: a window that was never shown before
 # (a start at logon) may take the focus late, after its first frame.
 wait_until_still "the window did not stand still after the toast's click"

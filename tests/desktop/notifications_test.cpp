@@ -1,5 +1,6 @@
 #include "desktop/notifications/notification_helper.h"
 #include "desktop/platform/linux/freedesktop_toasts.h"
+#include "desktop/platform/linux/x11_event_time.h"
 #include "tests/core/history_fixture.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/support/peer_process.h"
@@ -69,6 +70,7 @@ public slots:
 signals:
     void NotificationClosed(uint id, uint reason);
     void ActionInvoked(uint id, const QString &actionKey);
+    void ActivationToken(uint id, const QString &activationToken);
 };
 
 class Notifications : public HistoryFixture {
@@ -280,6 +282,62 @@ TEST_F(Notifications, AClickShowsTheWindowAndWritesTheEntryBackUnlessItIsCurrent
         EXPECT_EQ(window.shows, shows + 1);
         EXPECT_EQ(scrolls, scrolled + 1);
         EXPECT_EQ(clipboard.writes().size(), c.writes);
+    }
+}
+
+// A server of the specification's version 1.2 sends the click's activation token first: the
+// click still reaches the program, once the toolkit holds its time; another toast's token, a
+// token without a time and one for no toast of ours change nothing.
+TEST_F(Notifications, AClickAfterItsActivationTokenStillArrives)
+{
+    startWith({});
+    publishRecordingServer();
+    helper();
+    ASSERT_TRUE(runTask(toasts().initialize(ToastIdentity{QStringLiteral("Ostrel"), {}, {}, {}, {}})));
+    Toast toast;
+    toast.body = QStringLiteral("entry");
+    toast.payload = QStringLiteral("7");
+    runTask(toasts().show(toast));
+    QStringList clicked;
+    QObject::connect(&toasts(), &ToastNotifications::activated,
+                     [&](const QString &payload) { clicked << payload; });
+    const uint id = toasts().shownIds().value(0);
+    const struct {
+        const char *name;
+        uint tokenFor;
+        QString token;
+    } cases[] = {
+        {"an X11 startup id with its time", id, QStringLiteral("ostrel-42_TIME12345")},
+        {"a token without a time", id, QStringLiteral("b0c2d0fa-wayland")},
+        {"another program's toast", id + 50, QStringLiteral("other_TIME99")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        clicked.clear();
+        emit server.ActivationToken(c.tokenFor, c.token);
+        emit server.ActionInvoked(id, QStringLiteral("default"));
+        EXPECT_TRUE(waitUntil([&] { return clicked == QStringList{QStringLiteral("7")}; }));
+    }
+}
+
+TEST(StartupIdTime, TheTimeAtTheEndOfAStartupId)
+{
+    const struct {
+        QString id;
+        std::optional<xcb_timestamp_t> time;
+    } cases[] = {
+        {QStringLiteral("dunst-1234-host-ostrel-1_TIME48213"), 48213},
+        {QStringLiteral("_TIME4294967295"), 4294967295u},
+        {QStringLiteral("x_TIME4294967296"), std::nullopt},  // more than the server's 32 bits
+        {QStringLiteral("x_TIME0"), std::nullopt},           // "now", which no click has
+        {QStringLiteral("x_TIME12a"), std::nullopt},
+        {QStringLiteral("x_TIME"), std::nullopt},
+        {QStringLiteral("b0c2d0fa-2c3e-4a7f"), std::nullopt},  // a Wayland token
+        {QString(), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id.toStdString());
+        EXPECT_EQ(startupIdTime(c.id), c.time);
     }
 }
 

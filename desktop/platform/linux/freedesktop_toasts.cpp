@@ -1,6 +1,7 @@
 #include "freedesktop_toasts.h"
 
 #include "freedesktop_services.h"
+#include "x11_event_time.h"
 
 #include <QCoro/QCoroDBusPendingCall>
 #include <QDBusMessage>
@@ -31,7 +32,10 @@ std::unique_ptr<ToastNotifications> createToastNotifications()
 }
 
 FreedesktopToasts::FreedesktopToasts(QDBusConnection bus, int timeoutMs, QObject *parent)
-    : ToastNotifications(parent), m_bus(std::move(bus)), m_timeoutMs(timeoutMs)
+    : ToastNotifications(parent),
+      m_bus(std::move(bus)),
+      m_timeoutMs(timeoutMs),
+      m_eventTime(new X11EventTime(this))
 {
 }
 
@@ -50,6 +54,8 @@ QCoro::Task<bool> FreedesktopToasts::initialize(ToastIdentity identity)
         co_return false;
     m_serverShowsBody = capabilities.value().contains(QStringLiteral("body"));
     // The server's signals reach every client; the ids tell ours apart.
+    m_bus.connect(service, path, interface, QStringLiteral("ActivationToken"), this,
+                  SLOT(onActivationToken(uint, QString)));
     m_bus.connect(service, path, interface, QStringLiteral("ActionInvoked"), this,
                   SLOT(onActionInvoked(uint, QString)));
     m_bus.connect(service, path, interface, QStringLiteral("NotificationClosed"), this,
@@ -104,12 +110,20 @@ QCoro::Task<void> FreedesktopToasts::cancelAll()
     }
 }
 
+void FreedesktopToasts::onActivationToken(uint id, const QString &token)
+{
+    if (m_payloads.contains(id))
+        m_tokens.insert(id, token);
+}
+
 void FreedesktopToasts::onActionInvoked(uint id, const QString &actionKey)
 {
+    const QString token = m_tokens.take(id);
     const auto found = m_payloads.constFind(id);
     if (found == m_payloads.constEnd() || actionKey != u"default")
         return;
-    emit activated(found.value());
+    const QString payload = found.value();
+    m_eventTime->advance(startupIdTime(token), [this, payload] { emit activated(payload); });
 }
 
 void FreedesktopToasts::onNotificationClosed(uint id, uint)

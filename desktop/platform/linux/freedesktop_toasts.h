@@ -20,7 +20,13 @@ namespace ostrel {
 // names the program's desktop entry.
 //
 // The ids the server returns are kept until the server reports the toast closed, so that
-// cancelAll closes exactly the program's toasts that are still shown. GUI thread only.
+// cancelAll closes exactly the program's toasts that are still shown. A click is reported once
+// the toolkit holds its time, so that the window it shows gets the focus from window managers
+// that prevent focus stealing: the time of the activation token that the server sends before
+// the click where it carries one (ActivationToken: on X11 a startup id ending in "_TIME<n>"),
+// otherwise the X server's current time. GUI thread only.
+class X11EventTime;
+
 class FreedesktopToasts : public ToastNotifications {
     Q_OBJECT
 public:
@@ -38,6 +44,7 @@ public:
     QList<uint> shownIds() const { return m_shown.values(); }
 
 private slots:
+    void onActivationToken(uint id, const QString &token);
     void onActionInvoked(uint id, const QString &actionKey);
     void onNotificationClosed(uint id, uint reason);
 
@@ -49,6 +56,8 @@ private:
     QHash<uint, QString> m_payloads;  // every toast of the run: a few bytes each
     QSet<uint> m_shown;
     uint m_lastShown = 0;  // the program's newest toast, while the server shows it
+    QHash<uint, QString> m_tokens;  // sent just before the toast's action
+    X11EventTime *m_eventTime;
 };
 
 }  // namespace ostrel
