@@ -3,7 +3,11 @@
 // draws more than a plain background. Given a rectangle of the window, it prints the colours of
 // that rectangle only, then its ink: how many of its pixels differ from its most common colour
 // (how much is drawn on the background there).
+// With --compare it prints how many pixels two PNGs of one size differ in (a look that has
+// moved differs in thousands; the toolkit's smoothing of an edge at a fraction of a pixel in a
+// few).
 // Usage: window_grab <window id, decimal or 0x hex> <out.png> [x y width height]
+//        window_grab --compare <a.png> <b.png>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -20,6 +24,23 @@ int main(int argc, char *argv[])
     // Another program's window is reached through the X server, whatever the caller's platform.
     qputenv("QT_QPA_PLATFORM", "xcb");
     QGuiApplication app(argc, argv);
+    if (argc == 4 && qstrcmp(argv[1], "--compare") == 0) {
+        const QImage a = QImage(QString::fromLocal8Bit(argv[2])).convertToFormat(QImage::Format_RGB32);
+        const QImage b = QImage(QString::fromLocal8Bit(argv[3])).convertToFormat(QImage::Format_RGB32);
+        if (a.isNull() || a.size() != b.size()) {
+            std::fprintf(stderr, "not two images of one size: %s %s\n", argv[2], argv[3]);
+            return 1;
+        }
+        long differing = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            const auto *left = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+            const auto *right = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+            for (int x = 0; x < a.width(); ++x)
+                differing += left[x] != right[x];
+        }
+        std::printf("%ld\n", differing);
+        return 0;
+    }
     if (argc != 3 && argc != 7) {
         std::fprintf(stderr, "usage: window_grab <window id> <out.png> [x y width height]\n");
         return 2;
