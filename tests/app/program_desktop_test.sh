@@ -18,16 +18,12 @@ start_mode=${4:-}
 . "$(dirname "$0")/../support/program_test.sh"
 run_under_own_display "$@"
 begin_program_test
-stop_at_exit+=" peer dunst wm trayer"
+stop_at_exit+=" peer trayer"
 export XDG_CONFIG_HOME=$work/config
 
 peer_text() { grep '^text ' "$work/peer.out" | tail -1 | cut -c6-; }
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-dunst >"$work/dunst.log" 2>&1 &
-dunst=$!
-wait_for 'dunstctl is-paused >/dev/null' || fail "dunst did not start"
+start_openbox_and_dunst
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 trayer --edge top --align right --widthtype request --height 24 >"$work/trayer.log" 2>&1 &
 trayer=$!

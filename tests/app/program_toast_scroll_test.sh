@@ -11,14 +11,8 @@ grab=$3
 . "$(dirname "$0")/../support/program_test.sh"
 run_under_own_display "$@"
 begin_program_test
-stop_at_exit+=" wm dunst_pid"
-
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-dunst >"$work/dunst.log" 2>&1 &
-dunst_pid=$!
+start_openbox_and_dunst
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
-wait_for 'dunstctl count displayed >/dev/null 2>&1' || fail "dunst did not start"
 
 # Enough entries for the list to scroll, an hour old and more (their age labels stay the same
 # through the test).

@@ -169,6 +169,17 @@ expect_count() {
 # Starts the user's keyring, unlocked, on the session bus of the test (with-display.sh points
 # HOME at a scratch folder first), and waits until it answers. Sets $keyring to the daemon's
 # pid; the caller kills it when done.
+# Starts openbox and dunst, as a desktop runs them, and waits until dunst answers; they are
+# stopped at exit ($wm, $dunst).
+start_openbox_and_dunst() {
+  openbox --sm-disable >/dev/null 2>&1 &
+  wm=$!
+  dunst >"$work/dunst.log" 2>&1 &
+  dunst=$!
+  stop_at_exit+=" wm dunst"
+  wait_for 'dunstctl is-paused >/dev/null' || fail "dunst did not start"
+}
+
 start_unlocked_keyring() {
   local log=$1
   printf 'test-password' | gnome-keyring-daemon --foreground --unlock --components=secrets \
