@@ -70,7 +70,10 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// Through the notifiers, as the search field drives them; the search-text cache is warm.
+// Through the notifiers, as the search field drives them; the search-text cache is warm. The
+// two queries alternate, so every other keystroke narrows the one before (a scan of its few
+// results) and the others widen it (a full scan): the mean of the two kinds. Their own figures
+// are BM_WarmKeystrokeFullScan and BM_WarmKeystrokeNarrowing.
 void BM_FilteredHistoryKeystroke(benchmark::State &state)
 {
     PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
@@ -92,11 +95,59 @@ void BM_FilteredHistoryKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_FilteredHistoryKeystroke)->Unit(benchmark::kMillisecond);
 
+// Warm, each keystroke a full scan of the 10,000 texts: two queries neither of which holds
+// the other.
+void BM_WarmKeystrokeFullScan(benchmark::State &state)
+{
+    PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
+    persistence.setMemoryEntries(sharedHistory());
+    HistoryNotifier history(persistence);
+    FilterNotifier filter;
+    FilteredHistoryNotifier filtered(history, filter);
+    settle();
+    const QString apart[] = {QStringLiteral("ticket-42"), QStringLiteral("ticket-17")};
+    filter.setSearchString(apart[1]);
+    qsizetype visible = 0;
+    int keystroke = 0;
+    for (auto _ : state) {
+        filter.setSearchString(apart[keystroke++ % 2]);
+        visible += filtered.state().entries.size();
+    }
+    benchmark::DoNotOptimize(visible);
+}
+BENCHMARK(BM_WarmKeystrokeFullScan)->Unit(benchmark::kMillisecond);
+
+// Warm, the narrowing keystroke alone ("ticket-4" to "ticket-42"): a scan of the previous
+// result.
+void BM_WarmKeystrokeNarrowing(benchmark::State &state)
+{
+    PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
+    persistence.setMemoryEntries(sharedHistory());
+    HistoryNotifier history(persistence);
+    FilterNotifier filter;
+    FilteredHistoryNotifier filtered(history, filter);
+    settle();
+    qsizetype visible = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        filter.setSearchString(queries[0]);
+        state.ResumeTiming();
+        filter.setSearchString(queries[1]);
+        visible += filtered.state().entries.size();
+    }
+    benchmark::DoNotOptimize(visible);
+}
+BENCHMARK(BM_WarmKeystrokeNarrowing)->Unit(benchmark::kMillisecond);
+
 // The first keystroke of a run: the notifiers are made over the loaded history as at start,
 // the run settles (as it does while the user reaches for the search field), then one
-// keystroke, timed on the interface thread.
+// keystroke, timed on the interface thread. With state.range(0) the truly cold one: typed the
+// moment the notifiers are made, while the search texts are still being made on the worker,
+// and timed from their making until the filtered history holds the search's result (the
+// search waits for the texts).
 void BM_FirstKeystrokeAfterStart(benchmark::State &state)
 {
+    const bool cold = state.range(0) != 0;
     qsizetype visible = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -105,10 +156,16 @@ void BM_FirstKeystrokeAfterStart(benchmark::State &state)
             persistence.setMemoryEntries(sharedHistory());
             auto history = std::make_unique<HistoryNotifier>(persistence);
             auto filter = std::make_unique<FilterNotifier>();
+            if (cold)
+                state.ResumeTiming();
             auto filtered = std::make_unique<FilteredHistoryNotifier>(*history, *filter);
-            settle();
-            state.ResumeTiming();
+            if (!cold) {
+                settle();
+                state.ResumeTiming();
+            }
             filter->setSearchString(queries[1]);
+            while (filtered->state().filter != filter->state())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             visible = filtered->state().entries.size();
             state.PauseTiming();
             filtered.reset();
@@ -120,7 +177,12 @@ void BM_FirstKeystrokeAfterStart(benchmark::State &state)
     }
     state.counters["visible"] = double(visible);
 }
-BENCHMARK(BM_FirstKeystrokeAfterStart)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstKeystrokeAfterStart)
+    ->ArgName("cold")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 // From the notifiers' creation over the loaded history until the run has settled: how long
 // after the load the first keystroke is as quick as the one above.
@@ -156,7 +218,9 @@ void BM_FilteredHistoryFirstKeystroke(benchmark::State &state)
 }
 BENCHMARK(BM_FilteredHistoryFirstKeystroke)->Unit(benchmark::kMillisecond);
 
-// The limit: a bare contains() over the lower-cased 4096-unit prefixes, held in a plain array.
+// A peer, not a limit: QString::contains() over the lower-cased 4096-unit prefixes, held in a
+// plain array. The cache's texts of ASCII are bytes and scanned as bytes, which is quicker than
+// this; the keystroke's own scan is the figure to watch.
 void BM_PlainPrefixScan(benchmark::State &state)
 {
     std::vector<QString> prefixes;

@@ -1,7 +1,10 @@
 // The history workload on 10,000 entries of about 1 KiB of text, in the store, in SQLite (WAL,
 // synchronous=NORMAL, one table, every row loaded) and in LevelDB (everything iterated), beside
 // the limit: the box file's bytes read from the page cache, and AES-256-CBC over them with raw
-// OpenSSL. Prints the ratios after the run.
+// OpenSSL. Prints the ratios after the run, of the wall times and of the CPU times.
+// The store's open decodes on up to four threads (FrameLoadSplit::forThisMachine) while the peers
+// read on one: the CPU column counts every thread of the process (MeasureProcessCPUTime), so its
+// ratios compare the work done, and BM_ReadFrames gives the decoding on one thread beside four.
 
 #include "store/aes_cbc_cipher.h"
 #include "store/binary_writer.h"
@@ -211,7 +214,7 @@ void BM_Open_Store(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Open_Store)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Store)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_Open_Limit(benchmark::State &state)
 {
@@ -241,7 +244,7 @@ void BM_Open_Limit(benchmark::State &state)
         benchmark::DoNotOptimize(bytes.size());
     }
 }
-BENCHMARK(BM_Open_Limit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Limit)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // The decoding part of the open alone: the file's bytes, already in memory, into a key index,
 // on 1, 2, 4 or 8 threads (the index is let go outside the timing).
@@ -306,7 +309,7 @@ void BM_Open_Sqlite(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Open_Sqlite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_Sqlite)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_Open_LevelDb(benchmark::State &state)
 {
@@ -325,7 +328,7 @@ void BM_Open_LevelDb(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Open_LevelDb)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open_LevelDb)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 void BM_Capture_Store(benchmark::State &state)
 {
@@ -342,7 +345,7 @@ void BM_Capture_Store(benchmark::State &state)
     }
     runTask(box->close());
 }
-BENCHMARK(BM_Capture_Store)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_Capture_Store)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_Capture_Sqlite(benchmark::State &state)
 {
@@ -358,7 +361,7 @@ void BM_Capture_Sqlite(benchmark::State &state)
     }
     sqlite3_close(db);
 }
-BENCHMARK(BM_Capture_Sqlite)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_Capture_Sqlite)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_Capture_LevelDb(benchmark::State &state)
 {
@@ -377,7 +380,7 @@ void BM_Capture_LevelDb(benchmark::State &state)
     }
     delete db;
 }
-BENCHMARK(BM_Capture_LevelDb)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_Capture_LevelDb)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 // Compaction of a box after 2,000 captures on top of the 10,000 entries: the file written
 // frame by frame as those captures would have appended them.
@@ -412,7 +415,7 @@ void BM_Compaction_Store(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_Compaction_Store)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Compaction_Store)->Arg(0)->Arg(1)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 // Keeps each benchmark's time by name, for the ratios: a single run's time, or with
 // --benchmark_repetitions the median of the repetitions (also when only the aggregates are
@@ -426,18 +429,23 @@ public:
             const std::string name = run.run_name.str();
             const double seconds = run.GetAdjustedRealTime()
                                    / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double cpuSeconds = run.GetAdjustedCPUTime()
+                                      / benchmark::GetTimeUnitMultiplier(run.time_unit);
             if (run.run_type == Run::RT_Aggregate) {
                 if (run.aggregate_name == "median") {
                     times[name] = seconds;
+                    cpuTimes[name] = cpuSeconds;
                     medians.insert(name);
                 }
             } else if (!medians.contains(name)) {
                 times[name] = seconds;
+                cpuTimes[name] = cpuSeconds;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;  // seconds
+    std::map<std::string, double> times;     // seconds
+    std::map<std::string, double> cpuTimes;  // seconds of CPU, every thread of the process
     std::set<std::string> medians;  // names whose time is a median
 };
 
@@ -445,8 +453,12 @@ void printRatio(const RatioReporter &r, const char *label, const std::string &a,
 {
     const auto x = r.times.find(a);
     const auto y = r.times.find(b);
-    if (x != r.times.end() && y != r.times.end() && y->second > 0)
-        std::printf("  %-44s %7.2fx\n", label, x->second / y->second);
+    if (x == r.times.end() || y == r.times.end() || y->second <= 0)
+        return;
+    const double cpuA = r.cpuTimes.at(a);
+    const double cpuB = r.cpuTimes.at(b);
+    std::printf("  %-44s %7.2fx   CPU %7.2fx\n", label, x->second / y->second,
+                cpuB > 0 ? cpuA / cpuB : 0.0);
 }
 
 }  // namespace
@@ -459,18 +471,22 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf(reporter.medians.empty() ? "\nRatios (time / time):\n"
                                          : "\nRatios (median time / median time):\n");
-    printRatio(reporter, "open plain / limit plain", "BM_Open_Store/0", "BM_Open_Limit/0");
-    printRatio(reporter, "open encrypted / limit encrypted", "BM_Open_Store/1", "BM_Open_Limit/1");
-    printRatio(reporter, "SQLite open / store open plain", "BM_Open_Sqlite", "BM_Open_Store/0");
-    printRatio(reporter, "LevelDB open / store open plain", "BM_Open_LevelDb", "BM_Open_Store/0");
-    printRatio(reporter, "SQLite open / store open encrypted", "BM_Open_Sqlite", "BM_Open_Store/1");
-    printRatio(reporter, "LevelDB open / store open encrypted", "BM_Open_LevelDb", "BM_Open_Store/1");
-    printRatio(reporter, "store capture plain / SQLite capture", "BM_Capture_Store/0/iterations:300",
-               "BM_Capture_Sqlite/iterations:300");
+    printRatio(reporter, "open plain / limit plain", "BM_Open_Store/0/process_time", "BM_Open_Limit/0/process_time");
+    printRatio(reporter, "decoding plain on 1 thread / on 4", "BM_ReadFrames/0/1/real_time",
+               "BM_ReadFrames/0/4/real_time");
+    printRatio(reporter, "decoding encrypted on 1 thread / on 4", "BM_ReadFrames/1/1/real_time",
+               "BM_ReadFrames/1/4/real_time");
+    printRatio(reporter, "open encrypted / limit encrypted", "BM_Open_Store/1/process_time", "BM_Open_Limit/1/process_time");
+    printRatio(reporter, "SQLite open / store open plain", "BM_Open_Sqlite/process_time", "BM_Open_Store/0/process_time");
+    printRatio(reporter, "LevelDB open / store open plain", "BM_Open_LevelDb/process_time", "BM_Open_Store/0/process_time");
+    printRatio(reporter, "SQLite open / store open encrypted", "BM_Open_Sqlite/process_time", "BM_Open_Store/1/process_time");
+    printRatio(reporter, "LevelDB open / store open encrypted", "BM_Open_LevelDb/process_time", "BM_Open_Store/1/process_time");
+    printRatio(reporter, "store capture plain / SQLite capture", "BM_Capture_Store/0/iterations:300/process_time",
+               "BM_Capture_Sqlite/iterations:300/process_time");
     printRatio(reporter, "store capture encrypted / SQLite capture",
-               "BM_Capture_Store/1/iterations:300", "BM_Capture_Sqlite/iterations:300");
-    printRatio(reporter, "store capture plain / LevelDB capture", "BM_Capture_Store/0/iterations:300",
-               "BM_Capture_LevelDb/iterations:300");
+               "BM_Capture_Store/1/iterations:300/process_time", "BM_Capture_Sqlite/iterations:300/process_time");
+    printRatio(reporter, "store capture plain / LevelDB capture", "BM_Capture_Store/0/iterations:300/process_time",
+               "BM_Capture_LevelDb/iterations:300/process_time");
     std::fflush(stdout);
     theFixture.reset();
     benchmark::Shutdown();
