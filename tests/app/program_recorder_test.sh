@@ -10,17 +10,12 @@ program=$1
 . "$(dirname "$0")/../support/program_test.sh"
 run_under_own_display "$@"
 begin_program_test
-stop_at_exit+=" wm dunst"
 export XDG_CONFIG_HOME=$work/config
 settings=$XDG_DATA_HOME/Corvane/Ostrel/settings.json
 
-openbox --sm-disable >/dev/null 2>&1 &
-wm=$!
-start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 # A notification server, as a desktop has (without one the start asks about notifications).
-dunst >"$work/dunst.log" 2>&1 &
-dunst=$!
-wait_for 'dunstctl is-paused >/dev/null' || fail "dunst did not start"
+start_openbox_and_dunst
+start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 # The hotkeys are there once the autostart entry is, a second after the first frame.
 "$program" >"$log" 2>&1 &
