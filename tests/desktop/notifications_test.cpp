@@ -1,6 +1,6 @@
 #include "desktop/notifications/notification_helper.h"
 #include "desktop/platform/linux/freedesktop_toasts.h"
-#include "desktop/platform/linux/x11_event_time.h"
+#include "desktop/platform/linux/x11_user_time.h"
 #include "tests/core/history_fixture.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/support/peer_process.h"

@@ -1,12 +1,14 @@
 #include "freedesktop_toasts.h"
 
 #include "freedesktop_services.h"
-#include "x11_event_time.h"
+#include "x11_user_time.h"
 
 #include <QCoro/QCoroDBusPendingCall>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QStringList>
 
 #include <stdexcept>
@@ -35,9 +37,11 @@ FreedesktopToasts::FreedesktopToasts(QDBusConnection bus, int timeoutMs, QObject
     : ToastNotifications(parent),
       m_bus(std::move(bus)),
       m_timeoutMs(timeoutMs),
-      m_eventTime(new X11EventTime(this))
+      m_userTime(new X11UserTime(this))
 {
 }
+
+FreedesktopToasts::~FreedesktopToasts() = default;
 
 QCoro::Task<bool> FreedesktopToasts::initialize(ToastIdentity identity)
 {
@@ -123,7 +127,20 @@ void FreedesktopToasts::onActionInvoked(uint id, const QString &actionKey)
     if (found == m_payloads.constEnd() || actionKey != u"default")
         return;
     const QString payload = found.value();
-    m_eventTime->advance(startupIdTime(token), [this, payload] { emit activated(payload); });
+    auto report = [this, payload] { emit activated(payload); };
+    if (QGuiApplication::platformName() != u"xcb") {
+        report();
+        return;
+    }
+    // A window of our own for the time's stamp: the program's window may not exist yet.
+    if (!m_stampWindow) {
+        m_stampWindow = std::make_unique<QWindow>();
+        m_stampWindow->create();
+    }
+    if (const std::optional<xcb_timestamp_t> time = startupIdTime(token))
+        m_userTime->stampAt(m_stampWindow.get(), *time, std::move(report));
+    else
+        m_userTime->stampNow(m_stampWindow.get(), std::move(report));
 }
 
 void FreedesktopToasts::onNotificationClosed(uint id, uint)

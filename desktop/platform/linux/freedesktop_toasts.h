@@ -6,7 +6,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <memory>
 #include <optional>
+
+class QWindow;
 
 namespace ostrel {
 
@@ -25,7 +28,7 @@ namespace ostrel {
 // that prevent focus stealing: the time of the activation token that the server sends before
 // the click where it carries one (ActivationToken: on X11 a startup id ending in "_TIME<n>"),
 // otherwise the X server's current time. GUI thread only.
-class X11EventTime;
+class X11UserTime;
 
 class FreedesktopToasts : public ToastNotifications {
     Q_OBJECT
@@ -35,6 +38,7 @@ public:
 
     explicit FreedesktopToasts(QDBusConnection bus = QDBusConnection::sessionBus(),
                                int timeoutMs = shortDurationMs, QObject *parent = nullptr);
+    ~FreedesktopToasts() override;
 
     QCoro::Task<bool> initialize(ToastIdentity identity) override;
     QCoro::Task<void> show(Toast toast) override;
@@ -57,7 +61,8 @@ private:
     QSet<uint> m_shown;
     uint m_lastShown = 0;  // the program's newest toast, while the server shows it
     QHash<uint, QString> m_tokens;  // sent just before the toast's action
-    X11EventTime *m_eventTime;
+    X11UserTime *m_userTime;
+    std::unique_ptr<QWindow> m_stampWindow;  // on X11, made at the first click: never shown
 };
 
 }  // namespace ostrel

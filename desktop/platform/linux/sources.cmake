@@ -35,7 +35,6 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/global_hotkeys_factory.cpp
   platform/linux/portal_global_shortcuts.cpp platform/linux/portal_global_shortcuts.h
   platform/linux/freedesktop_toasts.cpp platform/linux/freedesktop_toasts.h
-  platform/linux/x11_event_time.cpp platform/linux/x11_event_time.h
   platform/linux/portal_share_sheet.cpp platform/linux/portal_share_sheet.h
   platform/linux/wayland_globals.cpp platform/linux/wayland_globals.h
   platform/linux/wayland_virtual_keyboard.cpp platform/linux/wayland_virtual_keyboard.h

@@ -4,6 +4,7 @@
 #include "desktop/platform/linux/x11_connection.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 namespace ostrel {
 
@@ -27,7 +28,31 @@ X11UserTime::~X11UserTime()
         QCoreApplication::instance()->removeNativeEventFilter(this);
 }
 
+std::optional<xcb_timestamp_t> startupIdTime(const QString &startupId)
+{
+    static const QRegularExpression time(QStringLiteral("_TIME([0-9]{1,10})$"));
+    const QRegularExpressionMatch match = time.match(startupId);
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qulonglong value = match.captured(1).toULongLong(&ok);
+    if (!ok || value == 0 || value > 0xffffffffULL)
+        return std::nullopt;
+    return xcb_timestamp_t(value);
+}
+
 void X11UserTime::stampNow(QWindow *window, std::function<void()> then)
+{
+    stamp(window, std::nullopt, std::move(then));
+}
+
+void X11UserTime::stampAt(QWindow *window, xcb_timestamp_t time, std::function<void()> then)
+{
+    stamp(window, time, std::move(then));
+}
+
+void X11UserTime::stamp(QWindow *window, std::optional<xcb_timestamp_t> time,
+                        std::function<void()> then)
 {
     m_waiting.push_back(std::move(then));
     if (m_window != XCB_WINDOW_NONE)
@@ -40,8 +65,19 @@ void X11UserTime::stampNow(QWindow *window, std::function<void()> then)
             m_atom = x11.atom(stampProperty);
         m_window = static_cast<xcb_window_t>(window->winId());
         QCoreApplication::instance()->installNativeEventFilter(this);
-        xcb_change_property(x11.handle(), XCB_PROP_MODE_APPEND, m_window, m_atom, XCB_ATOM_INTEGER, 32,
-                            0, nullptr);
+        if (time) {
+            xcb_property_notify_event_t notice{};
+            notice.response_type = XCB_PROPERTY_NOTIFY;
+            notice.window = m_window;
+            notice.atom = m_atom;
+            notice.time = *time;
+            notice.state = XCB_PROPERTY_NEW_VALUE;
+            xcb_send_event(x11.handle(), 0, m_window, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                           reinterpret_cast<const char *>(&notice));
+        } else {
+            xcb_change_property(x11.handle(), XCB_PROP_MODE_APPEND, m_window, m_atom,
+                                XCB_ATOM_INTEGER, 32, 0, nullptr);
+        }
         xcb_flush(x11.handle());
         m_deadline.start();
     } catch (const HostChannelError &) {

@@ -2,10 +2,12 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <QWindow>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -22,7 +24,9 @@ namespace ostrel {
 // The present time comes as ICCCM has it: an empty append to a property of the window, whose
 // PropertyNotify the server stamps; Qt takes each such time as its latest. `then` runs once Qt
 // has handled that event, or at once when there is no native window, or after 200 ms when the
-// event does not come. GUI thread only.
+// event does not come. `stampAt` gives Qt an action's own time instead (a click whose sender
+// named its time), through a notice of that time sent to the window itself; Qt keeps the newer
+// of its time and that one. GUI thread only.
 class X11UserTime : public QObject, public QAbstractNativeEventFilter {
     Q_OBJECT
 public:
@@ -30,10 +34,12 @@ public:
     ~X11UserTime() override;
 
     void stampNow(QWindow *window, std::function<void()> then);
+    void stampAt(QWindow *window, xcb_timestamp_t time, std::function<void()> then);
 
     bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
+    void stamp(QWindow *window, std::optional<xcb_timestamp_t> time, std::function<void()> then);
     void finish();
 
     xcb_atom_t m_atom = XCB_ATOM_NONE;
@@ -41,5 +47,9 @@ private:
     std::vector<std::function<void()>> m_waiting;
     QTimer m_deadline;
 };
+
+// The time that a startup notification id (an activation token on X11) carries at its end,
+// "..._TIME<n>"; none without one.
+std::optional<xcb_timestamp_t> startupIdTime(const QString &startupId);
 
 }  // namespace ostrel
