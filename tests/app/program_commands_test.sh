@@ -19,13 +19,6 @@ export XDG_CONFIG_HOME=$work/config
 shown() { [ -n "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null)" ]; }
 peer_text() { grep '^text ' "$work/peer.out" | tail -1 | cut -c6-; }
 
-# A second start with the command; it must say so and end at once with 0.
-command() {
-  local line=$1
-  shift
-  "$program" "$@" >"$work/second.log" 2>&1 || fail "ostrel $* exited $?"
-  grep -qxF "$line" "$work/second.log" || { cat "$work/second.log"; fail "ostrel $*: its line"; }
-}
 
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
@@ -37,7 +30,7 @@ wait_for_window
 grep -q 'Wayland session' "$log" && fail "an X11 session taken for a Wayland one"
 
 toggle() {
-  command "Ostrel is already running; it was asked to show or hide its window." --toggle-window
+  ask_instance "Ostrel is already running; it was asked to show or hide its window." --toggle-window
 }
 
 # The window shown at start hides on --toggle-window.
@@ -71,7 +64,7 @@ wait_for 'grep -q "^window " "$work/peer.out"' || fail "the peer window did not 
 window=$(grep '^window ' "$work/peer.out" | head -1 | cut -c8-)
 wait_for 'xdotool windowfocus --sync "$window" 2>/dev/null' || fail "the peer window took no focus"
 wait_until_still "the window did not stand still before the paste"
-command "Ostrel is already running; it was asked to paste the previous entry." --paste-previous
+ask_instance "Ostrel is already running; it was asked to paste the previous entry." --paste-previous
 wait_for '[ "$(peer_text)" = "older%20entry" ]' \
   || fail "--paste-previous: the field holds '$(peer_text)'"
 

@@ -84,6 +84,15 @@ owner=
 own_clipboard() { xclip -selection clipboard -quiet "$@" >/dev/null 2>&1 & owner=$!; }
 release_clipboard() { [ -n "$owner" ] && kill "$owner" 2>/dev/null; owner=; sleep 0.3; }
 
+# A second start of the program ($program) with a command for the running instance: it must
+# print its line (the first argument) and end at once with 0.
+ask_instance() {
+  local line=$1
+  shift
+  "$program" "$@" >"$work/second.log" 2>&1 || fail "ostrel $* exited $?"
+  grep -qxF "$line" "$work/second.log" || { cat "$work/second.log"; fail "ostrel $*: its line"; }
+}
+
 # Prints the log, and the error output too where the script keeps it apart ($errors).
 fail() {
   echo "FAIL: $*"

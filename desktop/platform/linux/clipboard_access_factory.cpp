@@ -2,6 +2,7 @@
 
 #include "core/clipboard/qt_clipboard_access.h"
 #include "core/support/logging.h"
+#include "desktop/platform/desktop_session.h"
 #include "desktop/platform/linux/x11_clipboard_access.h"
 
 #include <QClipboard>
@@ -14,8 +15,12 @@ std::unique_ptr<ClipboardAccess> createClipboardAccess(QObject *parent)
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         try {
+            // On XWayland, a Wayland program's copies may need the compositor's data control.
+            std::optional<WaylandSelectionReader::Options> wayland;
+            if (currentDesktopSession().wayland)
+                wayland.emplace();
             return std::make_unique<X11ClipboardAccess>(clipboard, X11SelectionReader::Options{},
-                                                        parent);
+                                                        parent, wayland);
         } catch (const std::exception &e) {
             Logger::named(QStringLiteral("ClipboardInfo"))
                 .warning(QStringLiteral("Reading the clipboard on the interface thread: ")

@@ -38,6 +38,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/portal_share_sheet.cpp platform/linux/portal_share_sheet.h
   platform/linux/wayland_globals.cpp platform/linux/wayland_globals.h
   platform/linux/wayland_virtual_keyboard.cpp platform/linux/wayland_virtual_keyboard.h
+  platform/linux/wayland_selection_reader.cpp platform/linux/wayland_selection_reader.h
 )
 pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-xkb xcb-randr xkbcommon xcb-xinput)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::XCB_HOST)

@@ -4,6 +4,7 @@
 #include "wayland_globals.h"
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-data-control-unstable-v1-client-protocol.h"
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -14,6 +15,7 @@
 #include <cstring>
 #include <thread>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -24,8 +26,6 @@ namespace {
 // The evdev code of a key is the XKB one less 8 (XKB keeps 0-7 free, as X11 did).
 constexpr xkb_keycode_t evdevOffset = 8;
 
-// How long a program gets to take up a keyboard that its seat did not have before.
-constexpr std::chrono::milliseconds keyboardBindWait{200};
 
 template <typename T, void (*Free)(T *)>
 struct XkbDeleter {
@@ -95,6 +95,53 @@ void writeKeymap(xkb_keymap *keymap, KeymapFile &file)
     file.size = size;
 }
 
+// How long the keystroke waits for XWayland to hand the entry just written to the X11
+// clipboard over to the Wayland one.
+constexpr std::chrono::milliseconds bridgeWait{500};
+constexpr std::chrono::milliseconds bridgePoll{10};
+
+// Counts the compositor's selection announcements on a data-control device.
+struct SelectionWatch {
+    int selections = 0;
+};
+
+void onWatchedOffer(void *, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *) {}
+
+void onWatchedSelection(void *data, zwlr_data_control_device_v1 *, zwlr_data_control_offer_v1 *offer)
+{
+    ++static_cast<SelectionWatch *>(data)->selections;
+    if (offer)
+        zwlr_data_control_offer_v1_destroy(offer);  // only its coming counts
+}
+
+void onWatchEnded(void *, zwlr_data_control_device_v1 *) {}
+
+// The entry was written to the X11 clipboard just before; XWayland passes it on to the Wayland
+// clipboard a few round trips later (it asks the program for its formats first), and a paste
+// keystroke that gets there first pastes the content before. Where the compositor tells of its
+// selection (data control), this waits for the next change of it, at most bridgeWait;
+// otherwise for that long.
+void waitForBridgedSelection(WaylandGlobals &globals)
+{
+    if (!globals.dataControlManager()) {
+        std::this_thread::sleep_for(bridgeWait);
+        return;
+    }
+    SelectionWatch watch;
+    zwlr_data_control_device_v1 *device =
+        zwlr_data_control_manager_v1_get_data_device(globals.dataControlManager(), globals.seat());
+    static const zwlr_data_control_device_v1_listener listener{&onWatchedOffer, &onWatchedSelection,
+                                                               &onWatchEnded};
+    zwlr_data_control_device_v1_add_listener(device, &listener, &watch);
+    globals.roundtrip();  // the selection as it is: the first announcement
+    const auto deadline = std::chrono::steady_clock::now() + bridgeWait;
+    while (watch.selections < 2 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(bridgePoll);
+        globals.roundtrip();
+    }
+    zwlr_data_control_device_v1_destroy(device);
+}
+
 quint32 nowMs()
 {
     timespec now{};
@@ -104,19 +151,34 @@ quint32 nowMs()
 
 }  // namespace
 
-bool waylandOffersVirtualKeyboard(const QByteArray &display)
-{
-    try {
-        WaylandGlobals globals(display);
-        return globals.virtualKeyboardManager() != nullptr;
-    } catch (const HostChannelError &) {
-        return false;
+struct WaylandVirtualKeyboard::Connection {
+    std::unique_ptr<WaylandGlobals> globals;
+    zwp_virtual_keyboard_v1 *keyboard = nullptr;
+    xkb_keycode_t v = 0;
+    xkb_keycode_t control = 0;
+    xkb_keycode_t shift = 0;
+    quint32 controlMask = 0;
+    quint32 shiftMask = 0;
+
+    ~Connection()
+    {
+        if (keyboard)
+            zwp_virtual_keyboard_v1_destroy(keyboard);
     }
+};
+
+WaylandVirtualKeyboard::WaylandVirtualKeyboard(QByteArray display) : m_display(std::move(display))
+{
+    m_connection = connect();
 }
 
-void sendWaylandPasteKeystroke(PasteKeys keys, const QByteArray &display)
+WaylandVirtualKeyboard::~WaylandVirtualKeyboard() = default;
+
+std::unique_ptr<WaylandVirtualKeyboard::Connection> WaylandVirtualKeyboard::connect() const
 {
-    WaylandGlobals globals(display);
+    auto connection = std::make_unique<Connection>();
+    connection->globals = std::make_unique<WaylandGlobals>(m_display);
+    WaylandGlobals &globals = *connection->globals;
     zwp_virtual_keyboard_manager_v1 *manager = globals.virtualKeyboardManager();
     if (!manager)
         throw HostChannelError("the Wayland compositor offers no virtual keyboard");
@@ -129,24 +191,37 @@ void sendWaylandPasteKeystroke(PasteKeys keys, const QByteArray &display)
     const std::optional<xkb_keycode_t> shift = keyOf(keymap.get(), XKB_KEY_Shift_L);
     if (!v || !control || !shift)
         throw HostChannelError("the virtual keyboard's keymap has no key for Ctrl+Shift+V");
-    const quint32 controlMask =
-        1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_CTRL);
-    const quint32 shiftMask = 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_SHIFT);
+    connection->v = *v;
+    connection->control = *control;
+    connection->shift = *shift;
+    connection->controlMask = 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_CTRL);
+    connection->shiftMask = 1u << xkb_keymap_mod_get_index(keymap.get(), XKB_MOD_NAME_SHIFT);
 
     KeymapFile file;
     writeKeymap(keymap.get(), file);
-
-    zwp_virtual_keyboard_v1 *keyboard =
+    connection->keyboard =
         zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(manager, globals.seat());
-    zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, file.fd,
-                                   quint32(file.size));
-    globals.roundtrip();
-    if (!globals.seatHasKeyboard()) {
-        // A seat without a keyboard (a tablet, a kiosk) gains one with ours: the program in
-        // front binds it on that news, and keys sent before it has would be lost.
-        std::this_thread::sleep_for(keyboardBindWait);
-        globals.roundtrip();
+    zwp_virtual_keyboard_v1_keymap(connection->keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1,
+                                   file.fd, quint32(file.size));
+    globals.roundtrip();  // a compositor that refuses the keyboard ends the connection here
+    return connection;
+}
+
+void WaylandVirtualKeyboard::sendPasteKeys(PasteKeys keys)
+{
+    const std::lock_guard lock(m_mutex);
+    // A connection that broke since (the compositor restarted) is made again, once.
+    if (m_connection) {
+        try {
+            m_connection->globals->roundtrip();
+        } catch (const HostChannelError &) {
+            m_connection.reset();
+        }
     }
+    if (!m_connection)
+        m_connection = connect();
+    Connection &c = *m_connection;
+    waitForBridgedSelection(*c.globals);
 
     // Each modifier goes down as a key and as the keyboard's modifier state, which is what a
     // client reads its shortcuts from.
@@ -155,29 +230,31 @@ void sendWaylandPasteKeystroke(PasteKeys keys, const QByteArray &display)
         bool down;
         quint32 modifiers;  // the state after the step
     };
-    std::vector<Step> steps{{*control, true, controlMask}};
-    quint32 held = controlMask;
+    std::vector<Step> steps{{c.control, true, c.controlMask}};
+    quint32 held = c.controlMask;
     if (keys == PasteKeys::controlShiftV) {
-        held |= shiftMask;
-        steps.push_back({*shift, true, held});
+        held |= c.shiftMask;
+        steps.push_back({c.shift, true, held});
     }
-    steps.push_back({*v, true, held});
-    steps.push_back({*v, false, held});
+    steps.push_back({c.v, true, held});
+    steps.push_back({c.v, false, held});
     if (keys == PasteKeys::controlShiftV)
-        steps.push_back({*shift, false, controlMask});
-    steps.push_back({*control, false, 0});
+        steps.push_back({c.shift, false, c.controlMask});
+    steps.push_back({c.control, false, 0});
 
     const quint32 time = nowMs();
     for (const Step &step : steps) {
-        zwp_virtual_keyboard_v1_key(keyboard, time, step.key - evdevOffset,
+        zwp_virtual_keyboard_v1_key(c.keyboard, time, step.key - evdevOffset,
                                     step.down ? WL_KEYBOARD_KEY_STATE_PRESSED
                                               : WL_KEYBOARD_KEY_STATE_RELEASED);
-        zwp_virtual_keyboard_v1_modifiers(keyboard, step.modifiers, 0, 0, 0);
+        zwp_virtual_keyboard_v1_modifiers(c.keyboard, step.modifiers, 0, 0, 0);
     }
-    // The keys are the compositor's once it has answered after them; the connection's end
-    // would take the keyboard along too, but it is released in order.
-    zwp_virtual_keyboard_v1_destroy(keyboard);
-    globals.roundtrip();
+    try {
+        c.globals->roundtrip();  // the keys are the compositor's once it has answered after them
+    } catch (...) {
+        m_connection.reset();
+        throw;
+    }
 }
 
 }  // namespace ostrel

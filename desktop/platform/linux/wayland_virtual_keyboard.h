@@ -4,23 +4,44 @@
 
 #include <QByteArray>
 
+#include <memory>
+#include <mutex>
+
 namespace ostrel {
 
-// Whether the Wayland compositor ($WAYLAND_DISPLAY, or the display named) offers a virtual
-// keyboard (zwp_virtual_keyboard_manager_v1: the wlroots compositors, sway among them). False
-// when there is no compositor to reach. One short connection; any thread.
-bool waylandOffersVirtualKeyboard(const QByteArray &display = {});
-
-// Types the paste keys (Ctrl+V, or a terminal's Ctrl+Shift+V) on a virtual keyboard of the
-// compositor's, which hands them to the focused surface as the seat's own keys: the one way to
-// reach a Wayland program from XWayland, where XTest reaches X11 programs only. The keyboard
-// carries a US keymap of its own, so the keys mean Ctrl and V whatever the user's layout; the
-// compositor keeps its modifiers apart from the physical keyboards', so a hotkey still held
-// does not mix in. Returns once the compositor has taken the keys; the keyboard is gone then.
+// A virtual keyboard of the Wayland compositor's (zwp_virtual_keyboard_v1, offered by the
+// wlroots compositors, sway among them), which hands its keys to the focused surface as the
+// seat's own: the one way to reach a Wayland program from XWayland, where XTest reaches X11
+// programs only. It carries a US keymap of its own, so its keys mean Ctrl and V whatever the
+// user's layout, and the compositor keeps its modifiers apart from the physical keyboards', so
+// a hotkey still held does not mix in. The keyboard stays for the object's life: a seat that
+// had none (a tablet, a kiosk) has one from then on, which its programs take up before any key
+// comes.
 //
-// Fails with HostChannelError when the compositor cannot be reached, offers no virtual keyboard
-// or no seat, or ends the connection (a compositor may refuse the keyboard). Blocks for one
-// round trip or two; any thread.
-void sendWaylandPasteKeystroke(PasteKeys keys, const QByteArray &display = {});
+// Thread-safe; its calls block for a few round trips with the compositor.
+class WaylandVirtualKeyboard {
+public:
+    // Fails with HostChannelError when the compositor ($WAYLAND_DISPLAY, or the display named)
+    // cannot be reached, offers no virtual keyboard or no seat, or refuses the keyboard.
+    explicit WaylandVirtualKeyboard(QByteArray display = {});
+    ~WaylandVirtualKeyboard();
+    WaylandVirtualKeyboard(const WaylandVirtualKeyboard &) = delete;
+    WaylandVirtualKeyboard &operator=(const WaylandVirtualKeyboard &) = delete;
+
+    // Types the paste keys (Ctrl+V, or a terminal's Ctrl+Shift+V) and returns once the
+    // compositor has taken them. They wait (at most half a second) until XWayland has passed
+    // the entry just written to the X11 clipboard on to the Wayland one, which the compositor
+    // tells through data control. A connection that has broken is made again first. Fails with
+    // HostChannelError as the constructor does.
+    void sendPasteKeys(PasteKeys keys);
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connect() const;
+
+    const QByteArray m_display;
+    std::mutex m_mutex;
+    std::unique_ptr<Connection> m_connection;  // under m_mutex
+};
 
 }  // namespace ostrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ports/clipboard_access.h"
+#include "desktop/platform/linux/wayland_selection_reader.h"
 #include "desktop/platform/linux/x11_selection_reader.h"
 
 #include <QPointer>
@@ -22,6 +23,11 @@ class QtClipboardAccess;
 // capture treats as a failed read; the first such failure asks for one more read of the same
 // owner, and that one announces itself through changed() only when it succeeds.
 //
+// In a Wayland session, given the compositor's data control (a wlroots compositor), a read that
+// XWayland refuses (it hands a Wayland program's copy to X11 programs only while one of them has
+// the focus) is made again through a WaylandSelectionReader, and its result stands for the
+// refused one.
+//
 // While it exists, QClipboard's change signals are held back (see the constructor).
 //
 // GUI thread only.
@@ -29,8 +35,9 @@ class X11ClipboardAccess : public ClipboardAccess {
     Q_OBJECT
 public:
     // Fails with ClipboardError when the X server cannot be reached or lacks XFixes.
-    explicit X11ClipboardAccess(QClipboard *clipboard, X11SelectionReader::Options options = {},
-                                QObject *parent = nullptr);
+    explicit X11ClipboardAccess(
+        QClipboard *clipboard, X11SelectionReader::Options options = {}, QObject *parent = nullptr,
+        std::optional<WaylandSelectionReader::Options> wayland = std::nullopt);
     ~X11ClipboardAccess() override;
 
     std::unique_ptr<ClipboardReader> reader() override;
@@ -40,7 +47,11 @@ public:
     static std::shared_ptr<const QMimeData> mimeDataOf(const SelectionSnapshot &snapshot);
 
 private:
+    // A read of the X11 reader's; one that failed goes to the Wayland reader where there is one.
     void accept(SelectionSnapshot snapshot);
+    void acceptWayland(SelectionSnapshot snapshot);
+    // The read that stands for the owner.
+    void acceptRead(SelectionSnapshot snapshot);
 
     std::unique_ptr<QtClipboardAccess> m_writer;
     QPointer<QClipboard> m_clipboard;
@@ -49,6 +60,9 @@ private:
     std::optional<QString> m_error;            // of the last read, when it failed
     bool m_hasRead = false;
     bool m_rereadAsked = false;
+    // The X11 read that failed while the Wayland one for the same owner is under way.
+    std::optional<SelectionSnapshot> m_refused;
+    std::unique_ptr<WaylandSelectionReader> m_wayland;  // none outside a wlroots session
     std::unique_ptr<X11SelectionReader> m_reader;  // last: stops before the rest goes
 };
 

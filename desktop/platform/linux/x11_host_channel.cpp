@@ -10,6 +10,7 @@
 #include "desktop/platform/desktop_session.h"
 #include "x11_user_time.h"
 #include "desktop/platform/linux/desktop_entry_names.h"
+#include "core/support/logging.h"
 #include "i18n/locale_settings.h"
 
 #include <QCoro/QCoroFuture>
@@ -40,6 +41,14 @@ X11HostChannel::X11HostChannel(QObject *parent, QDBusConnection bus)
         }
         m_userTime->stampNow(window, [this] { deliverIncoming(QStringLiteral("edgeTrigger")); });
     });
+    // Made at start and kept: programs take up a keyboard when it comes, not as its keys do.
+    if (currentDesktopSession().wayland) {
+        try {
+            m_keyboard = std::make_shared<WaylandVirtualKeyboard>();
+        } catch (const HostChannelError &) {
+            // No virtual keyboard: a Wayland program in front gets the entry on the clipboard.
+        }
+    }
 }
 
 X11HostChannel::~X11HostChannel() = default;
@@ -81,6 +90,8 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
             wayland ? findFocusWindowClass(x11()) : findFrontWindowClass(x11());
         if (!front && wayland) {
             // No X11 window in front: a Wayland program, which XTest cannot reach.
+            Logger::named(QStringLiteral("HotkeyHelper"))
+                .fine(QStringLiteral("Paste keystroke through the compositor's virtual keyboard"));
             co_await sendPasteToWaylandProgram();
             co_return QVariant();
         }
@@ -96,9 +107,11 @@ QCoro::Task<void> X11HostChannel::sendPasteToWaylandProgram()
 {
     // Off the GUI thread: the compositor's round trips wait on nothing of ours, but a busy
     // compositor would hold the interface.
-    QFuture<QString> sent = QtConcurrent::run([]() -> QString {
+    if (!m_keyboard)
+        throw PasteByHandError("the Wayland compositor offers no virtual keyboard");
+    QFuture<QString> sent = QtConcurrent::run([keyboard = m_keyboard]() -> QString {
         try {
-            sendWaylandPasteKeystroke(PasteKeys::controlV);
+            keyboard->sendPasteKeys(PasteKeys::controlV);
             return {};
         } catch (const std::exception &e) {
             return QString::fromStdString(e.what());

@@ -14,6 +14,7 @@ namespace ostrel {
 
 class DesktopEntryNames;
 class EdgeMonitor;
+class WaylandVirtualKeyboard;
 class X11Connection;
 class X11UserTime;
 
@@ -67,6 +68,8 @@ private:
     EdgeMonitor *m_edgeMonitor;
     X11UserTime *m_userTime;  // the edge trigger's time, for the activation that follows
     std::unique_ptr<DesktopEntryNames> m_appNames;  // "getFrontAppName": the names people know
+    // In a Wayland session whose compositor offers one; shared with the paste's worker.
+    std::shared_ptr<WaylandVirtualKeyboard> m_keyboard;
 };
 
 }  // namespace ostrel

@@ -87,6 +87,24 @@ QByteArrayList selectionTargetsToRead(const QByteArrayList &offered)
     return wanted;
 }
 
+void keepSelectionData(const QByteArray &target, QByteArray bytes, QByteArrayList &pending,
+                       QList<QPair<QByteArray, QByteArray>> &data)
+{
+    // File paths win over an image, as in the capture's reading; the image is then not needed.
+    if (target == "text/uri-list" && holdsFileUri(bytes))
+        pending.removeIf(isImageTarget);
+    if (const auto format = imageFormatOfTarget(target)) {
+        if (holdsImageOf(*format, bytes)) {
+            pending.removeIf(isImageTarget);  // the first image that came is the one
+        } else {
+            // Offered but not delivered as that format: kept empty, so that the capture sees
+            // the format fail and tries the next one.
+            bytes.clear();
+        }
+    }
+    data.append({target, std::move(bytes)});
+}
+
 class X11SelectionReader::Worker {
 public:
     Worker(Options options, Deliver deliver);
@@ -457,19 +475,7 @@ void X11SelectionReader::Worker::received(QByteArray bytes)
         requestNext();
         return;
     }
-    // File paths win over an image, as in the capture's reading; the image is then not needed.
-    if (m_read.target == "text/uri-list" && holdsFileUri(bytes))
-        m_read.pending.removeIf(isImageTarget);
-    if (const auto format = imageFormatOfTarget(m_read.target)) {
-        if (holdsImageOf(*format, bytes)) {
-            m_read.pending.removeIf(isImageTarget);  // the first image that came is the one
-        } else {
-            // Offered but not delivered as that format: kept empty, so that the capture sees
-            // the format fail and tries the next one.
-            bytes.clear();
-        }
-    }
-    m_read.data.append({m_read.target, std::move(bytes)});
+    keepSelectionData(m_read.target, std::move(bytes), m_read.pending, m_read.data);
     requestNext();
 }
 

@@ -31,6 +31,12 @@ struct SelectionSnapshot {
 // no bytes.
 QByteArrayList selectionTargetsToRead(const QByteArrayList &offered);
 
+// Adds the bytes that one of those targets gave to a read's data, by the same rules: a URI list
+// of files takes the images off the pending targets, the first image that holds its format
+// does too, and an image that does not is kept with no bytes.
+void keepSelectionData(const QByteArray &target, QByteArray bytes, QByteArrayList &pending,
+                       QList<QPair<QByteArray, QByteArray>> &data);
+
 // Reads the CLIPBOARD selection on an X connection and thread of its own, so that an owner that
 // is slow, dead or huge never holds the GUI thread. Each owner change (XFixes) starts a read:
 // TARGETS, then each needed target, INCR transfers included. Every request has a deadline
