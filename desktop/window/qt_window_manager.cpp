@@ -45,6 +45,7 @@ QtWindowManager::QtWindowManager(QWindow &window, std::function<bool()> pointerB
         if (!m_window || m_pointerButtonsHeld())
             return;
         m_blurPending.stop();
+        m_pressOpen = false;
         if (!m_window->isActive())
             m_window->requestActivate();
     });
@@ -191,16 +192,29 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::FocusIn:
+        m_pressOpen = false;
         m_blurPending.stop();
         m_focusGivenAway = false;
         emitWindowEvent(QStringLiteral("focus"));
         break;
+    case QEvent::MouseButtonPress:
+        m_pressOpen = true;
+        m_pressClock.start();
+        break;
+    case QEvent::MouseButtonRelease:
+        m_pressOpen = false;
+        break;
     case QEvent::FocusOut:
         // A window manager that moves or resizes the window (its edge dragged) grabs the
         // input and the focus with it until the button is let go; the focus is the window's
-        // again then. A press elsewhere takes the focus for good.
-        if (m_pointerButtonsHeld() &&
-            m_window->frameGeometry().marginsAdded(QMargins(8, 8, 8, 8)).contains(QCursor::pos()))
+        // again then. A press elsewhere takes the focus for good. The window manager's grab
+        // comes after a press on the window whose release the window never saw (the window
+        // manager takes it), soon after it; on a busy machine it may come only once the
+        // pointer has moved far or the button is up already. (A press that began a drag and drop
+        // is not seen released either, but the focus leaves long after it.)
+        if ((m_pressOpen && m_pressClock.elapsed() < grabAfterPressMs) ||
+            (m_pointerButtonsHeld() &&
+             m_window->frameGeometry().marginsAdded(QMargins(8, 8, 8, 8)).contains(QCursor::pos())))
             m_blurPending.start();
         else {
             m_focusGivenAway = true;

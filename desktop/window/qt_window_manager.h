@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRect>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -72,6 +73,9 @@ private:
     QTimer m_blurPending;  // a focus taken by a drag of the window's edge, until it ends
     // The focus went from the window to another one since the show started.
     bool m_focusGivenAway = false;
+    bool m_pressOpen = false;  // a press on the window whose release it has not seen
+    QElapsedTimer m_pressClock;
+    static constexpr int grabAfterPressMs = 1000;
     // The frame geometry last settled or last asked for here: a change that ends there is not
     // the user's.
     QRect m_reference;

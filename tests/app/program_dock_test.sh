@@ -28,6 +28,18 @@ geometry
 [ "$WIDTH" -eq 400 ] && [ $((X + WIDTH)) -eq "$screen_width" ] && [ "$HEIGHT" -eq "$screen_height" ] ||
   fail "first start: ${WIDTH}x$HEIGHT+$X+$Y, not docked 400 wide at the right edge"
 
+# A flick of the inner edge, pressed, moved and let go at once (a busy program handles the
+# press only together with its release): nothing is left for the window manager to resize, so
+# the window stays shown, docked at its width, and does not follow the pointer afterwards.
+xdotool mousemove $((X + 2)) $((Y + HEIGHT / 2)) mousedown 1 mousemove_relative -- -150 0 mouseup 1
+sleep 0.5
+xdotool mousemove_relative -- -50 0
+wait_until_still "the window did not come to rest after the flick"
+[ -n "$(window_places)" ] || fail "a flick of the inner edge hid the window"
+geometry
+[ "$WIDTH" -eq 400 ] && [ $((X + WIDTH)) -eq "$screen_width" ] && [ "$HEIGHT" -eq "$screen_height" ] ||
+  fail "after a flick of the inner edge: ${WIDTH}x$HEIGHT+$X+$Y, not docked 400 wide"
+
 # Grab the inner (left) edge and drag it 150 px to the left, in steps as a hand would.
 # The window manager takes over the drag after the press: the steps wait for it. On a loaded
 # machine a whole drag can still be lost before it takes over (the width stays); such a drag is

@@ -37,14 +37,23 @@ Item {
         function pointerX(mouse) {
             return handle.window.x + area.mapToItem(null, mouse.x, mouse.y).x;
         }
-        onPressed: mouse => {
+        // The window manager's resize starts once the press is handled and still held: a
+        // busy program may see the press only together with its release, and a resize that
+        // the window manager began for a button already up would follow the pointer until the
+        // next click (or take the focus and hide the window).
+        function begin() {
+            if (!area.pressed)
+                return;
             if (handle.window.startSystemResize(handle.dockedRight ? Qt.LeftEdge : Qt.RightEdge))
                 return;
             handle.ownDrag = true;
+        }
+        onPressed: mouse => {
             handle.startPointer = area.pointerX(mouse);
             handle.startWidth = handle.window.width;
             handle.outerEdge = handle.dockedRight ? handle.window.x + handle.window.width
                                                   : handle.window.x;
+            Qt.callLater(area.begin);
         }
         onPositionChanged: mouse => {
             if (!handle.ownDrag)
