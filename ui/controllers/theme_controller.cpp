@@ -85,10 +85,7 @@ void ThemeController::update(ThemeSettings settings, std::optional<QColor> accen
         return;
     if (first || seed != m_seed) {
         m_seed = seed;
-        m_light = buildColorScheme(seed, Brightness::light);
-        m_dark = buildColorScheme(seed, Brightness::dark);
-        m_lightColors = colorMap(m_light);
-        m_darkColors = colorMap(m_dark);
+        m_built = {};
     }
     ++m_rebuilds;
     if (!first)
@@ -105,7 +102,17 @@ bool ThemeController::dark() const
     return m_systemDark;
 }
 
-QVariantMap ThemeController::colors() const { return dark() ? m_darkColors : m_lightColors; }
+const ThemeController::Built &ThemeController::built(bool dark) const
+{
+    Built &b = m_built[dark ? 1 : 0];
+    if (!b.scheme) {
+        b.scheme = buildColorScheme(m_seed, dark ? Brightness::dark : Brightness::light);
+        b.colors = colorMap(*b.scheme);
+    }
+    return b;
+}
+
+QVariantMap ThemeController::colors() const { return built(dark()).colors; }
 
 QColor ThemeController::fabBackground() const
 {

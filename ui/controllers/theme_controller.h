@@ -8,6 +8,7 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <array>
 #include <optional>
 
 namespace ostrel {
@@ -67,7 +68,7 @@ public:
 
     bool dark() const;
     QColor seed() const { return QColor::fromRgba(m_seed); }
-    const ColorScheme &scheme() const { return dark() ? m_dark : m_light; }
+    const ColorScheme &scheme() const { return *built(dark()).scheme; }
     QVariantMap colors() const;
     QColor fabBackground() const;
     QColor fabForeground() const;
@@ -79,12 +80,20 @@ signals:
 private:
     void update(ThemeSettings settings, std::optional<QColor> accent, bool systemDark);
 
+    // The seed's scheme of one brightness, built when first read: a scheme costs thousands of
+    // colour-space steps, and the start changes the seed (system accent, chosen colour) before
+    // anything reads it and reads one brightness only.
+    struct Built {
+        std::optional<ColorScheme> scheme;
+        QVariantMap colors;
+    };
+    const Built &built(bool dark) const;
+
     ThemeSettings m_settings;
     std::optional<QColor> m_systemAccent;
     bool m_systemDark = false;
     quint32 m_seed = 0;
-    ColorScheme m_light, m_dark;
-    QVariantMap m_lightColors, m_darkColors;
+    mutable std::array<Built, 2> m_built;  // light, dark
     int m_rebuilds = 0;
 };
 
