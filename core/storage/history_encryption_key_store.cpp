@@ -100,6 +100,13 @@ QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::getOrCreateKe
 
 QCoro::Task<HistoryEncryptionKeyResult> HistoryEncryptionKeyStore::createKey()
 {
+    if (m_creating)
+        co_return HistoryEncryptionKeyResult::locked;
+    m_creating = true;
+    struct Creating {
+        bool &flag;
+        ~Creating() { flag = false; }
+    } creating{m_creating};
     try {
         // Inside the guard too: a random source that fails must not end the start-up.
         const HistoryKey key = generateHistoryKey();

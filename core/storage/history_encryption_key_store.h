@@ -61,6 +61,8 @@ public:
     // it missing or damaged: makes a key, stores it, then reads the item back and answers what
     // is stored (so that a key another process stored meanwhile wins over ours). available,
     // storageUnavailable or locked (the collection a new item goes to is locked), never fails.
+    // While a key is being stored (the keyring may be asking the user first), a second call
+    // makes no second key and answers locked: the first one's answer is the key.
     QCoro::Task<HistoryEncryptionKeyResult> createKey();
     // The storage's unlock prompt for the key's item, not awaited (SecureStorage::requestUnlock).
     void requestUnlock();
@@ -79,6 +81,7 @@ public:
 private:
     SecureStorage &m_storage;
     std::function<void()> m_unlockListener;
+    bool m_creating = false;
 };
 
 }  // namespace ostrel

@@ -157,10 +157,12 @@ struct KeyReadRace {
     }
 };
 
-// Parameters, not captures: they live in the coroutine frame for as long as it runs.
-QCoro::Task<void> readKeyInto(HistoryEncryptionKeyStore *keys, std::shared_ptr<KeyReadRace> race)
+// Parameters, not captures: they live in the coroutine frame for as long as it runs. The
+// answer's task is already running (tasks start at once); this only waits for it.
+QCoro::Task<void> answerInto(QCoro::Task<HistoryEncryptionKeyResult> answer,
+                             HistoryEncryptionKeyStore *keys, std::shared_ptr<KeyReadRace> race)
 {
-    HistoryEncryptionKeyResult result = co_await keys->readKey();
+    HistoryEncryptionKeyResult result = co_await std::move(answer);
     if (race->settled) {
         // Given up on, but the keyring works: whoever waits for it asks again now rather than
         // at its next turn.
@@ -179,11 +181,13 @@ struct KeyReadSettled {
     void await_resume() const {}
 };
 
-// A read of the key that gives up waiting after `bound`: a keyring that is slow to answer
-// (a prompt nobody sees, a service still starting) reads as locked for now. The read itself
-// goes on and its late answer is dropped; the key store must outlive it.
-QCoro::Task<HistoryEncryptionKeyResult> readKeyWithin(HistoryEncryptionKeyStore &keys,
-                                                      std::chrono::milliseconds bound)
+// An answer of the keyring (a read of the key, or a new key stored) that is given up on after
+// `bound`: a keyring that is slow to answer (a prompt nobody sees, a service still starting, a
+// keyring that asks for the password of a new collection first) reads as locked for now. The
+// call itself goes on and its late answer is dropped; the key store must outlive it.
+QCoro::Task<HistoryEncryptionKeyResult> answerWithin(HistoryEncryptionKeyStore &keys,
+                                                     QCoro::Task<HistoryEncryptionKeyResult> answer,
+                                                     std::chrono::milliseconds bound)
 {
     const auto race = std::make_shared<KeyReadRace>();
     KeyReadRace *state = race.get();
@@ -193,7 +197,8 @@ QCoro::Task<HistoryEncryptionKeyResult> readKeyWithin(HistoryEncryptionKeyStore 
             state->settle();
     });
     race->deadline.start(bound);
-    detach(readKeyInto(&keys, race), log(), QStringLiteral("Failed to read the history key: "));
+    detach(answerInto(std::move(answer), &keys, race), log(),
+           QStringLiteral("Failed to ask the keyring for the history key: "));
     co_await KeyReadSettled{state};
     co_return race->result.value_or(HistoryEncryptionKeyResult::locked);
 }
@@ -550,7 +555,8 @@ QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
                                                         bool encrypted, QString fallbackWording)
 {
     if (encrypted) {
-        HistoryEncryptionKeyResult result = co_await readKeyWithin(keys, keyringAnswerBound);
+        HistoryEncryptionKeyResult result =
+            co_await answerWithin(keys, keys.readKey(), keyringAnswerBound);
         if (result.status == HistoryEncryptionKeyStatus::locked)
             co_return std::shared_ptr<quarn::Box>{};
         if (result.status == HistoryEncryptionKeyStatus::missing
@@ -572,7 +578,7 @@ QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
                               + currentExceptionText());
             }
             if (kept)
-                result = co_await keys.createKey();
+                result = co_await answerWithin(keys, keys.createKey(), keyringAnswerBound);
             // The collection a new key goes to is locked: the key is made once it is unlocked
             // (the box kept aside above was empty or is a copy already).
             if (result.status == HistoryEncryptionKeyStatus::locked)

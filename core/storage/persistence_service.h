@@ -162,8 +162,9 @@ QCoro::Task<std::unique_ptr<PersistenceService>> initPersistence(quarn::Quarn &e
 // The support folder joined with "images" (named, not created).
 QString imagesDirectoryPath();
 
-// How long the start waits for the keyring to answer a read of the key (it never waits for a
-// prompt): a keyring that answers later opens the history then (openWaitingHistory).
+// How long the start waits for the keyring to answer a read of the key or to store a new one
+// (it never waits for a prompt): a keyring that answers later opens the history then
+// (openWaitingHistory).
 inline constexpr std::chrono::milliseconds keyringAnswerBound{1500};
 
 // Opens the history box for `encrypted`. Without a key it logs the warning that ends in
@@ -172,7 +173,8 @@ inline constexpr std::chrono::milliseconds keyringAnswerBound{1500};
 // it (and the box started afresh), with a warning naming the copy; when they cannot be kept,
 // no new key is made and the plain box is opened. A keyring that is locked, or does not answer
 // within keyringAnswerBound, opens nothing: the answer is none (the history waits for the
-// keyring), and no file is touched.
+// keyring), and no file is touched. A new key that the keyring does not store within the
+// bound (it asks the user for the password of a keyring it makes first) is the same.
 QCoro::Task<std::shared_ptr<quarn::Box>> openHistoryBox(quarn::Quarn &engine,
                                                         HistoryEncryptionKeyStore &keys,
                                                         bool encrypted, QString fallbackWording);

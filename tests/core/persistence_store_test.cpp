@@ -484,6 +484,32 @@ TEST_F(PersistenceStoreTest, AKeyringThatDoesNotAnswerDoesNotHoldTheStart)
     EXPECT_EQ(box().name(), QStringLiteral("history_enc"));
 }
 
+// A first start where the keyring asks the user before it stores the new key (the password of
+// a keyring it makes first) does not hold the start either; a second ask while that question
+// is open makes no second key, and the key once stored opens the encrypted box with the run.
+TEST_F(PersistenceStoreTest, AKeyTheKeyringIsSlowToStoreDoesNotHoldTheStart)
+{
+    storage.holdWrites();
+    PersistenceService &p = start();
+    EXPECT_TRUE(p.waitsForKeyring());
+    EXPECT_EQ(p.historyBox(), nullptr);
+    int askAgain = 0;
+    keys->setUnlockListener([&askAgain] { ++askAgain; });
+    const QList<ClipboardEntry> run{textEntry(runTask(p.nextEntryId()), "copied while asked")};
+    runTask(p.saveHistory(true, run, {.changed = run}));
+    EXPECT_EQ(runTask(p.openWaitingHistory(run)), std::nullopt);
+    EXPECT_EQ(storage.writeCount(), 1) << "one new key while the keyring still asks";
+
+    storage.releaseWrites();
+    EXPECT_EQ(askAgain, 1) << "the stored key asks for another try";
+    const std::optional<QList<ClipboardEntry>> opened = runTask(p.openWaitingHistory(run));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(*opened, run);
+    EXPECT_EQ(box().name(), QStringLiteral("history_enc"));
+    EXPECT_FALSE(QFileInfo::exists(storePath("history_plain.quarn")));
+    EXPECT_EQ(storage.writeCount(), 1);
+}
+
 TEST_F(PersistenceStoreTest, EncryptionOffOpensThePlainBox)
 {
     start();

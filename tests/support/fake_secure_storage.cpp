@@ -6,7 +6,7 @@ namespace ostrel::test {
 
 namespace {
 
-struct HeldRead {
+struct HeldCall {
     std::vector<std::coroutine_handle<>> &held;
     bool holding;
     bool await_ready() const { return !holding; }
@@ -19,7 +19,7 @@ struct HeldRead {
 QCoro::Task<std::optional<QString>> FakeSecureStorage::read(QString name)
 {
     ++m_reads;
-    co_await HeldRead{m_held, m_holding};
+    co_await HeldCall{m_held, m_holding};
     if (m_readFailure)
         throw SecureStorageError(m_readFailure->toStdString());
     if (m_locked && item(name))
@@ -34,9 +34,17 @@ void FakeSecureStorage::releaseReads()
         handle.resume();
 }
 
+void FakeSecureStorage::releaseWrites()
+{
+    m_holdingWrites = false;
+    for (const std::coroutine_handle<> handle : std::exchange(m_heldWrites, {}))
+        handle.resume();
+}
+
 QCoro::Task<void> FakeSecureStorage::write(QString name, QString text)
 {
     ++m_writes;
+    co_await HeldCall{m_heldWrites, m_holdingWrites};
     if (m_writeFailure)
         throw SecureStorageError(m_writeFailure->toStdString());
     if (m_locked)

@@ -13,7 +13,7 @@ namespace ostrel::test {
 // A secure storage held in memory. Reads or writes can be made to fail with SecureStorageError;
 // a failed write leaves the item as it was. Locked, it behaves as a locked keyring does: an
 // existing item and every write fail with SecureStorageLocked, a missing item reads as none.
-// Held, its reads wait until released (a keyring that is slow to answer).
+// Held, its reads or writes wait until released (a keyring that is slow to answer).
 class FakeSecureStorage : public SecureStorage {
 public:
     QCoro::Task<std::optional<QString>> read(QString name) override;
@@ -36,6 +36,10 @@ public:
     void holdReads() { m_holding = true; }
     // Lets every held read go on.
     void releaseReads();
+    // Writes wait until released (a keyring that asks the user before it stores an item, such
+    // as for the password of the keyring it makes first).
+    void holdWrites() { m_holdingWrites = true; }
+    void releaseWrites();
 
     void setItem(const QString &name, const QString &text) { m_items.insert(name, text); }
     std::optional<QString> item(const QString &name) const;
@@ -73,6 +77,8 @@ private:
     std::function<void()> m_unlockListener;
     bool m_holding = false;
     std::vector<std::coroutine_handle<>> m_held;
+    bool m_holdingWrites = false;
+    std::vector<std::coroutine_handle<>> m_heldWrites;
     int m_reads = 0;
     int m_writes = 0;
 };
