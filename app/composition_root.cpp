@@ -468,9 +468,12 @@ void CompositionRoot::runRootApp()
             return applyWindowBrightness(root->darkTheme(), *m_windowBackdrop, *host);
         };
         services.showWindow = [this, root]() -> QCoro::Task<void> {
-            if (TrayHelper *tray = m_desktop->trayHelper())
-                co_await tray->showWindow();
-            else if (root->window())
+            if (TrayHelper *tray = m_desktop->trayHelper()) {
+                // The window is shown from the start; one the user has hidden in the second
+                // since then stays hidden.
+                if (!tray->hasHidden())
+                    co_await tray->showWindow();
+            } else if (root->window())
                 root->window()->show();
         };
         services.isMounted = [root] { return root->rootContext().isMounted(); };

@@ -57,6 +57,7 @@ QCoro::Task<void> TrayHelper::showWindow()
 
 QCoro::Task<void> TrayHelper::hideWindow()
 {
+    m_hasHidden = true;
     co_await slideWindow(false);
 }
 

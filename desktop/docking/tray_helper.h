@@ -49,6 +49,9 @@ public:
     static QRectF displayRect(const Display &display, double primaryScale);
 
     bool isWindowAnimating() const { return m_isWindowAnimating; }
+    // Whether the window was ever asked to hide in this run (a key, the tray, the focus going
+    // to another program): the start's own later show then leaves it hidden.
+    bool hasHidden() const { return m_hasHidden; }
     int windowAnimationGeneration() const { return m_windowAnimationGeneration; }
     WindowManager &windowManager() const { return m_window; }
     const DockingSettings &settings() const { return m_settings; }
@@ -78,6 +81,7 @@ private:
     DockingSettings m_settings;
     SlideClockFactory m_clock;
     bool m_isWindowAnimating = false;
+    bool m_hasHidden = false;
     int m_windowAnimationGeneration = 0;
 };
 

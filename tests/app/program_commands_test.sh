@@ -37,6 +37,9 @@ toggle() {
 wait_until_still "the window did not stand still"
 toggle
 wait_for '! shown' || fail "--toggle-window left the window shown"
+# Hidden in the start's first second, it stays hidden past the start's later show.
+sleep 1.5
+shown && fail "the window hidden right after the start came back by itself"
 
 # The pointer goes to the right edge as a mouse takes it there, by motion pushing on beyond it
 # (a warp, as xdotool's mousemove, moves no device: the program's pointer barrier does not see it).
