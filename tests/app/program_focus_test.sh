@@ -48,6 +48,30 @@ wait_for '[ -z "$(window_places)" ]' || {
 wait_for '[ "$(active_window)" = "$peer_id" ]' || fail "the peer window is not active"
 wait_for '[ -z "$(our_window)" ]' || fail "the window did not hide when the peer took the focus"
 
+# After the user typed into the other program, `$2...` shows the window: it asks for the focus
+# with the time of what showed it, later than the typing, and gets it; a click into the other
+# program takes the focus away and the window hides. $1 names the round in failures.
+shown_with_the_focus() {
+  local round=$1
+  shift
+  # The user's last action is typing into the other window, which tells the window manager the
+  # time of each key press (_NET_WM_USER_TIME).
+  xdotool type --delay 20 "typed $round"
+  sleep 0.3
+  peer_time=$(user_time "$peer_id")
+  "$@"
+  wait_for '[ -n "$(our_window)" ]' || fail "$round: the window was not shown"
+  ours=$(user_time "$(our_window)")
+  [ -n "$peer_time" ] && [ -n "$ours" ] && [ "$ours" -gt "$peer_time" ] \
+    || fail "$round: the window's user time ${ours:-none} is not after the typing's ${peer_time:-none}"
+  wait_for '[ "$(active_window)" = "$(our_window)" ]' \
+    || fail "$round: the window shown has no focus (active: $(active_window))"
+  wait_until_still "$round: the window did not stand still"
+  xdotool mousemove --window "$peer_id" 30 30 click 1
+  wait_for '[ -z "$(our_window)" ]' || fail "$round: the window stayed after losing the focus"
+  wait_for '[ "$(active_window)" = "$peer_id" ]' || fail "$round: the peer has no focus"
+}
+
 for round in ${OSTREL_FOCUS_ROUNDS:-default strict}; do
   if [ "$round" = strict ]; then
     # Focus-stealing prevention on: a request with an older time than the user's last action
@@ -57,44 +81,14 @@ for round in ${OSTREL_FOCUS_ROUNDS:-default strict}; do
     wait_for '[ "$(xfconf-query -c xfwm4 -p /general/prevent_focus_stealing)" = true ]' \
       || fail "xfwm4's focus-stealing prevention stayed off"
   fi
-  # The user's last action is typing into the other window, which tells the window manager the
-  # time of each key press (_NET_WM_USER_TIME).
-  xdotool type --delay 20 "typed $round"
-  sleep 0.3
-  peer_time=$(user_time "$peer_id")
-  xdotool key "$show_keys"
-  wait_for '[ -n "$(our_window)" ]' || fail "round $round: the hotkey did not show the window"
-  # The window asks for the focus with the time of the press, later than the user's typing.
-  ours=$(user_time "$(our_window)")
-  [ -n "$peer_time" ] && [ -n "$ours" ] && [ "$ours" -gt "$peer_time" ] \
-    || fail "round $round: the window's user time ${ours:-none} is not after the typing's ${peer_time:-none}"
-  wait_for '[ "$(active_window)" = "$(our_window)" ]' \
-    || fail "round $round: the window shown by the hotkey has no focus (active: $(active_window))"
-  # A click into the other program takes the focus away: the window hides.
-  wait_until_still "round $round: the window did not stand still"
-  xdotool mousemove --window "$peer_id" 30 30 click 1
-  wait_for '[ -z "$(our_window)" ]' || fail "round $round: the window stayed after losing the focus"
-  wait_for '[ "$(active_window)" = "$peer_id" ]' || fail "round $round: the peer has no focus"
+  shown_with_the_focus "hotkey, $round" xdotool key "$show_keys"
 done
 
-# The screen edge, with focus-stealing prevention on: after the user typed into the other
-# program, a rest at the edge (reached by motion, as a mouse reaches it) shows the window with
-# the focus, the end of the rest being the time its activation carries; a click into the other
-# program hides it again.
+# The screen edge, with focus-stealing prevention on: a rest at the edge (reached by motion, as
+# a mouse reaches it) shows the window, the end of the rest being the time its activation
+# carries.
 read -r width height < <(xdotool getdisplaygeometry)
-xdotool type --delay 20 "typed edge"
-sleep 0.3
-peer_time=$(user_time "$peer_id")
-xdotool mousemove "$((width - 40))" "$((height / 2))" mousemove_relative -- 80 0
-wait_for '[ -n "$(our_window)" ]' || fail "edge: the rest at the edge did not show the window"
-ours=$(user_time "$(our_window)")
-[ -n "$peer_time" ] && [ -n "$ours" ] && [ "$ours" -gt "$peer_time" ] \
-  || fail "edge: the window's user time ${ours:-none} is not after the typing's ${peer_time:-none}"
-wait_for '[ "$(active_window)" = "$(our_window)" ]' \
-  || fail "edge: the window shown by the edge has no focus (active: $(active_window))"
-wait_until_still "edge: the window did not stand still"
-xdotool mousemove --window "$peer_id" 30 30 click 1
-wait_for '[ -z "$(our_window)" ]' || fail "edge: the window stayed after losing the focus"
+shown_with_the_focus edge xdotool mousemove "$((width - 40))" "$((height / 2))" mousemove_relative -- 80 0
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "PASS"
