@@ -503,8 +503,9 @@ PersistenceService::openWaitingHistory(QList<ClipboardEntry> current)
         m_memoryEntries.clear();
         m_waitsForKeyring = false;
         log().info(QStringLiteral("The keyring gave the history key: the encrypted history box "
-                                  "is open, with %1 entries of this run before its own")
-                       .arg(count));
+                                  "is open, with %1 of this run before its own")
+                       .arg(count == 1 ? QStringLiteral("1 entry")
+                                       : QStringLiteral("%1 entries").arg(count)));
         co_return Answer{std::move(all)};
     } catch (...) {
         log().warning(QStringLiteral("Failed to open the encrypted history box after the keyring "
