@@ -250,6 +250,7 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
 
     // The platform facilities the notifiers work through.
     m_clipboard = createClipboardAccess();
+    setHostChannelClipboard(*m_host, *m_clipboard);
     m_captures = std::make_unique<WorkInFlight>();
 
     // The state container with the values supplied from outside, in this order.

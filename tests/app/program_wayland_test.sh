@@ -4,7 +4,8 @@
 # copied by wl-copy while the Wayland program has the focus is captured; "ostrel
 # --toggle-window" hides and shows the window; "ostrel --paste-previous" puts the previous entry
 # into the Wayland program's field (the keystroke through the compositor's virtual keyboard);
-# the start's Wayland line names what the compositor offers.
+# the start's Wayland line names what the compositor offers; an image entry written back is
+# offered to Wayland programs as well.
 # sway refuses to run as root: a root run starts it as nobody, with a runtime folder of its own,
 # and lets root's clients onto its XWayland (xhost), since the compositor's socket is root's to
 # reach anyway.
@@ -100,6 +101,27 @@ ask_instance "Ostrel is already running; it was asked to paste the previous entr
 wait_for '[ "$(peer_text)" = "older%20entry" ]' \
   || { echo "wl-paste: $(timeout 3 wl-paste -n) types: $(timeout 3 wl-paste -l | tr "\n" " ")"; cat "$work/peer.out" "$work/peer.err"; SWAYSOCK=$(ls "$runtime"/sway-ipc.*) swaymsg -t get_inputs; tail -20 "$work/sway.log"; fail "--paste-previous: the Wayland program's field holds '$(peer_text)'"; }
 [ "$(wl-paste --no-newline)" = "older entry" ] || fail "the previous entry is not on the clipboard"
+
+# An image entry written back reaches Wayland programs too, as the stored file's own bytes: an
+# image copied on Wayland, a text after it, and paste previous writes the image back.
+python3 -c '
+import struct, sys, zlib
+def chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+rows = b"".join(b"\0" + bytes([200, 40 * y, 90]) * 3 for y in range(3))
+sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", 3, 3, 8, 2, 0, 0, 0))
+                        + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b""))
+' >"$work/copied.png"
+n=$(count)
+wl-copy -t image/png <"$work/copied.png"
+expect_count $((n + 1)) "the Wayland image copy"
+wl-copy 'after the image'
+expect_count $((n + 2)) "the copy after the image"
+ask_instance "Ostrel is already running; it was asked to paste the previous entry." --paste-previous
+wait_for 'timeout 3 wl-paste --list-types 2>/dev/null | grep -qx image/png' \
+  || fail "the image written back is not offered to Wayland programs: $(timeout 3 wl-paste -l | tr "\n" " ")"
+timeout 3 wl-paste -t image/png >"$work/pasted.png" || fail "wl-paste could not read the image"
+cmp -s "$work/copied.png" "$work/pasted.png" || fail "the image pasted on Wayland is not the stored one"
 
 kill -TERM "$pid"; wait_for_end "the program still runs after SIGTERM"
 [ "$status" -eq 0 ] || fail "exit status $status"

@@ -1,5 +1,6 @@
 #include "desktop/platform/host_channel_factory.h"
 
+#include "desktop/platform/linux/x11_clipboard_access.h"
 #include "desktop/platform/linux/x11_host_channel.h"
 
 namespace ostrel {
@@ -13,6 +14,12 @@ void setHostChannelWindow(HostChannel &channel, QWindow *window)
 {
     if (auto *x11 = qobject_cast<X11HostChannel *>(&channel))
         x11->setWindow(window);
+}
+
+void setHostChannelClipboard(HostChannel &channel, ClipboardAccess &clipboard)
+{
+    if (auto *x11 = qobject_cast<X11HostChannel *>(&channel))
+        x11->setClipboard(qobject_cast<X11ClipboardAccess *>(&clipboard));
 }
 
 }  // namespace ostrel

@@ -1,9 +1,15 @@
 #include "wayland_selection_reader.h"
 
+#include "core/clipboard/qt_clipboard_access.h"
 #include "core/ports/host_channel.h"
+#include "core/records/clipboard_state.h"
+#include "core/records/image_format.h"
 #include "wayland_globals.h"
 
 #include "wlr-data-control-unstable-v1-client-protocol.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <wayland-client.h>
 
@@ -14,6 +20,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <cerrno>
 #include <stdexcept>
 #include <thread>
@@ -49,11 +56,56 @@ private:
     int m_fd;
 };
 
+// The mime types of the image file's format: the one its name gives where its first bytes
+// agree (heic and heif begin alike), else the first whose bytes they are; none for a file that
+// is no image.
+QByteArrayList imageFileTypes(int fd, const QString &path)
+{
+    char head[32];
+    const ssize_t count = ::pread(fd, head, sizeof head, 0);
+    if (count <= 0)
+        return {};
+    const QByteArray bytes(head, count);
+    QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == u"jpeg")
+        suffix = QStringLiteral("jpg");
+    std::optional<ImageFormat> found;
+    for (const ImageFormat format : captureImageFormats) {
+        if (!holdsImageOf(format, bytes))
+            continue;
+        if (!found || imageExtension(format) == suffix)
+            found = format;
+    }
+    if (!found && holdsImageOf(ImageFormat::ico, bytes))
+        found = ImageFormat::ico;
+    QByteArrayList types;
+    if (found) {
+        for (const QString &type : mimeTypesFor(*found))
+            types << type.toUtf8();
+    }
+    return types;
+}
+
 }  // namespace
 
 class WaylandSelectionReader::Worker {
 public:
     using Content = WaylandSelectionReader::Content;
+
+private:
+    // What offer() or offerFile() asked for last.
+    struct Pending {
+        Content content;
+        QString filePath;  // an image file instead, when not empty
+    };
+    // A selection of ours: the content, or an open image file and its mime types.
+    struct Served {
+        Content content;
+        std::unique_ptr<Fd> file;
+        QByteArrayList fileTypes;
+    };
+
+public:
 
     Worker(Options options, Deliver deliver, std::unique_ptr<WaylandGlobals> globals)
         : m_options(std::move(options)),
@@ -98,7 +150,17 @@ public:
     {
         {
             const std::lock_guard lock(m_offerMutex);
-            m_offer = std::move(content);
+            m_offer = Pending{std::move(content), {}};
+        }
+        m_offerWanted = true;
+        wake();
+    }
+
+    void offerFile(QString path)
+    {
+        {
+            const std::lock_guard lock(m_offerMutex);
+            m_offer = Pending{{}, std::move(path)};
         }
         m_offerWanted = true;
         wake();
@@ -163,11 +225,17 @@ private:
             }
             if (!m_current)
                 return snapshot;  // an empty clipboard
+            // Our own selection is read from here: asked through the compositor, its bytes
+            // would wait for this very thread, which is reading.
+            const auto own = m_own ? m_sources.find(m_own) : m_sources.end();
             snapshot.targets = m_currentTypes;
             QByteArrayList pending = selectionTargetsToRead(m_currentTypes);
             while (!pending.isEmpty()) {
                 const QByteArray target = pending.takeFirst();
-                keepSelectionData(target, fetch(target), pending, snapshot.data);
+                keepSelectionData(target,
+                                  own != m_sources.end() ? ownBytes(own->second, target)
+                                                         : fetch(target),
+                                  pending, snapshot.data);
             }
         } catch (const ReadFailure &e) {
             snapshot.error = QString::fromUtf8(e.what());
@@ -215,22 +283,65 @@ private:
         }
     }
 
+    QByteArray ownBytes(const Served &served, const QByteArray &target) const
+    {
+        if (!served.file) {
+            for (const auto &[type, bytes] : served.content) {
+                if (type == target)
+                    return bytes;
+            }
+            return {};
+        }
+        if (!served.fileTypes.contains(target))
+            return {};
+        QByteArray bytes;
+        char buffer[65536];
+        for (off_t offset = 0;;) {
+            const ssize_t count = ::pread(served.file->get(), buffer, sizeof buffer, offset);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                throw ReadFailure("the image offered on the Wayland clipboard could not be read");
+            if (count == 0)
+                return bytes;
+            bytes.append(buffer, count);
+            offset += count;
+        }
+    }
+
     // Makes the content the seat's selection, served from here until another takes it.
     void publish()
     {
-        Content content;
+        Pending pending;
         {
             const std::lock_guard lock(m_offerMutex);
-            content = std::exchange(m_offer, {});
+            pending = std::exchange(m_offer, {});
+        }
+        Served served;
+        QByteArrayList types;
+        if (!pending.filePath.isEmpty()) {
+            auto file = std::make_unique<Fd>(
+                ::open(QFile::encodeName(pending.filePath).constData(), O_RDONLY | O_CLOEXEC));
+            if (file->get() < 0)
+                return;
+            types = served.fileTypes = imageFileTypes(file->get(), pending.filePath);
+            if (types.isEmpty())
+                return;
+            served.file = std::move(file);
+        } else {
+            for (const auto &[type, bytes] : pending.content)
+                types << type;
+            served.content = std::move(pending.content);
         }
         zwlr_data_control_source_v1 *source =
             zwlr_data_control_manager_v1_create_data_source(m_globals->dataControlManager());
         static const zwlr_data_control_source_v1_listener listener{&Worker::onSend,
                                                                   &Worker::onCancelled};
         zwlr_data_control_source_v1_add_listener(source, &listener, this);
-        for (const auto &[type, bytes] : content)
+        for (const QByteArray &type : types)
             zwlr_data_control_source_v1_offer(source, type.constData());
-        m_sources[source] = std::move(content);
+        m_sources[source] = std::move(served);
+        m_own = source;
         zwlr_data_control_device_v1_set_selection(m_device, source);
         wl_display_flush(m_globals->display());
     }
@@ -243,35 +354,57 @@ private:
         const auto found = self->m_sources.find(source);
         if (found == self->m_sources.end())
             return;
-        for (const auto &[type, bytes] : found->second) {
+        const Served &served = found->second;
+        ::fcntl(target.get(), F_SETFL, ::fcntl(target.get(), F_GETFL) | O_NONBLOCK);
+        if (served.file) {
+            if (served.fileTypes.contains(QByteArray(mimeType)))
+                self->writeFile(target.get(), served.file->get());
+            return;
+        }
+        for (const auto &[type, bytes] : served.content) {
             if (type == mimeType) {
-                self->writeAll(target.get(), bytes);
+                self->writeAll(target.get(), bytes.constData(), bytes.size());
                 return;
             }
         }
     }
 
-    // The reading program gets the deadline too: one that does not read holds the thread
-    // no longer than that.
-    void writeAll(int fd, const QByteArray &bytes)
+    // The reading program gets the deadline too: one that stops reading holds the thread no
+    // longer than that. False once the reader has gone or stopped.
+    bool writeAll(int fd, const char *data, qsizetype size)
     {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        const Clock::time_point deadline = Clock::now() + m_options.deadline;
+        Clock::time_point deadline = Clock::now() + m_options.deadline;
         qsizetype done = 0;
-        while (done < bytes.size() && !m_stop) {
-            const ssize_t count = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        while (done < size && !m_stop) {
+            const ssize_t count = ::write(fd, data + done, size_t(size - done));
             if (count > 0) {
                 done += count;
+                deadline = Clock::now() + m_options.deadline;
                 continue;
             }
             if (count < 0 && errno != EAGAIN && errno != EINTR)
-                return;  // the reader has gone
+                return false;  // the reader has gone
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0)
-                return;
+                return false;
             pollfd out{fd, POLLOUT, 0};
             ::poll(&out, 1, int(left.count()));
+        }
+        return done == size;
+    }
+
+    // The file from its start, a piece at a time (each program that asks gets all of it).
+    void writeFile(int fd, int file)
+    {
+        char buffer[65536];
+        for (off_t offset = 0;;) {
+            const ssize_t count = ::pread(file, buffer, sizeof buffer, offset);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0 || !writeAll(fd, buffer, count))
+                return;
+            offset += count;
         }
     }
 
@@ -279,6 +412,8 @@ private:
     {
         auto *self = static_cast<Worker *>(data);
         self->m_sources.erase(source);
+        if (self->m_own == source)
+            self->m_own = nullptr;
         zwlr_data_control_source_v1_destroy(source);
     }
 
@@ -337,9 +472,10 @@ private:
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_wanted{false};
     std::mutex m_offerMutex;
-    Content m_offer;  // under m_offerMutex
+    Pending m_offer;  // under m_offerMutex
     std::atomic<bool> m_offerWanted{false};
-    std::unordered_map<zwlr_data_control_source_v1 *, Content> m_sources;  // ours, still served
+    std::unordered_map<zwlr_data_control_source_v1 *, Served> m_sources;  // ours, still served
+    zwlr_data_control_source_v1 *m_own = nullptr;  // the seat's selection while it is ours
     std::atomic<quint64> m_generation{0};
     std::thread m_thread;  // last: starts once the rest is in place
 };
@@ -374,6 +510,11 @@ void WaylandSelectionReader::read(quint64 generation)
 void WaylandSelectionReader::offer(Content content)
 {
     m_worker->offer(std::move(content));
+}
+
+void WaylandSelectionReader::offerFile(QString path)
+{
+    m_worker->offerFile(std::move(path));
 }
 
 }  // namespace ostrel

@@ -3,6 +3,7 @@
 #include "desktop/platform/linux/x11_selection_reader.h"
 
 #include <QByteArray>
+#include <QString>
 
 #include <chrono>
 #include <functional>
@@ -46,6 +47,13 @@ public:
     // meant for a Wayland program in front goes this way too. Any thread.
     using Content = QList<QPair<QByteArray, QByteArray>>;
     void offer(Content content);
+
+    // Makes the image file at the path the seat's selection, in the mime types of its format
+    // (told by its first bytes, as its name suggests). The file is opened on the reader's thread
+    // and streamed from there to each program that asks, so an image of any size passes through
+    // neither the caller nor memory whole; an entry removed meanwhile is still served. A file
+    // that cannot be opened or is no image leaves the selection as it was. Any thread.
+    void offerFile(QString path);
 
 private:
     class Worker;

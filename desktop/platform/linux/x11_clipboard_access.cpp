@@ -147,4 +147,10 @@ void X11ClipboardAccess::write(const QList<ClipboardWriteItem> &items)
     m_wayland->offer(std::move(content));
 }
 
+void X11ClipboardAccess::offerImageFile(const QString &path)
+{
+    if (m_wayland)
+        m_wayland->offerFile(path);
+}
+
 }  // namespace ostrel

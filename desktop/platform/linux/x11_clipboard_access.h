@@ -43,6 +43,11 @@ public:
     std::unique_ptr<ClipboardReader> reader() override;
     void write(const QList<ClipboardWriteItem> &items) override;
 
+    // In a Wayland session with data control, the image file just written to the X11
+    // clipboard is offered to Wayland programs too (XWayland would pass it only to an X11
+    // window in front); read and served off the GUI thread. Nothing elsewhere.
+    void offerImageFile(const QString &path);
+
     // The clipboard as a read gave it, as QClipboard would present it.
     static std::shared_ptr<const QMimeData> mimeDataOf(const SelectionSnapshot &snapshot);
 

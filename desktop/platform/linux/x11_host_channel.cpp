@@ -3,6 +3,7 @@
 #include "desktop/platform/host_channel_methods.h"
 #include "edge_monitor.h"
 #include "freedesktop_services.h"
+#include "x11_clipboard_access.h"
 #include "x11_connection.h"
 #include "x11_front_app.h"
 #include "x11_paste_keystroke.h"
@@ -52,6 +53,11 @@ X11HostChannel::X11HostChannel(QObject *parent, QDBusConnection bus)
 }
 
 X11HostChannel::~X11HostChannel() = default;
+
+void X11HostChannel::setClipboard(X11ClipboardAccess *clipboard)
+{
+    m_clipboard = clipboard;
+}
 
 QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap arguments)
 {
@@ -132,6 +138,8 @@ QVariant X11HostChannel::invokeAtOnce(const QString &method, const QVariantMap &
         return moveWindowNA(arguments);
     if (method == u"copyImage") {
         host_methods::copyImage(arguments);
+        if (m_clipboard)
+            m_clipboard->offerImageFile(arguments.value(QStringLiteral("imagePath")).toString());
         return {};
     }
     if (method == u"startEdgeMonitor")

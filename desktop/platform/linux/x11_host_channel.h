@@ -15,6 +15,7 @@ namespace ostrel {
 class DesktopEntryNames;
 class EdgeMonitor;
 class WaylandVirtualKeyboard;
+class X11ClipboardAccess;
 class X11Connection;
 class X11UserTime;
 
@@ -27,6 +28,9 @@ class X11UserTime;
 // Coordinates are Qt's logical ones: Qt converts them for scaled screens, so "scaleFactor" is
 // not needed. "moveWindowNA" places the window's frame, and "getDwmBounds" reports the frame
 // that the window manager publishes (_NET_FRAME_EXTENTS); a frameless window has none.
+//
+// "copyImage" writes the image to the X11 clipboard; in a Wayland session it offers the file to
+// Wayland programs as well, through the clipboard given to setClipboard.
 //
 // "simulatePaste" sends the keys through XTest to the X11 window in front; in a Wayland session
 // with no X11 window in front (a Wayland program has the focus) through the compositor's
@@ -42,6 +46,8 @@ public:
     ~X11HostChannel() override;
 
     void setWindow(QWindow *window) { m_window = window; }
+    // The clipboard that "copyImage" offers the image to Wayland programs through too.
+    void setClipboard(X11ClipboardAccess *clipboard);
 
     QCoro::Task<QVariant> invokeMethod(QString method, QVariantMap arguments) override;
 
@@ -64,6 +70,7 @@ private:
 
     QDBusConnection m_bus;
     QPointer<QWindow> m_window;
+    QPointer<X11ClipboardAccess> m_clipboard;
     std::unique_ptr<X11Connection> m_x11;  // made on first use: a channel can exist without X
     EdgeMonitor *m_edgeMonitor;
     X11UserTime *m_userTime;  // the edge trigger's time, for the activation that follows

@@ -122,4 +122,9 @@ void setHostChannelWindow(HostChannel &channel, QWindow *window)
         win32->setWindow(window);
 }
 
+void setHostChannelClipboard(HostChannel &, ClipboardAccess &)
+{
+    // The Windows clipboard reaches every program: the toolkit's write is all it needs.
+}
+
 }  // namespace ostrel
