@@ -15,6 +15,7 @@
 #include "store/file_layer.h"
 #include "store/internal/frame_reader.h"
 #include "store/quarn_engine.h"
+#include "tests/core/persistence_run.h"
 #include "tests/store/sweep.h"
 #include "tests/support/coro_test.h"
 #include "tests/support/fake_secure_storage.h"
@@ -49,7 +50,8 @@ ClipboardEntry capture(qint64 id, const QString &text)
                           .timestamp = QDateTime::fromMSecsSinceEpoch(1700000000000 + id * 1000, Qt::UTC)};
 }
 
-class HistoryDamageTest : public ::testing::TestWithParam<bool> {
+class HistoryDamageTest : public ::testing::TestWithParam<bool>,
+                          protected test::PersistenceRun {
 protected:
     HistoryDamageTest()
     {
@@ -77,20 +79,9 @@ protected:
 
     PersistenceService &start()
     {
-        closeRun();
-        engine = std::make_unique<quarn::Quarn>(quarn::FileLayer::platform(), debug);
-        keys = std::make_unique<HistoryEncryptionKeyStore>(storage);
-        service = runTask(initPersistence(*engine, *keys));
-        EXPECT_NE(service->historyBox(), nullptr);
-        return *service;
-    }
-    void closeRun()
-    {
-        if (service && service->historyBox())
-            runTask(service->historyBox()->box().close());
-        service.reset();
-        keys.reset();
-        engine.reset();
+        PersistenceService &p = PersistenceRun::start();
+        EXPECT_NE(p.historyBox(), nullptr);
+        return p;
     }
 
     // The program's captures, one save each (the writes that saveHistory makes, without its
@@ -177,12 +168,6 @@ protected:
         closeRun();
     }
 
-    QTemporaryDir folder;
-    test::FakeSecureStorage storage;
-    quarn::DebugService debug;
-    std::unique_ptr<quarn::Quarn> engine;
-    std::unique_ptr<HistoryEncryptionKeyStore> keys;
-    std::unique_ptr<PersistenceService> service;
     QByteArray original;
     std::vector<qint64> starts;        // of the frames, and the file's end last
     std::map<qint64, qint64> entryAt;  // frame offset -> entry id

@@ -8,6 +8,7 @@
 #include "store/debug_service.h"
 #include "store/file_layer.h"
 #include "store/quarn_engine.h"
+#include "tests/core/persistence_run.h"
 #include "tests/support/coro_test.h"
 #include "tests/support/fake_secure_storage.h"
 #include "tests/support/log_capture.h"
@@ -36,29 +37,10 @@ ClipboardEntry textEntry(qint64 id, const QString &text)
 }
 
 // A support folder of its own, an engine of its own and a fake secure storage per test.
-class PersistenceStoreTest : public ::testing::Test {
+class PersistenceStoreTest : public ::testing::Test, protected test::PersistenceRun {
 protected:
     PersistenceStoreTest() { setSupportFolderOverride(folder.path()); }
     ~PersistenceStoreTest() override { setSupportFolderOverride(std::nullopt); }
-
-    // A new run: a fresh engine over the same folder (the previous run's boxes closed).
-    PersistenceService &start()
-    {
-        closeRun();
-        engine = std::make_unique<quarn::Quarn>(quarn::FileLayer::platform(), debug);
-        keys = std::make_unique<HistoryEncryptionKeyStore>(storage);
-        service = runTask(initPersistence(*engine, *keys));
-        return *service;
-    }
-
-    void closeRun()
-    {
-        if (service && service->historyBox())
-            runTask(service->historyBox()->box().close());
-        service.reset();
-        keys.reset();
-        engine.reset();
-    }
 
     void TearDown() override { closeRun(); }
 
@@ -75,13 +57,7 @@ protected:
 
     quarn::Box &box() { return service->historyBox()->box(); }
 
-    QTemporaryDir folder;
     test::LogCapture logs;
-    test::FakeSecureStorage storage;
-    quarn::DebugService debug;
-    std::unique_ptr<quarn::Quarn> engine;
-    std::unique_ptr<HistoryEncryptionKeyStore> keys;
-    std::unique_ptr<PersistenceService> service;
 };
 
 TEST_F(PersistenceStoreTest, FirstStartOpensAnEmptyEncryptedBoxAndWritesNothingIntoIt)
