@@ -62,17 +62,23 @@ xcb_atom_t X11Connection::atom(const char *name)
     return reply->atom;
 }
 
-std::vector<quint32> X11Connection::items32(xcb_window_t window, xcb_atom_t property)
+std::vector<quint32> propertyItems32(xcb_connection_t *connection, xcb_window_t window,
+                                     xcb_atom_t property, uint32_t maxItems)
 {
-    // 1024 items are far beyond any property read here.
-    const auto cookie =
-        xcb_get_property(m_connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 1024);
-    const auto reply = xcbReply(xcb_get_property_reply, m_connection, cookie);
+    const auto cookie = xcb_get_property(connection, 0, window, property,
+                                         XCB_GET_PROPERTY_TYPE_ANY, 0, maxItems);
+    const auto reply = xcbReply(xcb_get_property_reply, connection, cookie);
     if (!reply || reply->format != 32)
         return {};
     const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
     const int count = xcb_get_property_value_length(reply.get()) / 4;
     return std::vector<quint32>(data, data + count);
+}
+
+std::vector<quint32> X11Connection::items32(xcb_window_t window, xcb_atom_t property)
+{
+    // 1024 items are far beyond any property read here.
+    return propertyItems32(m_connection, window, property, 1024);
 }
 
 std::optional<quint32> X11Connection::item32(xcb_window_t window, xcb_atom_t property)

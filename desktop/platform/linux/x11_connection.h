@@ -28,6 +28,11 @@ XcbReply<Reply> xcbReply(Reply *(*fetch)(xcb_connection_t *, Cookie, xcb_generic
     return XcbReply<Reply>(reply, &std::free);
 }
 
+// A property's 32-bit items (CARDINAL, WINDOW and the like), at most `maxItems`, on any
+// connection; empty when the window or the property does not exist or has another format.
+std::vector<quint32> propertyItems32(xcb_connection_t *connection, xcb_window_t window,
+                                     xcb_atom_t property, uint32_t maxItems);
+
 // The X server as Qt's xcb platform sees it: Qt's own connection (so window ids and timestamps
 // agree with Qt's) and the root window of the default screen. Plain round trips only; no events
 // are selected, so Qt's event reader sees nothing new.

@@ -16,15 +16,10 @@ namespace {
 
 constexpr uint32_t watchedOnWindows = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
+// The client list of a busy desktop holds hundreds of windows.
 std::vector<quint32> items32(xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property)
 {
-    const auto cookie =
-        xcb_get_property(connection, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 4096);
-    const auto reply = xcbReply(xcb_get_property_reply, connection, cookie);
-    if (!reply || reply->format != 32)
-        return {};
-    const auto *data = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
-    return std::vector<quint32>(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    return propertyItems32(connection, window, property, 4096);
 }
 
 }  // namespace
