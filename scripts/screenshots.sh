@@ -35,12 +35,14 @@ if [ "${1:-}" = "--look" ]; then
   begin_program_test
   stop_at_exit+=" source_pid"
   start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
+  # A notification server, as a desktop has: without one the start asks about toasts (and the
+  # one the bus would start on demand has no display).
+  dunst >/dev/null 2>&1 &
+  dunst_pid=$!
+  stop_at_exit+=" dunst_pid"
+  wait_for 'dunstctl is-paused >/dev/null' || fail "dunst did not start"
   if [ "${OSTREL_LOOK_KEYRING:-}" = locked ]; then
     "$root/tests/support/keyring_lock.py" lock || fail "the keyring could not be locked"
-    # A notification server, as a desktop has: without one the start asks about toasts.
-    dunst >/dev/null 2>&1 &
-    dunst_pid=$!
-    stop_at_exit+=" dunst_pid"
   fi
   mkdir -p "$XDG_DATA_HOME/Corvane/Ostrel"
   printf '%s\n' "$settings" >"$XDG_DATA_HOME/Corvane/Ostrel/settings.json"
