@@ -25,10 +25,20 @@ find_window() {
   return 1
 }
 
+# A notification server, as a desktop has (without one the start's second asks about toasts).
+dunst >"$work/dunst.log" 2>&1 &
+dunst=$!
+stop_at_exit+=" dunst"
+wait_for 'dunstctl is-paused >/dev/null' || fail "dunst did not start"
+export XDG_CONFIG_HOME=$work/config
+
 "$program" -v >"$log" 2>&1 &
 pid=$!
 wait_for_window
-sleep 1  # the program listens to the clipboard once its window has started
+# The start's second is over (its autostart entry written, its window shown and focused) before
+# another program takes the focus: the keys typed there must reach that program.
+wait_for '[ -f "$XDG_CONFIG_HOME/autostart/Ostrel.desktop" ]' || fail "the start did not finish"
+sleep 1
 
 folder=$work/copied
 mkdir -p "$folder"
