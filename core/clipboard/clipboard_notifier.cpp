@@ -207,14 +207,19 @@ QCoro::Task<ClipboardState> ClipboardNotifier::refreshClipboard(ReadClipboardAct
     }
     ClipboardState next = read.value_or(ClipboardState{});
 
-    const bool unchanged = sameContent(next, state());
+    // Compared with the last content read, not with the state: the state is only set once the
+    // read's addition has ended, and a copy of A, B and A again in quick succession is three
+    // changes, the last of which puts A on top again.
+    const bool unchanged = sameContent(next, m_latestRead ? *m_latestRead : state());
     if (!action.force && unchanged && !m_stateNotAdded)
         co_return state();
     // Another read is adding this very content (a change announced while the read at start
     // was adding it): it is added once, by that read.
-    if (!action.force && std::any_of(m_adding.cbegin(), m_adding.cend(),
-                                     [&](const ClipboardState &a) { return sameContent(a, next); }))
+    if (!action.force && unchanged
+        && std::any_of(m_adding.cbegin(), m_adding.cend(),
+                       [&](const ClipboardState &a) { return sameContent(a, next); }))
         co_return state();
+    m_latestRead = next;
 
     // The state follows (the current-entry mark goes), but nothing of the content is logged,
     // looked up or added.
@@ -251,7 +256,14 @@ QCoro::Task<ClipboardState> ClipboardNotifier::refreshClipboard(ReadClipboardAct
         }
     }
 
+    // An addition that fails keeps the previous state; the next read of this content is a
+    // change again, and tries once more.
+    auto failed = qScopeGuard([this, next] {
+        if (m_latestRead && sameContent(*m_latestRead, next))
+            m_latestRead.reset();
+    });
     const std::optional<qint64> id = co_await m_addEntry(next, appName);
+    failed.dismiss();
     m_stateNotAdded = false;
     if (id)
         next.historyId = *id;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace ostrel {
 
@@ -66,6 +67,7 @@ private:
     EntryAdder m_addEntry;
     std::function<bool()> m_isMounted;
     QList<ClipboardState> m_adding;  // the contents that reads are adding now
+    std::optional<ClipboardState> m_latestRead;  // the content of the last read that was a change
     bool m_stateNotAdded = false;  // the state's content was read while nothing could add it
     int m_readsInFlight = 0;
 };

@@ -301,6 +301,54 @@ TEST_F(ClipboardCaptureTest, OverlappingReadsOfTheSameContentAddItOnce)
     EXPECT_EQ(added.size(), 2u);
 }
 
+// Copies made while earlier ones are still being added: each change is added once, in order,
+// and a content copied again after another one goes on top again. In the sequences, "|" waits
+// for every read started so far.
+TEST_F(ClipboardCaptureTest, QuickCopiesAreEachAddedInTheOrderTheyWereMade)
+{
+    struct Case {
+        const char *copies;
+        const char *added;
+    };
+    const Case cases[] = {
+        {"A A A", "A"},
+        {"A B A", "A B A"},
+        {"A | B A", "A B A"},
+        {"A B | A", "A B A"},
+        {"A B B | B", "A B"},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.copies);
+        // Each round's texts are its own: the last state of a round is no copy of the next.
+        const QString prefix = QString::number(++round) + u':';
+        added.clear();
+        logs.clear();
+        slowAdding = true;
+        std::vector<QCoro::Task<void>> reads;
+        const auto settle = [&] {
+            for (auto &read : reads)
+                runTask(std::move(read));
+            reads.clear();
+        };
+        for (const QString &copy : QString::fromLatin1(c.copies).split(u' ')) {
+            if (copy == u"|") {
+                settle();
+                continue;
+            }
+            clipboard.putItems({FakeClipboardItem{.plainText = prefix + copy}});
+            reads.push_back(notifier.dispatch({}));
+        }
+        settle();
+        QStringList texts;
+        for (const auto &[state, app] : added)
+            texts << state.text.value_or(QString()).mid(prefix.size());
+        EXPECT_EQ(texts.join(u' '), QString::fromLatin1(c.added));
+        EXPECT_EQ(stateLines().size(), texts.size()) << "one line per change";
+        EXPECT_EQ(notifier.state().historyId, nextId - 1) << "the state is the last copy's entry";
+    }
+}
+
 TEST_F(ClipboardCaptureTest, AFailedAdditionKeepsThePreviousStateAndReachesTheCaller)
 {
     clipboard.putItems({FakeClipboardItem{.plainText = QStringLiteral("kept")}});
