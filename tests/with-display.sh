@@ -13,6 +13,8 @@ if [ -z "${OSTREL_DISPLAY_SCRATCH:-}" ]; then
   chmod 700 "$XDG_RUNTIME_DIR"
   OSTREL_DISPLAY_SCRATCH=$scratch dbus-run-session -- "$0" "$@"
   status=$?
+  # The document portal, started on demand by the bus, may still have its folder mounted.
+  mountpoint -q "$XDG_RUNTIME_DIR/doc" && fusermount3 -u -z "$XDG_RUNTIME_DIR/doc" 2>/dev/null
   rm -rf "$scratch"
   exit $status
 fi
