@@ -31,8 +31,9 @@ packages=(
   firefox-esr keepassxc pcmanfm xterm xfwm4 python3-gi gir1.2-gtk-3.0 libgtk-3-bin dex
   fuse3 linux-perf
   # Wayland sessions: a headless compositor and its XWayland, a Wayland clipboard program, the
-  # portal, the client library with the keymaps of a virtual keyboard
+  # portal, the client library with the keymaps of a virtual keyboard, a Wayland terminal
   sway xwayland wl-clipboard xdg-desktop-portal libwayland-dev wayland-protocols libxkbcommon-dev
+  foot
   # images in every format the capture stores
   qt6-image-formats-plugins
   # plural rules, X input events

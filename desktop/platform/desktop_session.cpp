@@ -34,13 +34,20 @@ QString desktopSessionNotice(const DesktopSession &session)
             ? QStringLiteral("copies arrive through XWayland's clipboard, and through the "
                              "compositor's data control where XWayland withholds them")
             : QStringLiteral("copies arrive through XWayland's clipboard");
+    const QString front =
+        session.toplevelList
+            ? QStringLiteral("the Wayland program in front is known from the compositor's "
+                             "window list (the source application of its copies, a terminal's "
+                             "paste keys)")
+            : QStringLiteral("the Wayland program in front is not known (its copies have no "
+                             "source application, and it is sent Ctrl+V)");
     return QStringLiteral("Wayland session") + desktop
            + QStringLiteral(": the program runs on XWayland; its hotkeys go through the desktop's "
                             "shortcuts portal where it offers one, and otherwise fire only while an "
                             "X11 window has the focus (bind \"ostrel --toggle-window\", "
                             "\"--paste-previous\" and \"--paste-sequential\" in the desktop's "
                             "keyboard settings), ")
-           + paste + QStringLiteral(", ") + copies
+           + paste + QStringLiteral(", ") + copies + QStringLiteral(", ") + front
            + QStringLiteral(", and the screen-edge trigger is off");
 }
 

@@ -17,6 +17,10 @@ struct DesktopSession {
     // control, through which the program reads copies that XWayland withholds.
     bool virtualKeyboard = false;
     bool dataControl = false;
+    // The compositor's list of its windows with their app ids and which has the focus
+    // (wlroots compositors), through which a Wayland program in front is known: the source
+    // application of its copies, a terminal's paste keys. Elsewhere (GNOME, KDE) it is not.
+    bool toplevelList = false;
 };
 
 // Asks the compositor of a Wayland session what it offers (one short connection); nothing on

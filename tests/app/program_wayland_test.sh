@@ -5,21 +5,25 @@
 # --toggle-window" hides and shows the window; "ostrel --paste-previous" puts the previous entry
 # into the Wayland program's field (the keystroke through the compositor's virtual keyboard);
 # the start's Wayland line names what the compositor offers; an image entry written back is
-# offered to Wayland programs as well.
+# offered to Wayland programs as well. A Wayland terminal (foot) in front gets the terminal's
+# paste keys, and the copies made while a Wayland program is in front have it as their source
+# (its desktop entry's name where it has one), from the compositor's window list.
 # sway refuses to run as root: a root run starts it as nobody, with a runtime folder of its own,
 # and lets root's clients onto its XWayland (xhost), since the compositor's socket is root's to
 # reach anyway.
 # Usage: program_wayland_test.sh <path to ostrel> <path to the GTK text window>
+#        <path to history_dump>
 set -u
 program=$1
 text_window=$2
+dump=$3
 . "$(dirname "$0")/../support/program_test.sh"
 run_under_own_display "$@"
 begin_program_test
-stop_at_exit+=" peer sway"
+stop_at_exit+=" peer terminal sway"
 export XDG_CONFIG_HOME=$work/config
 
-for tool in sway Xwayland wl-copy wl-paste; do
+for tool in sway Xwayland wl-copy wl-paste foot; do
   command -v "$tool" >/dev/null || { echo "SKIP: no $tool"; exit 77; }
 done
 
@@ -58,6 +62,8 @@ pid=$!
 wait_for_window
 grep -q 'Wayland session (sway): .*through the compositor.s virtual keyboard' "$log" \
   || fail "the Wayland line does not name the virtual keyboard"
+grep -q 'Wayland session (sway): .*the Wayland program in front is known from the compositor.s window list' "$log" \
+  || fail "the Wayland line does not name the window list"
 
 # --toggle-window hides and shows the window on XWayland.
 toggle() {
@@ -102,8 +108,39 @@ wait_for '[ "$(peer_text)" = "older%20entry" ]' \
   || { echo "wl-paste: $(timeout 3 wl-paste -n) types: $(timeout 3 wl-paste -l | tr "\n" " ")"; cat "$work/peer.out" "$work/peer.err"; SWAYSOCK=$(ls "$runtime"/sway-ipc.*) swaymsg -t get_inputs; tail -20 "$work/sway.log"; fail "--paste-previous: the Wayland program's field holds '$(peer_text)'"; }
 [ "$(wl-paste --no-newline)" = "older entry" ] || fail "the previous entry is not on the clipboard"
 
+# A Wayland terminal in front: paste previous types its paste keys (Ctrl+Shift+V; Ctrl+V would
+# reach the program inside as a control character), and the terminal's program receives the
+# entry. Its shell hands each byte on at once (no line editing) to a file.
+export SWAYSOCK=$(ls "$runtime"/sway-ipc.*)
+focused_app() {
+  swaymsg -t get_tree 2>/dev/null | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("focused"):
+        print(node.get("app_id") or "")
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))'
+}
+received=$work/terminal.out
+foot sh -c 'stty -icanon -echo; exec cat >"$0"' "$received" >"$work/foot.log" 2>&1 &
+terminal=$!
+wait_for '[ "$(focused_app)" = foot ] && [ -e "$received" ]' \
+  || { cat "$work/foot.log"; fail "foot did not take the focus (focused: '$(focused_app)')"; }
+n=$(count)
+wl-copy 'older terminal entry'
+expect_count $((n + 1)) "the first copy with foot in front"
+wl-copy 'newest terminal entry'
+expect_count $((n + 2)) "the second copy with foot in front"
+ask_instance "Ostrel is already running; it was asked to paste the previous entry." --paste-previous
+wait_for '[ "$(cat "$received")" = "older terminal entry" ]' \
+  || { cat "$work/foot.log"; grep 'Paste keystroke' "$log"; fail "--paste-previous: the terminal's program received '$(cat -v "$received")'"; }
+grep -q 'Paste keystroke through the compositor.s virtual keyboard: Ctrl+Shift+V (foot)' "$log" \
+  || fail "the terminal's paste keys are not logged"
+
 # An image entry written back reaches Wayland programs too, as the stored file's own bytes: an
-# image copied on Wayland, a text after it, and paste previous writes the image back.
+# image copied on Wayland, a text after it, and paste previous writes the image back (and the
+# terminal in front takes no image).
 python3 -c '
 import struct, sys, zlib
 def chunk(kind, data):
@@ -125,4 +162,12 @@ cmp -s "$work/copied.png" "$work/pasted.png" || fail "the image pasted on Waylan
 
 kill -TERM "$pid"; wait_for_end "the program still runs after SIGTERM"
 [ "$status" -eq 0 ] || fail "exit status $status"
+
+# The copies' sources: the GTK program by its app id (it has no desktop entry), the terminal by
+# its desktop entry's name.
+stored=$("$dump" --apps) || fail "history_dump failed"
+echo "$stored" | grep -qx $'[0-9]*\ttext\tnewest entry\tostrel-text-peer' \
+  || fail "the GTK program in front is not the source: $stored"
+echo "$stored" | grep -qx $'[0-9]*\ttext\tnewest terminal entry\tFoot' \
+  || fail "foot in front is not the source: $stored"
 echo "PASS"

@@ -57,7 +57,7 @@ TEST_F(DesktopEntryNamesTest, MatchesByApplicationIdThenWindowClassThenExecutabl
         const char *id;  // nullptr: no entry
     };
     const Case cases[] = {
-        {"GTK application id", {.gtkApplicationId = "org.gnome.TextEditor", .executable = "x"},
+        {"GTK application id", {.applicationId = "org.gnome.TextEditor", .executable = "x"},
          "org.gnome.TextEditor"},
         {"StartupWMClass", {.wmInstance = "Navigator", .wmClass = "firefox-esr", .executable = "firefox-bin"},
          "firefox-esr"},
@@ -69,6 +69,12 @@ TEST_F(DesktopEntryNamesTest, MatchesByApplicationIdThenWindowClassThenExecutabl
         {"executable against Exec in a subfolder's entry", {.executable = "konsole"}, "kde4-konsole"},
         {"a hidden entry hides the one below", {.executable = "gone"}, nullptr},
         {"nothing known", {.wmClass = "Other", .executable = "other"}, nullptr},
+        {"a Wayland app id against the entry's id", waylandAppFacts("org.gnome.TextEditor"),
+         "org.gnome.TextEditor"},
+        {"a Wayland app id against StartupWMClass", waylandAppFacts("keepassxc"),
+         "org.keepassxc.KeePassXC"},
+        {"a Wayland app id against the file name, case aside", waylandAppFacts("PCManFM"), "pcmanfm"},
+        {"a Wayland app id is no executable", waylandAppFacts("konsole"), nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,6 +112,10 @@ TEST_F(DesktopEntryNamesTest, LooksUpOncePerProgramAndFallsBackToTheProcessName)
               QStringLiteral("xterm"));
     EXPECT_EQ(test::runTask(names.nameOf({.wmInstance = "x", .wmClass = "XClass"}, "en")),
               QStringLiteral("XClass"));
+    EXPECT_EQ(test::runTask(names.nameOf(waylandAppFacts("gtk_window.py"), "en")),
+              QStringLiteral("gtk_window.py"));
+    EXPECT_EQ(test::runTask(names.nameOf(waylandAppFacts("org.keepassxc.KeePassXC"), "de")),
+              QStringLiteral("KeePassXC DE"));
     // The entries were read once: a later change of the files is not seen for a known program.
     QFile::remove(home.filePath(QStringLiteral("applications/org.keepassxc.KeePassXC.desktop")));
     EXPECT_EQ(test::runTask(names.nameOf(keepass, QStringLiteral("de"))), QStringLiteral("KeePassXC DE"));

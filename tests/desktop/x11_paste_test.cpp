@@ -141,6 +141,25 @@ TEST(TerminalWindowClasses, TerminalsPasteWithCtrlShiftVEverythingElseWithCtrlV)
     for (const auto &c : cases)
         EXPECT_EQ(pasteKeysForWindowClass(c.instance, c.className), c.keys)
             << QString::fromUtf16(c.className).toStdString();
+
+    // Wayland windows by their app id.
+    const struct {
+        const char16_t *appId;
+        PasteKeys keys;
+    } appIds[] = {
+        {u"foot", PasteKeys::controlShiftV},
+        {u"Alacritty", PasteKeys::controlShiftV},
+        {u"org.gnome.Terminal", PasteKeys::controlShiftV},
+        {u"org.kde.konsole", PasteKeys::controlShiftV},
+        {u"org.gnome.Console", PasteKeys::controlShiftV},
+        {u"com.mitchellh.ghostty", PasteKeys::controlShiftV},
+        {u"firefox-esr", PasteKeys::controlV},
+        {u"org.gnome.TextEditor", PasteKeys::controlV},
+        {u"org.kde.konsolepart", PasteKeys::controlV},  // whole ids only
+        {u"", PasteKeys::controlV},
+    };
+    for (const auto &c : appIds)
+        EXPECT_EQ(pasteKeysForAppId(c.appId), c.keys) << QString::fromUtf16(c.appId).toStdString();
 }
 
 // A GTK program's text field (GTK 3 through python3-gi) takes Ctrl+V, as before.

@@ -114,6 +114,11 @@ QString FrontAppFacts::processName() const
     return !executable.isEmpty() ? executable : !wmClass.isEmpty() ? wmClass : wmInstance;
 }
 
+FrontAppFacts waylandAppFacts(const QString &appId)
+{
+    return {.applicationId = appId, .wmClass = appId};
+}
+
 QStringList desktopDataFolders()
 {
     QStringList folders;
@@ -159,8 +164,8 @@ const DesktopEntry *matchDesktopEntry(const QList<DesktopEntry> &entries, const 
                 return &entry;
         return nullptr;
     };
-    if (!app.gtkApplicationId.isEmpty())
-        if (auto *e = find([&](const DesktopEntry &d) { return d.id == app.gtkApplicationId; }))
+    if (!app.applicationId.isEmpty())
+        if (auto *e = find([&](const DesktopEntry &d) { return d.id == app.applicationId; }))
             return e;
     for (const QString &wm : {app.wmClass, app.wmInstance}) {
         if (wm.isEmpty())
@@ -209,7 +214,7 @@ DesktopEntryNames::DesktopEntryNames(QStringList dataFolders) : m_folders(std::m
 
 QCoro::Task<QString> DesktopEntryNames::nameOf(FrontAppFacts app, QString languageTag)
 {
-    const QString key = app.gtkApplicationId + u'\n' + app.wmInstance + u'\n' + app.wmClass + u'\n'
+    const QString key = app.applicationId + u'\n' + app.wmInstance + u'\n' + app.wmClass + u'\n'
                         + app.executable + u'\n' + languageTag;
     if (const auto it = m_cache.constFind(key); it != m_cache.cend())
         co_return *it;

@@ -16,7 +16,7 @@ namespace ostrel {
 // What the windowing system tells of the program in front, the keys a desktop entry is
 // matched by.
 struct FrontAppFacts {
-    QString gtkApplicationId;  // _GTK_APPLICATION_ID of the window, if any
+    QString applicationId;  // _GTK_APPLICATION_ID of an X11 window, a Wayland window's app id
     QString wmInstance;        // WM_CLASS, both parts
     QString wmClass;
     QString executable;        // file name of the window's process's executable, if known
@@ -25,6 +25,12 @@ struct FrontAppFacts {
     QString processName() const;
     friend bool operator==(const FrontAppFacts &, const FrontAppFacts &) = default;
 };
+
+// What a Wayland program tells of itself: its app id alone. By convention that is its desktop
+// entry's id; where it is not, it is what X11 programs have in WM_CLASS (the entry's
+// StartupWMClass, the toolkit's program name), so it stands for both. Without an entry the
+// app id is the name shown.
+FrontAppFacts waylandAppFacts(const QString &appId);
 
 // One application entry (a .desktop file) as far as naming goes.
 struct DesktopEntry {

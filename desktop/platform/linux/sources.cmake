@@ -39,6 +39,7 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/wayland_globals.cpp platform/linux/wayland_globals.h
   platform/linux/wayland_virtual_keyboard.cpp platform/linux/wayland_virtual_keyboard.h
   platform/linux/wayland_selection_reader.cpp platform/linux/wayland_selection_reader.h
+  platform/linux/wayland_toplevels.cpp platform/linux/wayland_toplevels.h
 )
 pkg_check_modules(XCB_HOST REQUIRED IMPORTED_TARGET xcb xcb-xtest xcb-xfixes xcb-xkb xcb-randr xkbcommon xcb-xinput)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::XCB_HOST)
@@ -46,13 +47,15 @@ pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 target_link_libraries(ostrel_desktop PRIVATE PkgConfig::LIBSECRET Qt6::Network)
 
 # Wayland: a connection of the program's own beside XWayland's, for what XWayland cannot do (the
-# paste keystroke into Wayland programs, the clipboard of Wayland programs). The protocols'
+# paste keystroke into Wayland programs, the clipboard of Wayland programs, the Wayland program
+# in front). The protocols'
 # client code is generated from their descriptions in protocols/.
 pkg_check_modules(WAYLAND_HOST REQUIRED IMPORTED_TARGET wayland-client xkbcommon)
 pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
 set(wayland_protocols_out ${CMAKE_CURRENT_BINARY_DIR}/wayland-protocols)
 file(MAKE_DIRECTORY ${wayland_protocols_out})
-foreach(protocol virtual-keyboard-unstable-v1 wlr-data-control-unstable-v1)
+foreach(protocol virtual-keyboard-unstable-v1 wlr-data-control-unstable-v1
+                 wlr-foreign-toplevel-management-unstable-v1)
   set(xml ${CMAKE_CURRENT_SOURCE_DIR}/platform/linux/protocols/${protocol}.xml)
   add_custom_command(
     OUTPUT ${wayland_protocols_out}/${protocol}-client-protocol.h

@@ -14,5 +14,7 @@ enum class PasteKeys {
 // terminal emulator for the common ones (matched on either name, without regard to case),
 // Ctrl+V for every other window. The one place that knows the terminals.
 PasteKeys pasteKeysForWindowClass(QStringView instance, QStringView className);
+// The same for a Wayland window by its app id.
+PasteKeys pasteKeysForAppId(QStringView appId);
 
 }  // namespace ostrel

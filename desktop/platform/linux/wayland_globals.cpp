@@ -5,6 +5,7 @@
 
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 #include "wlr-data-control-unstable-v1-client-protocol.h"
+#include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>
 
@@ -69,7 +70,6 @@ void WaylandGlobals::onGlobal(void *data, wl_registry *registry, uint32_t name,
                               const char *interface, uint32_t version)
 {
     auto *self = static_cast<WaylandGlobals *>(data);
-    (void)version;  // version 1 of each is all this program asks for
     if (!self->m_seat && std::strcmp(interface, wl_seat_interface.name) == 0) {
         self->m_seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
         static const wl_seat_listener seatListener{&WaylandGlobals::onSeatCapabilities,
@@ -84,6 +84,10 @@ void WaylandGlobals::onGlobal(void *data, wl_registry *registry, uint32_t name,
              && std::strcmp(interface, zwlr_data_control_manager_v1_interface.name) == 0)
         self->m_dataControl = static_cast<zwlr_data_control_manager_v1 *>(
             wl_registry_bind(registry, name, &zwlr_data_control_manager_v1_interface, 1));
+    else if (self->m_toplevelManager.name == 0
+             && std::strcmp(interface, zwlr_foreign_toplevel_manager_v1_interface.name) == 0)
+        self->m_toplevelManager = {name, version};
+    // Version 1 of each bound here is all this program asks for.
 }
 
 bool WaylandGlobals::seatHasKeyboard() const
@@ -109,6 +113,7 @@ void probeWaylandCompositor(DesktopSession &session)
         const WaylandGlobals globals;
         session.virtualKeyboard = globals.virtualKeyboardManager() && globals.seat();
         session.dataControl = globals.dataControlManager() && globals.seat();
+        session.toplevelList = globals.toplevelManager().name != 0;
     } catch (const HostChannelError &) {
         // No compositor to ask (XWayland without one of its own, or a display that is gone).
     }

@@ -14,9 +14,10 @@ namespace ostrel {
 
 // A connection of our own to the Wayland compositor, beside XWayland's, with the globals this
 // program uses bound: the first seat, the virtual keyboard manager and the data-control
-// manager where the compositor offers them (null otherwise). The constructor makes two round
-// trips (the globals, then the seat's capabilities); the destructor releases everything and
-// disconnects.
+// manager where the compositor offers them (null otherwise). The toplevel list's manager is
+// only found, not bound: once bound, the compositor tells of every window. The constructor
+// makes two round trips (the globals, then the seat's capabilities); the destructor releases
+// everything and disconnects.
 //
 // Not thread-safe: one thread at a time uses an object (any thread).
 class WaylandGlobals {
@@ -32,6 +33,14 @@ public:
     wl_seat *seat() const { return m_seat; }
     zwp_virtual_keyboard_manager_v1 *virtualKeyboardManager() const { return m_keyboards; }
     zwlr_data_control_manager_v1 *dataControlManager() const { return m_dataControl; }
+    // The compositor's list of the toplevel windows (zwlr_foreign_toplevel_manager_v1) as the
+    // registry names it; name 0 where it offers none.
+    struct Global {
+        uint32_t name = 0;
+        uint32_t version = 0;
+    };
+    Global toplevelManager() const { return m_toplevelManager; }
+    wl_registry *registry() const { return m_registry; }
     // Whether the seat had a keyboard when the connection was made: where it had none, its
     // programs bind a keyboard only once one comes (a virtual keyboard too), a round trip of
     // theirs later.
@@ -54,6 +63,7 @@ private:
     wl_seat *m_seat = nullptr;
     zwp_virtual_keyboard_manager_v1 *m_keyboards = nullptr;
     zwlr_data_control_manager_v1 *m_dataControl = nullptr;
+    Global m_toplevelManager;
     uint32_t m_seatCapabilities = 0;
 };
 

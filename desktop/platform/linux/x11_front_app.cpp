@@ -57,7 +57,7 @@ std::optional<FrontAppFacts> factsOfWindow(X11Connection &x11, xcb_window_t wind
     if (facts.processName().isEmpty())
         return std::nullopt;
     if (const std::optional<QByteArray> id = x11.bytes(window, x11.atom("_GTK_APPLICATION_ID")))
-        facts.gtkApplicationId = QString::fromUtf8(*id);
+        facts.applicationId = QString::fromUtf8(*id);
     return facts;
 }
 

@@ -7,6 +7,7 @@
 #include "x11_connection.h"
 #include "x11_front_app.h"
 #include "x11_paste_keystroke.h"
+#include "wayland_toplevels.h"
 #include "wayland_virtual_keyboard.h"
 #include "desktop/platform/desktop_session.h"
 #include "x11_user_time.h"
@@ -49,6 +50,7 @@ X11HostChannel::X11HostChannel(QObject *parent, QDBusConnection bus)
         } catch (const HostChannelError &) {
             // No virtual keyboard: a Wayland program in front gets the entry on the clipboard.
         }
+        m_toplevels = WaylandToplevels::create();
     }
 }
 
@@ -81,9 +83,11 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
         co_return QVariant(answers);
     }
     if (method == u"getFrontAppName") {
-        // The window's facts from the X server at once; the desktop entries are read off
-        // this thread, once.
-        const std::optional<FrontAppFacts> app = findFrontApp(x11());
+        // The window's facts from the X server (or the compositor's list) at once; the desktop
+        // entries are read off this thread, once.
+        const std::optional<QString> waylandApp = waylandFrontAppId();
+        const std::optional<FrontAppFacts> app =
+            waylandApp ? waylandAppFacts(*waylandApp) : findFrontApp(x11());
         if (!app)
             co_return QVariant();
         const QString name = co_await m_appNames->nameOf(*app, currentAppLocale().tag());
@@ -96,9 +100,16 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
             wayland ? findFocusWindowClass(x11()) : findFrontWindowClass(x11());
         if (!front && wayland) {
             // No X11 window in front: a Wayland program, which XTest cannot reach.
+            const std::optional<QString> appId = m_toplevels ? m_toplevels->activatedAppId()
+                                                             : std::nullopt;
+            const PasteKeys keys = appId ? pasteKeysForAppId(*appId) : PasteKeys::controlV;
             Logger::named(QStringLiteral("HotkeyHelper"))
-                .fine(QStringLiteral("Paste keystroke through the compositor's virtual keyboard"));
-            co_await sendPasteToWaylandProgram();
+                .fine(QStringLiteral("Paste keystroke through the compositor's virtual keyboard: ")
+                      + (keys == PasteKeys::controlShiftV ? QStringLiteral("Ctrl+Shift+V")
+                                                          : QStringLiteral("Ctrl+V"))
+                      + QStringLiteral(" (") + appId.value_or(QStringLiteral("unknown program"))
+                      + QStringLiteral(")"));
+            co_await sendPasteToWaylandProgram(keys);
             co_return QVariant();
         }
         const PasteKeys keys = front ? pasteKeysForWindowClass(front->instance, front->className)
@@ -109,15 +120,22 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
     co_return invokeAtOnce(method, arguments);
 }
 
-QCoro::Task<void> X11HostChannel::sendPasteToWaylandProgram()
+std::optional<QString> X11HostChannel::waylandFrontAppId()
+{
+    if (!m_toplevels || findFocusWindowClass(x11()))
+        return std::nullopt;
+    return m_toplevels->activatedAppId();
+}
+
+QCoro::Task<void> X11HostChannel::sendPasteToWaylandProgram(PasteKeys keys)
 {
     // Off the GUI thread: the compositor's round trips wait on nothing of ours, but a busy
     // compositor would hold the interface.
     if (!m_keyboard)
         throw PasteByHandError("the Wayland compositor offers no virtual keyboard");
-    QFuture<QString> sent = QtConcurrent::run([keyboard = m_keyboard]() -> QString {
+    QFuture<QString> sent = QtConcurrent::run([keyboard = m_keyboard, keys]() -> QString {
         try {
-            keyboard->sendPasteKeys(PasteKeys::controlV);
+            keyboard->sendPasteKeys(keys);
             return {};
         } catch (const std::exception &e) {
             return QString::fromStdString(e.what());

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "core/ports/host_channel.h"
+#include "desktop/platform/linux/terminal_window_classes.h"
 
 #include <QDBusConnection>
 #include <QPointer>
@@ -14,6 +15,7 @@ namespace ostrel {
 
 class DesktopEntryNames;
 class EdgeMonitor;
+class WaylandToplevels;
 class WaylandVirtualKeyboard;
 class X11ClipboardAccess;
 class X11Connection;
@@ -32,9 +34,14 @@ class X11UserTime;
 // "copyImage" writes the image to the X11 clipboard; in a Wayland session it offers the file to
 // Wayland programs as well, through the clipboard given to setClipboard.
 //
+// "getFrontAppName" names the X11 window in front; in a Wayland session with no X11 window in
+// front, the Wayland program that the compositor's window list says has the focus, where it
+// offers one (wlroots compositors), else none.
+//
 // "simulatePaste" sends the keys through XTest to the X11 window in front; in a Wayland session
 // with no X11 window in front (a Wayland program has the focus) through the compositor's
-// virtual keyboard, and where there is none it fails with PasteByHandError.
+// virtual keyboard, and where there is none it fails with PasteByHandError. A terminal gets
+// its paste keys (Ctrl+Shift+V), told by its WM_CLASS or its Wayland app id.
 //
 // Lives on the GUI thread, and must outlive the calls made on it ("simulatePaste" waits for the
 // user to let go of the keyboard first).
@@ -56,9 +63,12 @@ private:
     QVariant invokeAtOnce(const QString &method, const QVariantMap &arguments);
 
     QWindow *programWindow() const;
-    // Ctrl+V on the compositor's virtual keyboard; fails with PasteByHandError where there is
-    // none (or it fails), since nothing else reaches a Wayland program from XWayland.
-    QCoro::Task<void> sendPasteToWaylandProgram();
+    // The paste keys on the compositor's virtual keyboard; fails with PasteByHandError where
+    // there is none (or it fails), since nothing else reaches a Wayland program from XWayland.
+    QCoro::Task<void> sendPasteToWaylandProgram(PasteKeys keys);
+    // The Wayland program in front, by its app id: none where XWayland's focus is on an X11
+    // window, or the compositor does not tell.
+    std::optional<QString> waylandFrontAppId();
     // Whether the tray's panel is dark, from the colours the tray manager announces
     // (_NET_SYSTEM_TRAY_COLORS); none without a tray or without colours.
     std::optional<bool> trayPanelIsDark();
@@ -77,6 +87,7 @@ private:
     std::unique_ptr<DesktopEntryNames> m_appNames;  // "getFrontAppName": the names people know
     // In a Wayland session whose compositor offers one; shared with the paste's worker.
     std::shared_ptr<WaylandVirtualKeyboard> m_keyboard;
+    std::unique_ptr<WaylandToplevels> m_toplevels;  // in a Wayland session that offers the list
 };
 
 }  // namespace ostrel
