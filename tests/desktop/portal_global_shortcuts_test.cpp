@@ -3,6 +3,7 @@
 #include "tests/support/coro_test.h"
 #include "tests/support/fake_desktop.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/fake_portal_process.h"
 #include "tests/support/peer_process.h"
 #include "tests/support/private_bus.h"
 
@@ -47,42 +48,13 @@ TEST(PortalTriggerTest, TheShortcutFormOfEachHotkey)
         EXPECT_EQ(portalTriggerOf(c.hotkey), c.trigger) << hotkeyText(c.hotkey).toStdString();
 }
 
-// The fake portal on the test's own bus, steered over its standard input.
-class ShortcutsPortal {
+// The fake portal on the test's own bus.
+class ShortcutsPortal : public FakePortalProcess {
 public:
     ShortcutsPortal(PrivateBus &bus, QStringList options)
-        : m_process(QStringLiteral("/usr/bin/python3"), QStringList{fakePortal} + options,
-                    bus.environment())
+        : FakePortalProcess(bus, fakePortal, std::move(options))
     {
-        m_ready = m_process.readLine(10000).value_or("").trimmed() == "ready";
     }
-    bool isReady() const { return m_ready; }
-    QByteArray command(const QByteArray &line)
-    {
-        m_process.write(line + '\n');
-        return m_process.readLine(10000).value_or("<no answer>").trimmed();
-    }
-    // The methods called, in order.
-    QStringList methods()
-    {
-        QStringList names;
-        for (const QJsonValue &call : QJsonDocument::fromJson(command("calls")).array())
-            names << call[QStringLiteral("method")].toString();
-        return names;
-    }
-    // The arguments of the last call of a method.
-    QJsonArray lastArguments(const QString &method)
-    {
-        QJsonArray found;
-        for (const QJsonValue &call : QJsonDocument::fromJson(command("calls")).array())
-            if (call[QStringLiteral("method")].toString() == method)
-                found = call[QStringLiteral("args")].toArray();
-        return found;
-    }
-
-private:
-    PeerProcess m_process;
-    bool m_ready = false;
 };
 
 class PortalGlobalShortcutsTest : public ::testing::Test {

@@ -14,13 +14,11 @@ The test steers it on its standard input, one command a line, and reads one line
 "calls" prints the calls so far as one JSON list; "session" the session handle. The line
 "ready" comes once the portal's name is owned.
 """
-import json
 import sys
 
-from gi.repository import Gio, GLib
+from gi.repository import GLib
 
-PORTAL = "org.freedesktop.portal.Desktop"
-PATH = "/org/freedesktop/portal/desktop"
+from fake_portal import PATH, FakePortal, option, run
 
 SHORTCUTS_XML = """
 <node>
@@ -62,22 +60,6 @@ SHORTCUTS_XML = """
 </node>
 """
 
-REQUEST_XML = """
-<node>
-  <interface name="org.freedesktop.portal.Request">
-    <method name="Close"/>
-    <signal name="Response">
-      <arg type="u" name="response"/>
-      <arg type="a{sv}" name="results"/>
-    </signal>
-  </interface>
-  <interface name="org.freedesktop.portal.Session">
-    <method name="Close"/>
-  </interface>
-</node>
-"""
-
-
 def readable(trigger):
     """The portal's words for a trigger: "CTRL+ALT+c" reads "Ctrl+Alt+C"."""
     words = {"CTRL": "Ctrl", "ALT": "Alt", "SHIFT": "Shift", "LOGO": "Meta", "NUM": "Num"}
@@ -85,54 +67,19 @@ def readable(trigger):
     return "+".join(words.get(p, p.upper() if len(p) == 1 else p) for p in parts)
 
 
-class Portal:
+class Portal(FakePortal):
     def __init__(self, argv):
-        self.offers = "--no-shortcuts" not in argv
-        self.session_answer = self.option(argv, "--session-answer", 0)
-        self.bind_answer = self.option(argv, "--bind-answer", 0)
-        self.version = self.option(argv, "--version", 1)
+        self.session_answer = option(argv, "--session-answer", 0)
+        self.bind_answer = option(argv, "--bind-answer", 0)
+        self.version = option(argv, "--version", 1)
         # Binds without keys, leaving them to the desktop's settings (as some desktops do).
         self.keyless = "--no-triggers" in argv
-        self.calls = []
         self.session = None
         self.bound = {}  # id -> properties as the portal keeps them
-        self.objects = []
-        self.bus = Gio.bus_get_sync(Gio.BusType.SESSION, None)
-        self.shortcuts_info = Gio.DBusNodeInfo.new_for_xml(SHORTCUTS_XML).interfaces[0]
-        request_node = Gio.DBusNodeInfo.new_for_xml(REQUEST_XML)
-        self.request_info = request_node.interfaces[0]
-        self.session_info = request_node.interfaces[1]
-        if self.offers:
-            self.bus.register_object(PATH, self.shortcuts_info, self.on_call, self.on_get, None)
-        # Takes the name from a desktop portal the bus started before (it allows that).
-        Gio.bus_own_name_on_connection(self.bus, PORTAL, Gio.BusNameOwnerFlags.REPLACE,
-                                       self.on_owned, None)
-        GLib.io_add_watch(GLib.IOChannel.unix_new(sys.stdin.fileno()), GLib.PRIORITY_DEFAULT,
-                          GLib.IO_IN | GLib.IO_HUP, self.on_command)
-
-    @staticmethod
-    def option(argv, name, default):
-        return int(argv[argv.index(name) + 1]) if name in argv else default
-
-    def on_owned(self, *_):
-        print("ready", flush=True)
+        super().__init__(None if "--no-shortcuts" in argv else SHORTCUTS_XML)
 
     def on_get(self, connection, sender, path, interface, name):
         return GLib.Variant("u", self.version)
-
-    def request_path(self, sender, options):
-        token = options.get("handle_token", "t%d" % len(self.calls))
-        return "/org/freedesktop/portal/desktop/request/%s/%s" % (
-            sender.lstrip(":").replace(".", "_"), token)
-
-    def answer(self, invocation, sender, options, response, results):
-        path = self.request_path(sender, options)
-        self.objects.append(self.bus.register_object(path, self.request_info,
-                                                     lambda *a: a[-1].return_value(None), None, None))
-        # The Response before the reply: a client must have subscribed before its call.
-        self.bus.emit_signal(sender, path, "org.freedesktop.portal.Request", "Response",
-                             GLib.Variant("(ua{sv})", (response, results)))
-        invocation.return_value(GLib.Variant("(o)", (path,)))
 
     def entries(self):
         return [(sid, {"description": GLib.Variant("s", p.get("description", "")),
@@ -144,16 +91,12 @@ class Portal:
 
     def on_call(self, connection, sender, path, interface, method, params, invocation):
         args = params.unpack()
-        self.calls.append({"method": method, "args": args})
+        self.record(method, args)
         if method == "CreateSession":
             options = args[0]
             results = {}
             if self.session_answer == 0:
-                token = options.get("session_handle_token", "s")
-                self.session = "/org/freedesktop/portal/desktop/session/%s/%s" % (
-                    sender.lstrip(":").replace(".", "_"), token)
-                self.objects.append(self.bus.register_object(
-                    self.session, self.session_info, self.on_session_call, None, None))
+                self.session = self.open_session(sender, options)
                 results = {"session_handle": GLib.Variant("s", self.session)}
             self.answer(invocation, sender, options, self.session_answer, results)
         elif method == "BindShortcuts":
@@ -174,22 +117,11 @@ class Portal:
             session, options = args
             self.answer(invocation, sender, options, 0, {"shortcuts": self.listing()})
 
-    def on_session_call(self, connection, sender, path, interface, method, params, invocation):
-        self.calls.append({"method": "Session." + method, "args": [path]})
-        invocation.return_value(None)
-
     def emit(self, name, value):
         self.bus.emit_signal(None, PATH, "org.freedesktop.portal.GlobalShortcuts", name, value)
 
-    def on_command(self, channel, condition):
-        line = sys.stdin.readline()
-        if not line:
-            GLib.MainLoop().quit()
-            sys.exit(0)
-        words = line.split()
+    def command(self, words):
         reply = "ok"
-        if not words:
-            return True
         if words[0] in ("activate", "deactivate"):
             self.emit("Activated" if words[0] == "activate" else "Deactivated",
                       GLib.Variant("(osta{sv})", (self.session or "/", words[1], 0, {})))
@@ -199,14 +131,10 @@ class Portal:
                                                                        self.entries())))
         elif words[0] == "bind-answer":
             self.bind_answer = int(words[1])
-        elif words[0] == "calls":
-            reply = json.dumps(self.calls)
         elif words[0] == "session":
             reply = self.session or ""
-        print(reply, flush=True)
-        return True
+        return reply
 
 
 if __name__ == "__main__":
-    Portal(sys.argv[1:])
-    GLib.MainLoop().run()
+    run(Portal(sys.argv[1:]))

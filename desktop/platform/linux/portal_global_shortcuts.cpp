@@ -3,6 +3,7 @@
 #include "core/state/async.h"
 #include "core/support/logging.h"
 #include "desktop/platform/linux/hid_keysyms.h"
+#include "desktop/platform/linux/portal_request.h"
 
 #include <QCoro/QCoroDBusPendingCall>
 #include <QCoro/QCoroSignal>
@@ -23,11 +24,7 @@ namespace ostrel {
 
 namespace {
 
-const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString shortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
-const QString requestInterface = QStringLiteral("org.freedesktop.portal.Request");
-const QString sessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 // A press after this long still counts when the portal never said the last one ended.
 constexpr qint64 lostReleaseMs = 2000;
 
@@ -61,69 +58,6 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, PortalShortcut &s
     argument >> shortcut.id >> shortcut.properties;
     argument.endStructure();
     return argument;
-}
-
-QString errorOf(const QDBusMessage &reply)
-{
-    return reply.errorMessage().isEmpty() ? reply.errorName() : reply.errorMessage();
-}
-
-// The Response signal of one request, caught from before the call that makes it.
-class PendingResponse : public QObject {
-    Q_OBJECT
-public:
-    PendingResponse(QDBusConnection bus, QString path) : m_bus(std::move(bus)), m_path(std::move(path))
-    {
-        m_bus.connect(portalService, m_path, requestInterface, QStringLiteral("Response"), this,
-                      SLOT(onResponse(uint, QVariantMap)));
-    }
-    ~PendingResponse() override
-    {
-        m_bus.disconnect(portalService, m_path, requestInterface, QStringLiteral("Response"), this,
-                         SLOT(onResponse(uint, QVariantMap)));
-    }
-    // Moves the watch to the path the portal answered with, where it differs (an older portal).
-    void follow(const QString &path)
-    {
-        if (path == m_path || path.isEmpty())
-            return;
-        m_bus.disconnect(portalService, m_path, requestInterface, QStringLiteral("Response"), this,
-                         SLOT(onResponse(uint, QVariantMap)));
-        m_path = path;
-        m_bus.connect(portalService, m_path, requestInterface, QStringLiteral("Response"), this,
-                      SLOT(onResponse(uint, QVariantMap)));
-    }
-    std::optional<std::pair<uint, QVariantMap>> answer;
-
-signals:
-    void answered();
-
-private slots:
-    void onResponse(uint response, const QVariantMap &results)
-    {
-        if (answer)
-            return;
-        answer = std::pair{response, results};
-        emit answered();
-    }
-
-private:
-    QDBusConnection m_bus;
-    QString m_path;
-};
-
-QString responseText(uint response)
-{
-    return response == 1 ? QStringLiteral("cancelled") : QStringLiteral("refused");
-}
-
-// The session handle of CreateSession's answer: documented as a text, sent by some portals as
-// an object path.
-QString sessionHandleOf(const QVariant &value)
-{
-    if (value.metaType() == QMetaType::fromType<QDBusObjectPath>())
-        return value.value<QDBusObjectPath>().path();
-    return value.toString();
 }
 
 }  // namespace
@@ -165,11 +99,7 @@ PortalGlobalShortcuts::PortalGlobalShortcuts(std::unique_ptr<GlobalHotkeys> fall
 
 PortalGlobalShortcuts::~PortalGlobalShortcuts()
 {
-    if (!m_session.isEmpty() && m_bus.isConnected()) {
-        m_bus.call(QDBusMessage::createMethodCall(portalService, m_session, sessionInterface,
-                                                  QStringLiteral("Close")),
-                   QDBus::NoBlock);
-    }
+    closePortalSession(m_bus, m_session);
 }
 
 std::optional<bool> PortalGlobalShortcuts::usesPortal() const
@@ -215,7 +145,7 @@ QCoro::Task<void> PortalGlobalShortcuts::openSession()
     const QDBusPendingCall versionCall = m_bus.asyncCall(get, int(m_timeouts.call.count()));
     const QDBusMessage versionReply = co_await versionCall;
     if (versionReply.type() == QDBusMessage::ErrorMessage)
-        fail(QStringLiteral("the portal offers no shortcuts: %1").arg(errorOf(versionReply)));
+        fail(QStringLiteral("the portal offers no shortcuts: %1").arg(portalErrorText(versionReply)));
     const uint version = versionReply.arguments().value(0).value<QDBusVariant>().variant().toUInt();
     if (version < 1)
         fail(QStringLiteral("the portal offers no shortcuts"));
@@ -228,13 +158,13 @@ QCoro::Task<void> PortalGlobalShortcuts::openSession()
     m_bus.connect(portalService, portalPath, shortcutsInterface, QStringLiteral("ShortcutsChanged"),
                   this, SLOT(onShortcutsChanged(QDBusMessage)));
 
-    const QString sessionToken = QStringLiteral("ostrel_session_%1").arg(++m_nextToken);
+    const QString sessionToken = freshPortalToken(QStringLiteral("ostrel_session"));
     QVariantList arguments{QVariantMap{{QStringLiteral("session_handle_token"), sessionToken}}};
     const Answer answer = co_await request(QStringLiteral("CreateSession"), std::move(arguments),
                                            m_timeouts.call);
     if (answer.response != 0)
-        fail(QStringLiteral("the portal %1 the session").arg(responseText(answer.response)));
-    m_session = sessionHandleOf(answer.results.value(QStringLiteral("session_handle")));
+        fail(QStringLiteral("the portal %1 the session").arg(portalResponseText(answer.response)));
+    m_session = portalSessionHandleOf(answer.results.value(QStringLiteral("session_handle")));
     if (m_session.isEmpty())
         fail(QStringLiteral("the portal gave no session"));
     m_version = version;
@@ -243,31 +173,13 @@ QCoro::Task<void> PortalGlobalShortcuts::openSession()
 QCoro::Task<PortalGlobalShortcuts::Answer> PortalGlobalShortcuts::request(
     const QString &method, QVariantList arguments, std::chrono::milliseconds answerTimeout)
 {
-    const QString token = QStringLiteral("ostrel_%1").arg(++m_nextToken);
-    // The portal's request path: our unique name without its colon, dots as underscores.
-    QString sender = m_bus.baseService();
-    sender.remove(0, sender.startsWith(u':') ? 1 : 0).replace(u'.', u'_');
-    PendingResponse pending(m_bus, QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
-                                       .arg(sender, token));
-    QVariantMap options = arguments.isEmpty() ? QVariantMap{} : arguments.takeLast().toMap();
-    options.insert(QStringLiteral("handle_token"), token);
-    arguments << options;
-
-    QDBusMessage call = QDBusMessage::createMethodCall(portalService, portalPath,
-                                                       shortcutsInterface, method);
-    call.setArguments(arguments);
-    const QDBusPendingCall pendingCall = m_bus.asyncCall(call, int(m_timeouts.call.count()));
-    const QDBusMessage reply = co_await pendingCall;
-    if (reply.type() == QDBusMessage::ErrorMessage)
-        fail(QStringLiteral("%1 failed: %2").arg(method, errorOf(reply)));
-    pending.follow(reply.arguments().value(0).value<QDBusObjectPath>().path());
-    if (!pending.answer) {
-        auto answered = qCoro(&pending, &PendingResponse::answered, answerTimeout);
-        co_await std::move(answered);
+    try {
+        auto requested = portalRequest(m_bus, shortcutsInterface, method, std::move(arguments),
+                                       m_timeouts.call, answerTimeout);
+        co_return co_await std::move(requested);
+    } catch (const PortalRequestError &e) {
+        fail(QString::fromUtf8(e.what()));
     }
-    if (!pending.answer)
-        fail(QStringLiteral("%1 got no answer").arg(method));
-    co_return Answer{pending.answer->first, pending.answer->second};
 }
 
 QCoro::Task<void> PortalGlobalShortcuts::registerHotkey(Hotkey hotkey, KeyDownHandler onKeyDown)
@@ -433,7 +345,7 @@ QCoro::Task<void> PortalGlobalShortcuts::bindNow()
             m_everBound = true;
             takeTriggers(answer.results.value(QStringLiteral("shortcuts")));
         } else {
-            refusal = QStringLiteral("the binding was %1").arg(responseText(answer.response));
+            refusal = QStringLiteral("the binding was %1").arg(portalResponseText(answer.response));
         }
     } catch (const std::exception &e) {
         refusal = QString::fromUtf8(e.what());
@@ -492,12 +404,8 @@ QCoro::Task<void> PortalGlobalShortcuts::settled()
 void PortalGlobalShortcuts::useFallback(const QString &reason)
 {
     m_mode = Mode::fallback;
-    if (!m_session.isEmpty()) {
-        m_bus.call(QDBusMessage::createMethodCall(portalService, m_session, sessionInterface,
-                                                  QStringLiteral("Close")),
-                   QDBus::NoBlock);
-        m_session.clear();
-    }
+    closePortalSession(m_bus, m_session);
+    m_session.clear();
     log().info(QStringLiteral("Hotkeys through X11 key grabs, which work while an X11 window has "
                               "the focus (the shortcuts portal: %1); bind ostrel --toggle-window, "
                               "--paste-previous and --paste-sequential in the desktop's keyboard "
@@ -530,7 +438,7 @@ void PortalGlobalShortcuts::takeTriggers(const QVariant &shortcuts)
 bool PortalGlobalShortcuts::isOurSession(const QDBusMessage &message) const
 {
     const QVariant handle = message.arguments().value(0);
-    return !m_session.isEmpty() && sessionHandleOf(handle) == m_session;
+    return !m_session.isEmpty() && portalSessionHandleOf(handle) == m_session;
 }
 
 void PortalGlobalShortcuts::onActivated(const QDBusMessage &message)
@@ -565,4 +473,3 @@ void PortalGlobalShortcuts::onShortcutsChanged(const QDBusMessage &message)
 
 }  // namespace ostrel
 
-#include "portal_global_shortcuts.moc"

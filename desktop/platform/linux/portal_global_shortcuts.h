@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desktop/platform/global_hotkeys.h"
+#include "desktop/platform/linux/portal_request.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -85,10 +86,7 @@ private:
         KeyDownHandler onKeyDown;
         quint64 order = 0;  // registrations go to the fallback in the order they came
     };
-    struct Answer {
-        uint response = 2;
-        QVariantMap results;
-    };
+    using Answer = PortalAnswer;
 
     QCoro::Task<void> decide();
     // Throws with the reason when the portal cannot be had.
@@ -121,7 +119,6 @@ private:
     bool m_everBound = false;
     bool m_grabNoticeLogged = false;
     std::map<QString, Hotkey> m_grabbed;  // actions the portal has no key for, grabbed meanwhile
-    quint64 m_nextToken = 0;
     quint64 m_nextOrder = 0;
     uint m_version = 0;
     QObject m_context;  // the queued key-down calls die with this object

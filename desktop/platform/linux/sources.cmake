@@ -33,7 +33,9 @@ target_sources(ostrel_desktop PRIVATE
   platform/linux/hid_keysyms.cpp platform/linux/hid_keysyms.h
   platform/linux/x11_global_hotkeys.cpp platform/linux/x11_global_hotkeys.h
   platform/linux/global_hotkeys_factory.cpp
+  platform/linux/portal_request.cpp platform/linux/portal_request.h
   platform/linux/portal_global_shortcuts.cpp platform/linux/portal_global_shortcuts.h
+  platform/linux/portal_remote_desktop.cpp platform/linux/portal_remote_desktop.h
   platform/linux/freedesktop_toasts.cpp platform/linux/freedesktop_toasts.h
   platform/linux/portal_share_sheet.cpp platform/linux/portal_share_sheet.h
   platform/linux/wayland_globals.cpp platform/linux/wayland_globals.h
