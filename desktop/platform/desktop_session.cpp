@@ -26,9 +26,10 @@ QString desktopSessionNotice(const DesktopSession &session)
         session.virtualKeyboard
             ? QStringLiteral("the paste keystroke reaches X11 programs through XTest and Wayland "
                              "programs through the compositor's virtual keyboard")
-            : QStringLiteral("the paste keystroke reaches X11 programs only (with a Wayland "
-                             "program in front the entry is left on the clipboard to paste by "
-                             "hand)");
+            : QStringLiteral("the paste keystroke reaches X11 programs through XTest and Wayland "
+                             "programs through the desktop portal's remote-desktop keyboard where "
+                             "it offers one (asked for at the first such paste; otherwise the entry "
+                             "is left on the clipboard to paste by hand)");
     const QString copies =
         session.dataControl
             ? QStringLiteral("copies arrive through XWayland's clipboard, and through the "

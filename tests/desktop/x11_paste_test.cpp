@@ -1,8 +1,13 @@
+#include "core/storage/support_folder.h"
+#include "desktop/platform/linux/portal_remote_desktop.h"
 #include "desktop/platform/linux/terminal_window_classes.h"
 #include "desktop/platform/linux/x11_connection.h"
 #include "desktop/platform/linux/x11_host_channel.h"
 #include "desktop/platform/linux/x11_paste_keystroke.h"
 #include "desktop_test_peers.h"
+#include "tests/support/coro_test.h"
+#include "tests/support/fake_portal_process.h"
+#include "tests/support/private_bus.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -227,6 +232,44 @@ TEST_F(X11Paste, PastesIntoATerminalWithItsOwnPasteKeys)
     runEventsFor(300);
     xdotool({QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(waitUntil([&] { return lineIs(text); }));
+}
+
+// A Wayland session (GNOME, KDE Plasma) whose compositor offers no virtual keyboard, with a
+// Wayland program in front (no X11 window has XWayland's focus): the paste keys go through the
+// desktop portal's remote-desktop keyboard, a fake of it on the test's own bus.
+TEST(WaylandPaste, WithoutAVirtualKeyboardTheKeysGoThroughTheRemoteDesktopPortal)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.isReady());
+    FakePortalProcess portal(bus, QStringLiteral(OSTREL_SOURCE_DIR "/tests/support/fake_remote_desktop_portal.py"), {});
+    ASSERT_TRUE(portal.isReady());
+    QTemporaryDir folder;
+    struct Session {
+        explicit Session(const QString &folder) : display(qgetenv("WAYLAND_DISPLAY"))
+        {
+            setSupportFolderOverride(folder);
+            qputenv("WAYLAND_DISPLAY", "ostrel-test-no-compositor");
+        }
+        ~Session()
+        {
+            if (display.isEmpty())
+                qunsetenv("WAYLAND_DISPLAY");
+            else
+                qputenv("WAYLAND_DISPLAY", display);
+            setSupportFolderOverride(std::nullopt);
+        }
+        QByteArray display;
+    } session(folder.path());
+    X11HostChannel channel(nullptr, bus.connect(QStringLiteral("program")));
+    X11Connection x11 = X11Connection::fromApplication();
+    xcb_set_input_focus(x11.handle(), XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    x11.sync();
+
+    runTask(channel.invokeMethod(QStringLiteral("simulatePaste"), {}));
+    EXPECT_EQ(portal.command("keys"), "[[\"NotifyKeyboardKeysym\", 65507, 1], [\"NotifyKeyboardKeysym\", "
+                                      "118, 1], [\"NotifyKeyboardKeysym\", 118, 0], "
+                                      "[\"NotifyKeyboardKeysym\", 65507, 0]]");
+    EXPECT_TRUE(QFile::exists(remoteDesktopTokenPath(folder.path())));
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include "x11_front_app.h"
 #include "x11_paste_keystroke.h"
 #include "wayland_toplevels.h"
+#include "portal_remote_desktop.h"
 #include "wayland_virtual_keyboard.h"
 #include "desktop/platform/desktop_session.h"
 #include "x11_user_time.h"
 #include "desktop/platform/linux/desktop_entry_names.h"
+#include "core/storage/support_folder.h"
 #include "core/support/logging.h"
 #include "i18n/locale_settings.h"
 
@@ -48,7 +50,10 @@ X11HostChannel::X11HostChannel(QObject *parent, QDBusConnection bus)
         try {
             m_keyboard = std::make_shared<WaylandVirtualKeyboard>();
         } catch (const HostChannelError &) {
-            // No virtual keyboard: a Wayland program in front gets the entry on the clipboard.
+            // No virtual keyboard (GNOME, KDE Plasma): the desktop portal's remote-desktop
+            // keyboard, asked for at the first paste that needs it.
+            m_remoteDesktop = std::make_unique<PortalRemoteDesktop>(
+                remoteDesktopTokenPath(supportFolderPath()), m_bus);
         }
         m_toplevels = WaylandToplevels::create();
     }
@@ -104,7 +109,8 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
                                                              : std::nullopt;
             const PasteKeys keys = appId ? pasteKeysForAppId(*appId) : PasteKeys::controlV;
             Logger::named(QStringLiteral("HotkeyHelper"))
-                .fine(QStringLiteral("Paste keystroke through the compositor's virtual keyboard: ")
+                .fine(QStringLiteral("Paste keystroke through ") + waylandPasteRoute()
+                      + QStringLiteral(": ")
                       + (keys == PasteKeys::controlShiftV ? QStringLiteral("Ctrl+Shift+V")
                                                           : QStringLiteral("Ctrl+V"))
                       + QStringLiteral(" (") + appId.value_or(QStringLiteral("unknown program"))
@@ -120,6 +126,15 @@ QCoro::Task<QVariant> X11HostChannel::invokeMethod(QString method, QVariantMap a
     co_return invokeAtOnce(method, arguments);
 }
 
+QString X11HostChannel::waylandPasteRoute() const
+{
+    if (m_keyboard)
+        return QStringLiteral("the compositor's virtual keyboard");
+    if (m_remoteDesktop)
+        return QStringLiteral("the desktop's remote-desktop portal");
+    return QStringLiteral("nothing (to paste by hand)");
+}
+
 std::optional<QString> X11HostChannel::waylandFrontAppId()
 {
     if (!m_toplevels || findFocusWindowClass(x11()))
@@ -129,10 +144,14 @@ std::optional<QString> X11HostChannel::waylandFrontAppId()
 
 QCoro::Task<void> X11HostChannel::sendPasteToWaylandProgram(PasteKeys keys)
 {
-    // Off the GUI thread: the compositor's round trips wait on nothing of ours, but a busy
-    // compositor would hold the interface.
+    if (m_remoteDesktop && !m_keyboard) {
+        co_await m_remoteDesktop->sendPasteKeys(keys);
+        co_return;
+    }
     if (!m_keyboard)
         throw PasteByHandError("the Wayland compositor offers no virtual keyboard");
+    // Off the GUI thread: the compositor's round trips wait on nothing of ours, but a busy
+    // compositor would hold the interface.
     QFuture<QString> sent = QtConcurrent::run([keyboard = m_keyboard, keys]() -> QString {
         try {
             keyboard->sendPasteKeys(keys);

@@ -15,6 +15,7 @@ namespace ostrel {
 
 class DesktopEntryNames;
 class EdgeMonitor;
+class PortalRemoteDesktop;
 class WaylandToplevels;
 class WaylandVirtualKeyboard;
 class X11ClipboardAccess;
@@ -40,8 +41,9 @@ class X11UserTime;
 //
 // "simulatePaste" sends the keys through XTest to the X11 window in front; in a Wayland session
 // with no X11 window in front (a Wayland program has the focus) through the compositor's
-// virtual keyboard, and where there is none it fails with PasteByHandError. A terminal gets
-// its paste keys (Ctrl+Shift+V), told by its WM_CLASS or its Wayland app id.
+// virtual keyboard, or where there is none (GNOME, KDE Plasma) through the desktop portal's
+// remote-desktop keyboard; where neither can type the keys it fails with PasteByHandError. A
+// terminal gets its paste keys (Ctrl+Shift+V), told by its WM_CLASS or its Wayland app id.
 //
 // Lives on the GUI thread, and must outlive the calls made on it ("simulatePaste" waits for the
 // user to let go of the keyboard first).
@@ -63,9 +65,12 @@ private:
     QVariant invokeAtOnce(const QString &method, const QVariantMap &arguments);
 
     QWindow *programWindow() const;
-    // The paste keys on the compositor's virtual keyboard; fails with PasteByHandError where
-    // there is none (or it fails), since nothing else reaches a Wayland program from XWayland.
+    // The paste keys on the compositor's virtual keyboard, else on the portal's remote-desktop
+    // one; fails with PasteByHandError where neither types them, since nothing else reaches a
+    // Wayland program from XWayland.
     QCoro::Task<void> sendPasteToWaylandProgram(PasteKeys keys);
+    // The way sendPasteToWaylandProgram types, for the log.
+    QString waylandPasteRoute() const;
     // The Wayland program in front, by its app id: none where XWayland's focus is on an X11
     // window, or the compositor does not tell.
     std::optional<QString> waylandFrontAppId();
@@ -87,6 +92,8 @@ private:
     std::unique_ptr<DesktopEntryNames> m_appNames;  // "getFrontAppName": the names people know
     // In a Wayland session whose compositor offers one; shared with the paste's worker.
     std::shared_ptr<WaylandVirtualKeyboard> m_keyboard;
+    // In a Wayland session whose compositor offers no virtual keyboard.
+    std::unique_ptr<PortalRemoteDesktop> m_remoteDesktop;
     std::unique_ptr<WaylandToplevels> m_toplevels;  // in a Wayland session that offers the list
 };
 
