@@ -41,7 +41,8 @@ QString desktopSessionNotice(const DesktopSession &session)
                              "window list (the source application of its copies, a terminal's "
                              "paste keys)")
             : QStringLiteral("the Wayland program in front is not known (its copies have no "
-                             "source application, and it is sent Ctrl+V)");
+                             "source application, and its paste keys are Ctrl+V, a terminal's "
+                             "too)");
     return QStringLiteral("Wayland session") + desktop
            + QStringLiteral(": the program runs on XWayland; its hotkeys go through the desktop's "
                             "shortcuts portal where it offers one, and otherwise fire only while an "

@@ -93,11 +93,14 @@ kill -TERM "$pid"; wait_for_end "the program still runs after SIGTERM"
 ) || exit 1
 
 # A Wayland session's environment (the program still speaks X11, as on XWayland): one line
-# says what works there, and the edge trigger (on by default) is off.
+# says what works there (no compositor tells of its windows here, as GNOME's and KDE's do
+# not), and the edge trigger (on by default) is off.
 WAYLAND_DISPLAY=wayland-test XDG_CURRENT_DESKTOP=GNOME "$program" -v >"$log" 2>&1 &
 pid=$!
 wait_for_window
 [ "$(grep -c 'Wayland session (GNOME): ' "$log")" -eq 1 ] || fail "no single Wayland line"
+grep -q 'Wayland session (GNOME): .*the Wayland program in front is not known' "$log" \
+  || fail "the Wayland line does not say that the program in front is not known"
 wait_until_still "the window did not stand still (Wayland)"
 toggle
 wait_for '! shown' || fail "--toggle-window left the window shown (Wayland)"
