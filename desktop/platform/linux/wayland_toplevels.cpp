@@ -112,8 +112,6 @@ bool WaylandToplevels::takeInNews()
     }
     if (broken || wl_display_dispatch_pending(display) < 0)
         giveUp(QStringLiteral("the connection broke"));
-    if (wl_display_dispatch_pending(display) < 0)
-        giveUp(QStringLiteral("the connection broke"));
     if (m_gone)
         release();  // here, not in a handler: libwayland is done with the objects
     return !m_gone;
