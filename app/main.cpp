@@ -2,10 +2,10 @@
 #include "app/composition_root.h"
 #include "core/support/heap_release.h"
 #include "desktop/platform/process_privacy.h"
+#include "ui/theme/quick_look.h"
 
 #include <QApplication>
 #include <QFont>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QTimer>
@@ -97,8 +97,7 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral(OSTREL_APP_ID));
     // Closing the window only hides it; the program ends through the tray menu.
     QApplication::setQuitOnLastWindowClosed(false);
-    // Our controls are drawn from the theme; the basic style is the one made for that.
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    ostrel::applyQuickLook();
     // An alpha channel, so that the window can turn translucent under a compositing manager
     // (the window backdrop); without one the window paints itself opaque all the same.
     QQuickWindow::setDefaultAlphaBuffer(true);

@@ -4,6 +4,7 @@
 // Runs in a real window (under Xvfb in scripts/screenshots.sh).
 #include "ui/controllers/history_list_controller.h"
 #include "ui/models/history_list_model.h"
+#include "ui/theme/quick_look.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -11,7 +12,6 @@
 #include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -30,7 +30,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <out.png> light|dark\n", argv[0]);
         return 2;
     }
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    ostrel::applyQuickLook();
     const QString out = QString::fromLocal8Bit(argv[1]);
     const bool dark = QByteArray(argv[2]) == "dark";
     const bool tips = argc > 3 && QByteArray(argv[3]) == "tips";

@@ -1,6 +1,7 @@
 // The Qt Quick Tests of the interface module, linked with the module itself.
+#include "ui/theme/quick_look.h"
+
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QtPlugin>
 #include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest/quicktest.h>
@@ -10,7 +11,7 @@ Q_IMPORT_QML_PLUGIN(OstrelPlugin)
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+    void applicationAvailable() { ostrel::applyQuickLook(); }
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
