@@ -58,15 +58,18 @@ if [ -n "$start_mode" ] && [ "$held_after" -gt "$(start_bound_ms)" ]; then
   fail "the show hotkey was held only ${held_after} ms after a start at logon"
 fi
 
-# The main window, not the tray icon (a small window of its own, of the same process).
-main_window_shown() {
+# The main window's id while it is shown: not the tray icon (a small window of its own, of the
+# same process).
+main_window() {
   local w WIDTH
   for w in $(xdotool search --onlyvisible --pid "$pid" 2>/dev/null); do
+    WIDTH=0
     eval "$(xdotool getwindowgeometry --shell "$w" 2>/dev/null)"
-    [ "${WIDTH:-0}" -gt 100 ] && return 0
+    [ "${WIDTH:-0}" -gt 100 ] && { echo "$w"; return 0; }
   done
   return 1
 }
+main_window_shown() { main_window >/dev/null; }
 if [ -n "$start_mode" ]; then
   sleep 1
   main_window_shown && fail "a start at logon showed the window"
@@ -87,37 +90,14 @@ grep -qxF "Exec=\"$(readlink -f "$program")\" /startup" "$entry" || {
 # before (one toast of the program on the server after three copies), is transient and names
 # the program. The calls are read off the bus as the server got them.
 dbus-monitor --session "type='method_call',interface='org.freedesktop.Notifications',member='Notify'" \
+  "type='signal',interface='org.freedesktop.Notifications',member='NotificationClosed'" \
   >"$work/notify.log" 2>&1 &
 monitor=$!
 stop_at_exit+=" monitor"
 sleep 0.3
 notify_calls() { grep -c 'member=Notify' "$work/notify.log"; }
-n=0
-for text in 'oldest entry' 'older entry' 'newest entry'; do
-  n=$((n + 1))
-  printf '%s' "$text" | xclip -selection clipboard
-  expect_count "$n" "copy $n"
-  wait_for "[ \"\$(notify_calls)\" -ge $n ]" || fail "no toast for copy $n"
-  grep -qF "string \"$text\"" "$work/notify.log" || fail "no toast body '$text'"
-done
-wait_for '[ "$(dunstctl count displayed)" -eq 1 ]' || fail "the toasts piled up: $(dunstctl count displayed) shown"
-sleep 0.3
-[ "$(dunstctl count displayed)" -eq 1 ] || fail "the toasts piled up: $(dunstctl count displayed) shown"
-# The id a toast replaces follows the application name: 0 only for the first.
-[ "$(grep -A1 'string "Ostrel"$' "$work/notify.log" | grep -c 'uint32 0$')" -eq 1 ] \
-  || { cat "$work/notify.log"; fail "a toast did not replace the one before"; }
-[ "$(grep -A1 'string "transient"' "$work/notify.log" | grep -c 'boolean true')" -eq 3 ] \
-  || { cat "$work/notify.log"; fail "a toast is not transient"; }
-# The program's installed desktop entry, by its id.
-[ "$(grep -A1 'string "desktop-entry"' "$work/notify.log" | grep -c 'string "com.corvane.Ostrel"')" -eq 3 ] \
-  || { cat "$work/notify.log"; fail "a toast does not name the desktop entry"; }
 
-# A click on the toast (its entry no longer on the clipboard) shows the window and writes the
-# entry back. The user clicked into another program last: the window asks for the focus with a
-# time after that click (the X server's time at the toast's click, as dunst sends no activation
-# token), not the time of the last X event the program saw, which a window manager that
-# prevents focus stealing would refuse.
-pkill -P $$ xclip 2>/dev/null || true
+# The user clicks into another program: the last click before the one on the toast below.
 # The time a window last had the user's input, as its toolkit published it.
 user_time() {
   local holder
@@ -133,14 +113,46 @@ sleep 0.5
 xdotool mousemove --window "$clicked_window" 20 20 click 1
 wait_for '[ -n "$(user_time "$clicked_window")" ]' || fail "the peer window took no click"
 clicked_at=$(user_time "$clicked_window")
+n=0
+for text in 'oldest entry' 'older entry' 'newest entry'; do
+  n=$((n + 1))
+  printf '%s' "$text" | xclip -selection clipboard
+  expect_count "$n" "copy $n"
+  wait_for "[ \"\$(notify_calls)\" -ge $n ]" || fail "no toast for copy $n"
+  grep -qF "string \"$text\"" "$work/notify.log" || fail "no toast body '$text'"
+done
+wait_for '[ "$(dunstctl count displayed)" -eq 1 ]' || fail "the toasts piled up: $(dunstctl count displayed) shown"
 sleep 0.3
+[ "$(dunstctl count displayed)" -eq 1 ] || fail "the toasts piled up: $(dunstctl count displayed) shown"
+# The id a toast replaces follows the application name: 0 only for the first, and for one that
+# comes after the toast before it has closed (timed out, on a slow machine).
+replaced_each_shown_toast() {
+  awk '/member=NotificationClosed/ { open = 0 }
+       /member=Notify/ { call = 1; next }
+       call && /string "Ostrel"$/ { getline; if ($2 == "0" && open) bad = 1; open = 1; call = 0 }
+       END { exit bad }' "$work/notify.log"
+}
+replaced_each_shown_toast || { cat "$work/notify.log"; fail "a toast did not replace the one before"; }
+[ "$(grep -A1 'string "transient"' "$work/notify.log" | grep -c 'boolean true')" -eq 3 ] \
+  || { cat "$work/notify.log"; fail "a toast is not transient"; }
+# The program's installed desktop entry, by its id.
+[ "$(grep -A1 'string "desktop-entry"' "$work/notify.log" | grep -c 'string "com.corvane.Ostrel"')" -eq 3 ] \
+  || { cat "$work/notify.log"; fail "a toast does not name the desktop entry"; }
+
+# A click on the toast (its entry no longer on the clipboard) shows the window and writes the
+# entry back. The user clicked into another program last: the window asks for the focus with a
+# time after that click (the X server's time at the toast's click, as dunst sends no activation
+# token), not the time of the last X event the program saw, which a window manager that
+# prevents focus stealing would refuse.
+pkill -P $$ xclip 2>/dev/null || true
+[ "$(dunstctl count displayed)" -eq 1 ] || fail "the newest toast closed before it was clicked"
 dunstctl action 0
 wait_for '[ "$(xclip -o -selection clipboard 2>/dev/null)" = "newest entry" ]' \
   || fail "the toast's click did not write its entry back"
 wait_for 'main_window_shown' || fail "the toast's click did not show the window"
-shown_window=$(for w in $(xdotool search --onlyvisible --pid "$pid"); do
-  eval "$(xdotool getwindowgeometry --shell "$w")"; [ "$WIDTH" -gt 100 ] && echo "$w"; done | head -1)
-activated_at=$(user_time "$shown_window")
+# Read once the window's toolkit has published it, which may be a moment after the map.
+activated_at=
+wait_for 'shown_window=$(main_window) && activated_at=$(user_time "$shown_window") && [ -n "$activated_at" ]'
 echo "the peer was clicked at $clicked_at, the window asked for the focus at ${activated_at:-no time}"
 [ -n "$activated_at" ] && [ "$activated_at" -gt "$clicked_at" ] \
   || fail "the toast's click asked for the focus with a time (${activated_at:-none}) before the user's last click elsewhere ($clicked_at)"

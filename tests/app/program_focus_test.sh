@@ -30,9 +30,9 @@ wait_for 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
 start_unlocked_keyring "$work/keyring.log" || fail "the keyring did not start"
 
 # The hotkeys are there once the autostart entry is, a second after the first frame.
-"$program" >"$log" 2>&1 &
+"$program" -v >"$log" 2>&1 &
 pid=$!
-wait_for '[ -f "$XDG_CONFIG_HOME/autostart/Ostrel.desktop" ]' || fail "the program did not start"
+wait_for_desktop_services "the program did not start"
 show_keys=$(hotkey_keys show_hotkey_main) || fail "the show hotkey is unreadable"
 
 # Another program has the focus, and the user has just worked in it; our window, shown at
@@ -61,7 +61,9 @@ shown_with_the_focus() {
   peer_time=$(user_time "$peer_id")
   "$@"
   wait_for '[ -n "$(our_window)" ]' || fail "$round: the window was not shown"
-  ours=$(user_time "$(our_window)")
+  # Read once the window's toolkit has published it, which may be a moment after the map.
+  ours=
+  wait_for 'ours=$(user_time "$(our_window)") && [ -n "$ours" ]'
   [ -n "$peer_time" ] && [ -n "$ours" ] && [ "$ours" -gt "$peer_time" ] \
     || fail "$round: the window's user time ${ours:-none} is not after the typing's ${peer_time:-none}"
   wait_for '[ "$(active_window)" = "$(our_window)" ]' \

@@ -246,6 +246,24 @@ TEST_F(Notifications, TurningThemOffClosesOnlyTheToastsStillShown)
     EXPECT_TRUE(toasts().shownIds().isEmpty());
 }
 
+TEST_F(Notifications, CopiesCloseTogetherLeaveOneToast)
+{
+    publishRecordingServer();
+    runTask(helper().initNotifications());
+    // Three copies before the server has answered the first.
+    QCoro::Task<void> shows[] = {helper().showEntryNotificationTask(textEntry(1, QStringLiteral("one")), false),
+                                 helper().showEntryNotificationTask(textEntry(2, QStringLiteral("two")), false),
+                                 helper().showEntryNotificationTask(textEntry(3, QStringLiteral("three")), false)};
+    for (QCoro::Task<void> &show : shows)
+        runTask(std::move(show));
+    ASSERT_EQ(server.notices.size(), 3);
+    EXPECT_EQ(server.notices[0].replacesId, 0u);
+    EXPECT_EQ(server.notices[1].replacesId, 101u);
+    EXPECT_EQ(server.notices[2].replacesId, 101u);
+    EXPECT_EQ(server.notices[2].body, QStringLiteral("three")) << "the newest shows last";
+    EXPECT_EQ(toasts().shownIds(), QList<uint>{101});
+}
+
 TEST_F(Notifications, WithoutAServerTheProgramRunsWithoutToasts)
 {
     runTask(helper().initNotifications());

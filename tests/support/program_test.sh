@@ -50,6 +50,18 @@ wait_for() {
   return 1
 }
 
+# Waits until the start's desktop services are up, which the autostart entry tells (written a
+# second after the hotkeys); a start of the sanitizer build on a busy machine may take most of a
+# minute. Fails with the message otherwise.
+wait_for_desktop_services() {
+  for _ in $(seq 600); do
+    [ -f "$XDG_CONFIG_HOME/autostart/Ostrel.desktop" ] && return 0
+    kill -0 "$pid" 2>/dev/null || fail "the program ended at start"
+    sleep 0.1
+  done
+  fail "$1"
+}
+
 # A hotkey setting of the program ("show_hotkey_main") as xdotool presses it ("ctrl+alt+c"),
 # read from its settings file; letter keys only.
 hotkey_keys() {

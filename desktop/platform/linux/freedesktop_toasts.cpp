@@ -4,13 +4,16 @@
 #include "x11_user_time.h"
 
 #include <QCoro/QCoroDBusPendingCall>
+#include <QCoro/QCoroSignal>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWindow>
 #include <QStringList>
 
+#include <exception>
 #include <stdexcept>
 
 namespace ostrel {
@@ -72,6 +75,29 @@ QCoro::Task<void> FreedesktopToasts::show(Toast toast)
 {
     if (!m_identity)
         throw std::logic_error("Toasts are not initialised");
+    QPointer<FreedesktopToasts> self(this);
+    while (m_notifying) {
+        co_await qCoro(this, &FreedesktopToasts::notifySettled);
+        if (!self)
+            co_return;
+    }
+    m_notifying = true;
+    std::exception_ptr failure;
+    try {
+        co_await notify(std::move(toast));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_notifying = false;
+    emit notifySettled();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> FreedesktopToasts::notify(Toast toast)
+{
     QVariantMap hints;
     if (toast.silent)
         hints.insert(QStringLiteral("suppress-sound"), true);

@@ -20,7 +20,8 @@ namespace ostrel {
 // as the summary, which it shows instead. A new toast replaces the program's previous one
 // while that is still shown (replaces_id), so that copies in a row never pile up; every toast
 // is transient, so that servers keep no copy of its body (copied content) in their history, and
-// names the program's desktop entry.
+// names the program's desktop entry. One Notify is on its way at a time: a toast sent before
+// the server has answered the one before would not know that one's id, and both would stay.
 //
 // The ids the server returns are kept until the server reports the toast closed, so that
 // cancelAll closes exactly the program's toasts that are still shown. A click is reported once
@@ -47,12 +48,18 @@ public:
     // The toasts the server still shows, by id.
     QList<uint> shownIds() const { return m_shown.values(); }
 
+signals:
+    // A Notify has been answered (or failed): the next toast may go.
+    void notifySettled();
+
 private slots:
     void onActivationToken(uint id, const QString &token);
     void onActionInvoked(uint id, const QString &actionKey);
     void onNotificationClosed(uint id, uint reason);
 
 private:
+    QCoro::Task<void> notify(Toast toast);
+
     QDBusConnection m_bus;
     int m_timeoutMs;
     std::optional<ToastIdentity> m_identity;
@@ -60,6 +67,7 @@ private:
     QHash<uint, QString> m_payloads;  // every toast of the run: a few bytes each
     QSet<uint> m_shown;
     uint m_lastShown = 0;  // the program's newest toast, while the server shows it
+    bool m_notifying = false;  // a Notify waits for the server's answer
     QHash<uint, QString> m_tokens;  // sent just before the toast's action
     X11UserTime *m_userTime;
     std::unique_ptr<QWindow> m_stampWindow;  // on X11, made at the first click: never shown
