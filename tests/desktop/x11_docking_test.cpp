@@ -249,7 +249,9 @@ TEST_F(X11Docking, FocusTakenElsewhereDuringTheSlideStaysThere)
     runTask(tray->showWindow());
     watch.stop();
     ASSERT_TRUE(wentElsewhere) << "the window had no focus while it slid";
-    ASSERT_EQ(serverGeometry(window), dockedRight(400));
+    // The slide's last move may still be on its way through the window manager.
+    ASSERT_TRUE(waitUntil([&] { return serverGeometry(window) == dockedRight(400); }))
+        << "at " << serverGeometry(window).x() << ", " << serverGeometry(window).y();
     // Long enough for an activation asked at the slide's end to arrive.
     QEventLoop settle;
     QTimer::singleShot(300, &settle, &QEventLoop::quit);
