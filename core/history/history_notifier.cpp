@@ -6,8 +6,12 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QSet>
+#include <QThreadPool>
 
 #include <algorithm>
+#include <iterator>
+#include <memory>
+#include <vector>
 
 namespace ostrel {
 
@@ -20,6 +24,55 @@ bool sameList(const QList<ClipboardEntry> &a, const QList<ClipboardEntry> &b)
 
 // How long the copied paths of a files entry may take to say whether they are folders.
 constexpr std::chrono::milliseconds fileLookupDeadline{2000};
+
+// An addition's new list: `added` on top, then the first `kept` entries of `current` but the
+// one at `skip` (a moved entry; -1 for none), with their ids in order for the save.
+struct NextList {
+    QList<ClipboardEntry> entries;
+    QList<qint64> order;
+};
+
+NextList nextList(const QList<ClipboardEntry> &current, const ClipboardEntry &added,
+                  qsizetype skip, qsizetype kept)
+{
+    NextList next;
+    next.entries.reserve(kept + 1);
+    next.order.reserve(kept + 1);
+    next.entries.append(added);
+    next.order.append(added.id);
+    for (qsizetype k = 0; k < kept; ++k) {
+        if (k == skip)
+            continue;
+        next.entries.append(current[k]);
+        next.order.append(current[k].id);
+    }
+    return next;
+}
+
+// The worker that lets go of the history's lists: one thread of its own, so that other
+// background work (the search texts at start) never holds the lists up, and two lists are
+// never freed at once (their entries share texts and names, whose counts would bounce between
+// the threads).
+QThreadPool &listPool()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool;  // lives as long as the process, like the work it was given
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return *pool;
+}
+
+// Lists of the history that nothing reads any more are let go of on a worker: dropping the
+// last reference to a list of 10,000 entries goes over every entry to release its texts and
+// names, which costs about as much as copying them.
+void releaseOffThread(std::vector<HistoryStep> steps)
+{
+    if (steps.empty())
+        return;
+    auto gone = std::make_shared<std::vector<HistoryStep>>(std::move(steps));
+    listPool().start([gone] { gone->clear(); });
+}
 
 }  // namespace
 
@@ -65,10 +118,13 @@ void HistoryNotifier::dropPassedSteps()
 {
     // The chain goes on from the current state: the step that made it stays for the
     // watchers, so do the steps of the additions still being saved.
-    const auto current = std::find_if(m_steps.cbegin(), m_steps.cend(), [this](const HistoryStep &s) {
+    const auto current = std::find_if(m_steps.begin(), m_steps.end(), [this](const HistoryStep &s) {
         return sameList(s.after, state()) || sameList(s.before, state());
     });
-    m_steps.erase(m_steps.cbegin(), current);
+    std::vector<HistoryStep> passed(std::make_move_iterator(m_steps.begin()),
+                                    std::make_move_iterator(current));
+    m_steps.erase(m_steps.begin(), current);
+    releaseOffThread(std::move(passed));
 }
 
 QCoro::Task<void> HistoryNotifier::dispatch(AddEntryAction action)
@@ -76,8 +132,12 @@ QCoro::Task<void> HistoryNotifier::dispatch(AddEntryAction action)
     ActionQueue::Turn turn = co_await m_queue.take();
     co_await apply(addEntry(std::move(action), &turn));
     // Every watcher has taken this state: its step (and the list it holds) can go.
-    while (!m_steps.empty() && !sameList(m_steps.front().before, state()))
+    std::vector<HistoryStep> taken;
+    while (!m_steps.empty() && !sameList(m_steps.front().before, state())) {
+        taken.push_back(std::move(m_steps.front()));
         m_steps.pop_front();
+    }
+    releaseOffThread(std::move(taken));
 }
 
 QCoro::Task<void> HistoryNotifier::dispatch(SetFavoriteAction action)
@@ -186,22 +246,17 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
     // as the box numbers it.
     action.id = m_persistence.currentEntryId(action.id);
     const QList<ClipboardEntry> current = latest();
-    QList<ClipboardEntry> next;
     ClipboardEntry added;
     QList<ClipboardEntry> removed;
+    qsizetype skip = -1;
+    qsizetype kept = current.size();
 
     if (const std::optional<qsizetype> found = indexOfHash(action.hash)) {
-        const qsizetype i = *found;
-        removed.append(current[i]);
-        added = current[i].copyWith({.id = action.id,
-                                     .html = std::optional<std::optional<QString>>(action.html),
-                                     .timestamp = action.timestamp});
-        // One copy of the list, element by element: a slice (mid) would be a second one.
-        next.reserve(current.size());
-        next.append(added);
-        for (qsizetype k = 0; k < current.size(); ++k)
-            if (k != i)
-                next.append(current[k]);
+        skip = *found;
+        removed.append(current[skip]);
+        added = current[skip].copyWith({.id = action.id,
+                                        .html = std::optional<std::optional<QString>>(action.html),
+                                        .timestamp = action.timestamp});
     } else {
         std::optional<QString> imageFile;
         if (action.saveImage) {
@@ -223,19 +278,20 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
                                .appName = action.appName,
                                .isFavorite = false,
                                .timestamp = action.timestamp};
-        const qsizetype kept = std::clamp<qsizetype>(action.depth - 1, 0, current.size());
-        next.reserve(kept + 1);
-        next.append(added);
-        for (qsizetype k = 0; k < kept; ++k)
-            next.append(current[k]);
+        kept = std::clamp<qsizetype>(action.depth - 1, 0, current.size());
         removed = current.mid(kept);
     }
+
+    // One pass over the kept entries gives the new list and the order the save writes.
+    NextList built = nextList(current, added, skip, kept);
+    const QList<ClipboardEntry> next = std::move(built.entries);
 
     QList<qint64> removedIds;
     removedIds.reserve(removed.size());
     for (const ClipboardEntry &entry : removed)
         removedIds.append(entry.id);
-    PersistenceService::SaveOptions options{.changed = {added}, .deleted = removedIds};
+    PersistenceService::SaveOptions options{.changed = {added}, .deleted = removedIds,
+                                            .order = std::move(built.order)};
     // Gathered now; the next addition starts from this list while the write is pending.
     auto saving = m_persistence.saveHistory(true, next, std::move(options));
     m_working = next;

@@ -316,8 +316,10 @@ QCoro::Task<void> PersistenceService::saveHistory(bool orderChanged, QList<Clipb
         setMemoryEntries(std::move(entries));
         co_return;
     }
-    std::optional<QList<qint64>> order;
-    if (orderChanged) {
+    std::optional<QList<qint64>> order = std::exchange(options.order, std::nullopt);
+    if (!orderChanged) {
+        order.reset();
+    } else if (!order) {
         QList<qint64> ids;
         ids.reserve(entries.size());
         for (const ClipboardEntry &e : std::as_const(entries))  // no copy of a shared list

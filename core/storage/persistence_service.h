@@ -33,6 +33,9 @@ struct HistorySaveOptions {
     // their frames before the save completes, so that none of their text stays in its file.
     // Entries trimmed by the history depth leave this off and wait for the compaction rule.
     bool purgeDeleted = false;
+    // The ids of the new list in its order, when the caller has them already (an addition
+    // makes them with its list); none: read from the list.
+    std::optional<QList<qint64>> order;
 };
 
 // The one owner of the program's storage for a run: the open settings store and the history
