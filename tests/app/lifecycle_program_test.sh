@@ -14,7 +14,7 @@ program=$1
 dump=$2
 . "$(dirname "$0")/../support/program_test.sh"
 run_under_own_display "$@"
-begin_program_test
+OSTREL_TEST_WATCHDOG_S=840 begin_program_test
 stop_at_exit+=" pids bare_bus owner"
 rounds=${OSTREL_INSTANCE_ROUNDS:-20}
 session_bus=$DBUS_SESSION_BUS_ADDRESS
@@ -73,8 +73,9 @@ two_starts() {
 }
 
 stop_runner() {
-  kill -TERM "$runner"; wait "$runner"; local code=$?; pids=
-  [ "$code" -eq 0 ] || fail "ended with $code on SIGTERM"
+  kill -TERM "$runner"
+  end_within "$runner" 30 "the program did not end within 30 s of SIGTERM"; pids=
+  [ "$status" -eq 0 ] || fail "ended with $status on SIGTERM"
 }
 
 # With a keyring: every round is a first start, so both starts would make a key.
@@ -127,13 +128,8 @@ wait_started "$log" "$runner"
 copy_text "bus round"
 expect_count 1 "bus round"
 kill "$bare_bus"
-for _ in $(seq 50); do
-  kill -0 "$runner" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$runner" 2>/dev/null && fail "the program still runs 5 s after its session bus went"
-wait "$runner"; code=$?; pids=
-[ "$code" -eq 0 ] || fail "ended with $code after its session bus went"
+end_within "$runner" 5 "the program still runs 5 s after its session bus went"; pids=
+[ "$status" -eq 0 ] || fail "ended with $status after its session bus went"
 grep -q 'Ending on session end' "$log" || fail "no end logged after the session bus went"
 actual=$("$dump" 2>/dev/null) || fail "bus round: history_dump failed"
 [ "$actual" = "$(printf 'box: history_plain\n1\ttext\tbus round')" ] || fail "bus round: reopened [$actual]"
@@ -168,8 +164,9 @@ wait_started "$log" "$runner"
 for n in $(seq 200); do
   printf 'burst copy number %03d' "$n" | xclip -selection clipboard -i
 done
-kill -TERM "$runner"; wait "$runner"; code=$?; pids=
-[ "$code" -eq 0 ] || fail "the burst run ended with $code on SIGTERM"
+kill -TERM "$runner"
+end_within "$runner" 30 "the burst run did not end within 30 s of SIGTERM"; pids=
+[ "$status" -eq 0 ] || fail "the burst run ended with $status on SIGTERM"
 grep -o 'ClipboardState(text: burst copy number [0-9]*' "$log" | sed 's/.*text: //' | sort -u >"$work/logged"
 [ -s "$work/logged" ] || fail "no capture of the burst was logged"
 "$dump" | cut -f3 | grep '^burst' | sort -u >"$work/stored" || fail "history_dump failed"

@@ -252,7 +252,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PortalGlobalShortcutsTest, AnActionThePortalBindsWithoutAKeyIsGrabbedUntilItHasOne)
 {
-    ShortcutsPortal portal(bus, {"--no-triggers"});
+    // The listing that follows the bind comes late: the grabs are made before the start settles.
+    ShortcutsPortal portal(bus, {"--no-triggers", "--list-delay", "300"});
     ASSERT_TRUE(portal.isReady());
     LogCapture log;
     start();

@@ -7,7 +7,8 @@ and ShortcutsChanged are sent when the test asks.
 
 Options: --no-shortcuts (the portal without the interface), --no-triggers (a bind succeeds but
 gives no keys, which the user assigns later: "change"), --session-answer N and
---bind-answer N (the Response code: 0 success, 1 cancelled, 2 refused), --version N.
+--bind-answer N (the Response code: 0 success, 1 cancelled, 2 refused), --version N,
+--list-delay MS (ListShortcuts answers that much later, as a busy portal does).
 
 The test steers it on its standard input, one command a line, and reads one line back for each:
   activate ID | deactivate ID | change ID TRIGGER | bind-answer N | calls | session
@@ -72,6 +73,7 @@ class Portal(FakePortal):
         self.session_answer = option(argv, "--session-answer", 0)
         self.bind_answer = option(argv, "--bind-answer", 0)
         self.version = option(argv, "--version", 1)
+        self.list_delay = option(argv, "--list-delay", 0)
         # Binds without keys, leaving them to the desktop's settings (as some desktops do).
         self.keyless = "--no-triggers" in argv
         self.session = None
@@ -115,7 +117,13 @@ class Portal(FakePortal):
             self.answer(invocation, sender, options, self.bind_answer, results)
         elif method == "ListShortcuts":
             session, options = args
-            self.answer(invocation, sender, options, 0, {"shortcuts": self.listing()})
+            def reply():
+                self.answer(invocation, sender, options, 0, {"shortcuts": self.listing()})
+                return False
+            if self.list_delay:
+                GLib.timeout_add(self.list_delay, reply)
+            else:
+                reply()
 
     def emit(self, name, value):
         self.bus.emit_signal(None, PATH, "org.freedesktop.portal.GlobalShortcuts", name, value)

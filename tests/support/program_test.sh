@@ -23,9 +23,11 @@ begin_program_test() {
   log=$work/ostrel.log
   export XDG_DATA_HOME=$work/data
   trap end_program_test EXIT
+  start_watchdog "${OSTREL_TEST_WATCHDOG_S:-540}"
 }
 end_program_test() {
   local name p
+  [ -n "${watchdog:-}" ] && kill "$watchdog" 2>/dev/null
   for name in $stop_at_exit; do
     for p in ${!name:-}; do kill "$p" 2>/dev/null || true; done
   done
@@ -33,12 +35,51 @@ end_program_test() {
   rm -rf "$work"
 }
 
+# A test that hangs says where before its time limit ends it silently: after $1 seconds, the
+# processes the script started and where each thread of the program waits, then the script
+# is ended (its exit trap cleans up).
+start_watchdog() {
+  local script=$$ seconds=$1 known=
+  (
+    trap - EXIT
+    sleep "$seconds" </dev/null >/dev/null 2>&1
+    local all=$script new p
+    while new=$(pgrep -d' ' -P "${all// /,}") && [ "$new" != "$known" ]; do
+      known=$new; all="$script $new"
+    done
+    echo "FAIL: the test still runs after ${seconds} s; its processes:"
+    ps -o pid,ppid,etime,args -p "${all// /,}" | cut -c1-200
+    for p in $(ps -o pid= -o comm= -p "${all// /,}" | awk -v name="$(basename "${program:-ostrel}")" '$2 == name {print $1}'); do
+      echo "--- threads of $p:"
+      gdb -p "$p" -batch -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)' | head -300
+    done
+    echo "--- program output:"; tail -50 "$log" 2>/dev/null
+    kill -TERM "$script"
+  ) >&2 &
+  watchdog=$!
+}
+
 # Waits up to 30 s for the program ($pid) to end, and fails with the message when it does not.
 # Sets $status to its exit status and clears $pid.
 wait_for_end() {
-  for _ in $(seq 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && fail "$1"
-  wait "$pid"; status=$?; pid=
+  end_within "$pid" 30 "$1"
+  pid=
+}
+
+# Waits up to $2 seconds for the process $1 to end and sets $status to its exit status. When it
+# does not end, prints where each of its threads waits (gdb, where present) and fails with the
+# message $3: a program that hangs at its end fails the test at once instead of its time limit.
+end_within() {
+  local target=$1 seconds=$2
+  for _ in $(seq $((seconds * 10))); do kill -0 "$target" 2>/dev/null || break; sleep 0.1; done
+  if kill -0 "$target" 2>/dev/null; then
+    if command -v gdb >/dev/null; then
+      echo "--- threads of $target, still running after ${seconds} s:"
+      gdb -p "$target" -batch -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)' | head -400
+    fi
+    fail "$3"
+  fi
+  wait "$target"; status=$?
 }
 
 # Waits up to 20 s for a condition (shell code, evaluated anew each time) to hold.

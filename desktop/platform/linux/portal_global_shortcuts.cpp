@@ -13,6 +13,7 @@
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
+#include <QScopeGuard>
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -321,6 +322,9 @@ QCoro::Task<void> PortalGlobalShortcuts::bindNow()
     if (m_mode != Mode::portal || m_binding)
         co_return;
     m_binding = true;
+    // Until the grabs follow what was bound, so that settled() waits for them too; also when a
+    // step throws.
+    const auto bindingDone = qScopeGuard([this] { m_binding = false; });
     QList<PortalShortcut> list;
     std::map<QString, QString> triggers;
     for (const auto &[action, shortcut] : m_shortcuts) {
@@ -350,7 +354,6 @@ QCoro::Task<void> PortalGlobalShortcuts::bindNow()
     } catch (const std::exception &e) {
         refusal = QString::fromUtf8(e.what());
     }
-    m_binding = false;
     if (refusal) {
         if (!m_everBound) {
             useFallback(*refusal);
@@ -378,6 +381,7 @@ QCoro::Task<void> PortalGlobalShortcuts::bindNow()
         log().log(LogLevel::Warning, QStringLiteral("Failed to list the shortcuts: "), errorText(e));
     }
     co_await reconcileGrabs();
+    m_binding = false;
     // A change asked for while the portal was asking the user.
     scheduleBind();
 }
