@@ -118,7 +118,10 @@ void RootApp::start(bool showWindow, MainWindowPorts ports)
         HeapRelease::releaseNow();
         trimWorkingSet();
     });
+    // Hidden, the list lets the history's changes wait; it takes them as the window shows.
+    m_historyList->setListShown(showWindow);
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+        m_historyList->setListShown(visible);
         if (visible)
             m_hiddenTrim.stop();
         else

@@ -52,8 +52,13 @@ HistoryListController::HistoryListController(QObject *parent) : QObject(parent)
 {
     connect(&m_model, &HistoryListModel::listedChanged, this,
             [this](int count, const QVariant &firstId) {
-                m_changes.observe(count, firstId.isValid() ? std::optional(firstId.toLongLong())
-                                                           : std::nullopt);
+                const auto first =
+                    firstId.isValid() ? std::optional(firstId.toLongLong()) : std::nullopt;
+                // What changed while hidden was never seen changing: the cards stay live.
+                if (m_catchingUp)
+                    m_changes.observeUnseen(count, first);
+                else
+                    m_changes.observe(count, first);
             });
     connect(&m_changes, &ListChangeState::listAnimatingChanged, this,
             &HistoryListController::listAnimatingChanged);
@@ -93,10 +98,32 @@ void HistoryListController::setTexts(TextsController *texts)
     rebuild();
 }
 
+void HistoryListController::setListShown(bool shown)
+{
+    if (shown == m_listShown)
+        return;
+    if (shown && std::exchange(m_stale, false)) {
+        m_catchingUp = true;
+        rebuildNow();
+        m_catchingUp = false;
+    }
+    m_listShown = shown;
+    emit listShownChanged();
+}
+
 void HistoryListController::rebuild()
 {
     if (!m_container)
         return;
+    if (!m_listShown) {
+        m_stale = true;
+        return;
+    }
+    rebuildNow();
+}
+
+void HistoryListController::rebuildNow()
+{
     const FilteredHistory &filtered = m_container->read(filteredHistoryProvider).state();
     if (filtered.showSampleEntries && m_samples.isEmpty()) {
         const QVariantMap t = m_texts ? m_texts->textMap() : QVariantMap{};

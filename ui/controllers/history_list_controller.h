@@ -43,6 +43,10 @@ class HistoryListController : public QObject {
     Q_PROPERTY(QVariant draggingId READ draggingId NOTIFY draggingChanged)
     // The drag format of our own cards; a drop that carries it is refused.
     Q_PROPERTY(QString entryDragFormat READ entryDragFormat CONSTANT)
+    // Whether the list's window shows. Hidden, the model stays as it was (a capture costs the
+    // list and its delegates nothing); shown again, it takes the current list at once, before
+    // the window draws, without the animations of entries that come and go.
+    Q_PROPERTY(bool listShown READ listShown WRITE setListShown NOTIFY listShownChanged)
 
 public:
     explicit HistoryListController(QObject *parent = nullptr);
@@ -93,6 +97,9 @@ public:
     bool appFilterActive() const;
     bool typeFilterActive() const;
 
+    bool listShown() const { return m_listShown; }
+    void setListShown(bool shown);
+
     // The entry's age in the current language; `tick` and `revision` (the clock's and the
     // texts') only make a binding read them.
     Q_INVOKABLE QString ageText(const QDateTime &timestamp, const QVariant &tick = {},
@@ -120,9 +127,11 @@ signals:
     void filterChanged();
     void canShareChanged();
     void draggingChanged();
+    void listShownChanged();
 
 private:
     void rebuild();
+    void rebuildNow();
     QCoro::Task<void> writeBack(ClipboardEntry entry, bool hideFirst);
     std::optional<ClipboardEntry> listedEntry(qint64 id) const;
     QCoro::Task<void> share(ClipboardEntry entry, QPointer<QQuickItem> box);
@@ -138,6 +147,9 @@ private:
     ShareSheet *m_shareSheet = nullptr;
     bool m_canShare = false;
     std::optional<qint64> m_draggingId;
+    bool m_listShown = true;
+    bool m_stale = false;      // the list changed while hidden
+    bool m_catchingUp = false; // the model takes what changed while hidden
 };
 
 }  // namespace ostrel

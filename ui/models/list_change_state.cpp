@@ -30,6 +30,12 @@ void ListChangeState::observe(qsizetype count, std::optional<qint64> firstId)
     m_lastFirstId = firstId;
 }
 
+void ListChangeState::observeUnseen(qsizetype count, std::optional<qint64> firstId)
+{
+    m_lastEntryCount = count;
+    m_lastFirstId = firstId;
+}
+
 void ListChangeState::markListChanged()
 {
     // After the build that saw the change: a build never changes state itself.

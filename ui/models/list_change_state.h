@@ -35,6 +35,9 @@ public:
 
     // One build's listed entries: their count and the first id (none when empty).
     void observe(qsizetype count, std::optional<qint64> firstId);
+    // A build whose change nobody saw (made while the list was hidden): taken as the last one,
+    // starting nothing.
+    void observeUnseen(qsizetype count, std::optional<qint64> firstId);
     Q_INVOKABLE void markListChanged();
 
     std::optional<qsizetype> lastEntryCount() const { return m_lastEntryCount; }

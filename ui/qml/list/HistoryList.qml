@@ -54,9 +54,11 @@ ListView {
         enabled: !list.framesShown
         function onAfterAnimating() { list.framesShown = true; }
     }
-    add: list.framesShown ? addTransition : null
-    remove: list.framesShown ? removeTransition : null
-    displaced: list.framesShown ? displacedTransition : null
+    // Nor for what changed while the window was hidden: it is there as the window shows.
+    readonly property bool transitions: list.framesShown && list.listState.listShown
+    add: list.transitions ? addTransition : null
+    remove: list.transitions ? removeTransition : null
+    displaced: list.transitions ? displacedTransition : null
     Transition {
         id: addTransition
         PropertyAction { property: "revealAlign"; value: 1 }
