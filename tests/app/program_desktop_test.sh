@@ -36,6 +36,12 @@ for keys in $terminal_keys; do
   taken "${keys%:*}" "${keys#*:}" && fail "the terminal keys $keys are held before the start"
 done
 
+# When the Linux default show hotkey (Ctrl+Alt+C) is first held, looked for from the start on:
+# reading the hotkeys back from the settings file below takes the test itself a second or more.
+linux_default_show="63 12"
+( while ! taken $linux_default_show; do sleep 0.05; done; now_us >"$work/default_held_at" ) &
+default_watch=$!
+stop_at_exit+=" default_watch"
 started=$(now_us)
 if [ -n "$start_mode" ]; then
   "$program" -v "$start_mode" >"$log" 2>&1 &
@@ -46,12 +52,18 @@ pid=$!
 # The show hotkey that the first start wrote, read back from the settings file.
 settings_file=$XDG_DATA_HOME/Corvane/Ostrel/settings.json
 wait_for 'grep -q paste_sequential_hotkey "$settings_file" 2>/dev/null' || fail "no hotkeys written"
+# Read once the watch has timed the hold: the reads take the machine beside the program's start.
+wait_for '[ -s "$work/default_held_at" ]'
 show_keys=$(hotkey_keys show_hotkey_main) || fail "the show hotkey is unreadable"
 previous_keys=$(hotkey_keys paste_previous_hotkey) || fail "the paste-previous hotkey is unreadable"
 show_probe=$(hotkey_probe_args show_hotkey_main) || fail "the show hotkey is unreadable"
 show_keys_taken() { taken $show_probe; }
 wait_for 'show_keys_taken' || fail "the show hotkey $show_keys was never registered"
-held_after=$(( ($(now_us) - started) / 1000 ))
+held_at=$(now_us)
+if [ "$show_probe" = "$linux_default_show" ] && [ -s "$work/default_held_at" ]; then
+  held_at=$(cat "$work/default_held_at")
+fi
+held_after=$(( (held_at - started) / 1000 ))
 echo "show hotkey held ${held_after} ms after the start"
 # At logon nothing waits for a frame; a shown window's first frame is the renderer's to time.
 if [ -n "$start_mode" ] && [ "$held_after" -gt "$(start_bound_ms)" ]; then

@@ -104,9 +104,10 @@ wait_for_desktop_services() {
 }
 
 # A hotkey setting of the program ("show_hotkey_main") as xdotool presses it ("ctrl+alt+c"),
-# read from its settings file; letter keys only.
+# read from its settings file; letter keys only. The system's Python: it starts at once, where
+# a version manager's shim would take the machine for a second beside the program's start.
 hotkey_keys() {
-  python3 - "$XDG_DATA_HOME/Corvane/Ostrel/settings.json" "$1" <<'PY'
+  /usr/bin/python3 - "$XDG_DATA_HOME/Corvane/Ostrel/settings.json" "$1" <<'PY'
 import json, sys
 hotkey = json.loads(json.load(open(sys.argv[1]))["ostrel." + sys.argv[2]])
 names = {"control": "ctrl", "shift": "shift", "alt": "alt", "meta": "super"}
@@ -118,7 +119,7 @@ PY
 
 # The same hotkey as the grab probe takes it: the keysym in hex and the modifier mask.
 hotkey_probe_args() {
-  python3 - "$XDG_DATA_HOME/Corvane/Ostrel/settings.json" "$1" <<'PY'
+  /usr/bin/python3 - "$XDG_DATA_HOME/Corvane/Ostrel/settings.json" "$1" <<'PY'
 import json, sys
 hotkey = json.loads(json.load(open(sys.argv[1]))["ostrel." + sys.argv[2]])
 masks = {"shift": 1, "control": 4, "alt": 8, "meta": 64}
