@@ -59,7 +59,7 @@ void BM_BurstCaptureToSaved(benchmark::State &state)
                 for (const ClipboardEntry &e : history.state().mid(0, copies)) {
                     if (!e.text)
                         continue;
-                    const auto it = copiedAt.find(*e.text);
+                    const auto it = copiedAt.find(e.text->toString());
                     if (it != copiedAt.end()) {
                         latencies << clock.elapsed() - *it;
                         copiedAt.erase(it);

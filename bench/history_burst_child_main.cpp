@@ -8,9 +8,14 @@
 // gui_cpu_ns the CPU time of this (the interface) thread over the burst, saved_ms the time from
 // the last copy until its save was written.
 // "--seed-plain <support folder>" only writes such a history, unencrypted, for the program;
-// "--seed-plain <support folder> --edge-trigger-off" with the edge trigger off as well.
+// after the folder, "--edge-trigger-off" with the edge trigger off as well, "--cyrillic" of
+// Cyrillic words (texts outside Latin-1), "--empty" with the same settings and no entries.
 // "--keep-heap" leaves the heap as glibc's defaults would (no return of freed memory after a
 // burst), for a side-by-side run of the same binary.
+// "--memory" takes no burst: once the start has settled it prints
+//   entries=<n> rss=<bytes> heap=<bytes>
+// the resident memory and what the C library's allocator has handed out and not had back (all
+// its heaps), for the memory that the entries take.
 #include "history_bench_fixture.h"
 
 #include "core/clipboard/clipboard_notifier.h"
@@ -22,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,7 +44,13 @@ void waitFor(int ms)
 
 // Writes a plain history of 10,000 entries of 1 KiB into the support folder, with encryption
 // off: the program itself, started over that folder, then opens it without a key.
-int seedPlain(const QString &folder, bool edgeTriggerOff)
+struct SeedOptions {
+    bool edgeTriggerOff = false;
+    bool cyrillic = false;
+    bool empty = false;
+};
+
+int seedPlain(const QString &folder, SeedOptions options)
 {
     using namespace ostrel;
     setSupportFolderOverride(folder);
@@ -49,14 +61,16 @@ int seedPlain(const QString &folder, bool edgeTriggerOff)
     std::unique_ptr<PersistenceService> persistence = bench::run(initPersistence(engine, keys));
     bench::run(saveStored(persistence->settings(), QStringLiteral("history_encryption"), false));
     bench::run(saveStored(persistence->settings(), QStringLiteral("history_depth"), qint64(10000)));
-    if (edgeTriggerOff)
+    if (options.edgeTriggerOff)
         bench::run(saveStored(persistence->settings(), QStringLiteral("edge_trigger"), false));
     bench::run(persistence->resetHistoryStore(false));
     if (!persistence->historyBox())
         return 1;
-    const QList<ClipboardEntry> full = bench::kibHistory(false);
-    bench::run(persistence->saveHistory(true, full, {.changed = full}));
-    bench::run(persistence->historyBox()->setNextId(bench::kibHistorySize));
+    if (!options.empty) {
+        const QList<ClipboardEntry> full = bench::kibHistory(options.cyrillic);
+        bench::run(persistence->saveHistory(true, full, {.changed = full}));
+        bench::run(persistence->historyBox()->setNextId(bench::kibHistorySize));
+    }
     bench::run(persistence->historyBox()->box().close());
     return 0;
 }
@@ -65,12 +79,25 @@ int seedPlain(const QString &folder, bool edgeTriggerOff)
 
 int main(int argc, char **argv)
 {
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--seed-plain") == 0) {
+    if (argc >= 3 && std::strcmp(argv[1], "--seed-plain") == 0) {
         QCoreApplication app(argc, argv);
-        const bool edgeOff = argc == 4 && std::strcmp(argv[3], "--edge-trigger-off") == 0;
-        return seedPlain(QString::fromLocal8Bit(argv[2]), edgeOff);
+        SeedOptions options;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--edge-trigger-off") == 0) {
+                options.edgeTriggerOff = true;
+            } else if (std::strcmp(argv[i], "--cyrillic") == 0) {
+                options.cyrillic = true;
+            } else if (std::strcmp(argv[i], "--empty") == 0) {
+                options.empty = true;
+            } else {
+                std::fprintf(stderr, "unknown seeding option %s\n", argv[i]);
+                return 2;
+            }
+        }
+        return seedPlain(QString::fromLocal8Bit(argv[2]), options);
     }
     const bool keepHeap = argc == 3 && std::strcmp(argv[2], "--keep-heap") == 0;
+    const bool memoryOnly = argc == 3 && std::strcmp(argv[2], "--memory") == 0;
     if (!keepHeap)
         ostrel::configureHeap();
     QCoreApplication app(argc, argv);
@@ -111,6 +138,13 @@ int main(int argc, char **argv)
     waitFor(3000);
     HeapRelease::releaseNow();
     const qint64 rssBefore = bench::residentBytes();
+    if (memoryOnly) {
+        const struct mallinfo2 heap = mallinfo2();
+        std::printf("entries=%lld rss=%lld heap=%lld\n", (long long)history.state().size(),
+                    (long long)rssBefore, (long long)(heap.uordblks + heap.hblkhd));
+        std::fflush(stdout);
+        _exit(0);
+    }
 
     const QString filler = QString(1000, QLatin1Char('x'));
     const QString last = QStringLiteral("Burst copy %1 ").arg(copies) + filler;

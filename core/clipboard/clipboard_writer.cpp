@@ -33,7 +33,7 @@ QCoro::Task<void> writeEntryToClipboard(ClipboardEntry entry, ScreenContext *con
         } else if (const auto path = imageFilePath(entry, services.persistence.imagesDirectory())) {
             co_await services.host.copyImage(*path);
         } else if (isTextEntry(entry)) {
-            writeTextToClipboard(clipboard, *entry.text,
+            writeTextToClipboard(clipboard, entry.text->toString(),
                                  preserveFormatting ? entry.html : std::optional<QString>());
         }
     } catch (...) {

@@ -4,8 +4,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstring>
-#include <string_view>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,86 +19,295 @@ QString fileNameOf(const QString &path)
     return QDir::cleanPath(QDir::fromNativeSeparators(path)).section(QLatin1Char('/'), -1);
 }
 
+// The lower-case mapping of one code point as QString::toLower makes it, into `out`; the number
+// of units. Only U+0130 maps to more than one character (i and a combining dot).
+int lowerInto(char32_t c, char16_t out[2])
+{
+    if (c == 0x130) {
+        out[0] = u'i';
+        out[1] = 0x307;
+        return 2;
+    }
+    const char32_t lower = QChar::toLower(c);
+    if (QChar::requiresSurrogates(lower)) {
+        out[0] = QChar::highSurrogate(lower);
+        out[1] = QChar::lowSurrogate(lower);
+        return 2;
+    }
+    out[0] = char16_t(lower);
+    return 1;
+}
+
+// For each unit of the BMP, the other units whose lower-case mapping begins with it (Q for q,
+// the Kelvin sign for k, U+0130 for i); made once, on first use.
+const QHash<char16_t, QVarLengthArray<char16_t, 3>> &capitalsByLowerUnit()
+{
+    static const auto table = [] {
+        QHash<char16_t, QVarLengthArray<char16_t, 3>> capitals;
+        for (char32_t c = 0; c < 0x10000; ++c) {
+            if (QChar::isSurrogate(c))
+                continue;
+            char16_t lower[2];
+            lowerInto(c, lower);
+            if (lower[0] != c)
+                capitals[lower[0]].append(char16_t(c));
+        }
+        return capitals;
+    }();
+    return table;
+}
+
 }  // namespace
 
 SearchQuery::SearchQuery(QString lowered) : text(std::move(lowered))
 {
     for (const QChar c : std::as_const(text))
-        isAscii &= c.unicode() < 0x80;
-    if (isAscii)
-        ascii = text.toLatin1();
+        isLatin1 &= c.unicode() <= 0xFF;
+    if (isLatin1)
+        latin1 = text.toLatin1();
+    if (text.isEmpty() || text.front().isSurrogate())
+        return;
+    const char16_t first = text.front().unicode();
+    starts.append({first, 0});
+    for (const char16_t capital : capitalsByLowerUnit().value(first))
+        starts.append({capital, 0});
+    if (first == 0x307)
+        starts.append({char16_t(0x130), 1});  // the second unit of U+0130's mapping
 }
 
 namespace {
 
-// Whether `needle` occurs in `haystack`, bytes. Candidates are the places where the needle's
-// first and last bytes both match, sixteen at a time; each is then compared whole.
-bool containsBytes(const char *haystack, qsizetype n, const char *needle, qsizetype m)
+// The lower-case mapping of Latin-1 (which stays within Latin-1), and for each lower-case byte
+// the bit that its capital lacks: every capital of Latin-1 lowers by adding 0x20.
+struct Latin1Case {
+    uchar lower[256];
+    uchar capitalBit[256];
+};
+
+const Latin1Case &latin1Case()
+{
+    static const Latin1Case table = [] {
+        Latin1Case t{};
+        for (int c = 0; c < 256; ++c) {
+            const char16_t lower = QChar(char16_t(c)).toLower().unicode();
+            Q_ASSERT(lower == c || (lower == (c | 0x20) && lower != c));
+            t.lower[c] = uchar(lower);
+            if (lower != c)
+                t.capitalBit[lower] = 0x20;
+        }
+        return t;
+    }();
+    return table;
+}
+
+// Whether the lower-cased `needle` (m bytes) occurs in `haystack` lower-cased, both Latin-1.
+// Candidates are the places where the needle's first and last bytes both match in either case
+// (a byte with the capital bit set equals the lower-case byte), sixteen at a time; each is
+// then compared whole.
+bool containsLatin1IgnoringCase(const uchar *haystack, qsizetype n, const uchar *needle,
+                                qsizetype m)
 {
     if (m == 0)
         return true;
     if (n < m)
         return false;
-    if (m == 1)
-        return std::memchr(haystack, needle[0], size_t(n)) != nullptr;
+    const Latin1Case &t = latin1Case();
+    const uchar first = needle[0];
+    const uchar last = needle[m - 1];
+    const uchar firstBit = t.capitalBit[first];
+    const uchar lastBit = t.capitalBit[last];
+    const auto matchesAt = [&](qsizetype at) {
+        for (qsizetype j = 1; j < m; ++j)
+            if (t.lower[haystack[at + j]] != needle[j])
+                return false;
+        return true;
+    };
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i first = _mm_set1_epi8(needle[0]);
-    const __m128i last = _mm_set1_epi8(needle[m - 1]);
+    const __m128i firstV = _mm_set1_epi8(char(first));
+    const __m128i lastV = _mm_set1_epi8(char(last));
+    const __m128i firstBitV = _mm_set1_epi8(char(firstBit));
+    const __m128i lastBitV = _mm_set1_epi8(char(lastBit));
     for (; i + m - 1 + 16 <= n; i += 16) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i));
-        const __m128i b =
-            _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i + m - 1));
-        auto mask = unsigned(
-            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first), _mm_cmpeq_epi8(b, last))));
+        const __m128i a = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i)), firstBitV);
+        const __m128i b = _mm_or_si128(
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i + m - 1)), lastBitV);
+        auto mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi8(a, firstV), _mm_cmpeq_epi8(b, lastV))));
         while (mask != 0) {
             const int bit = __builtin_ctz(mask);
-            if (std::memcmp(haystack + i + bit + 1, needle + 1, size_t(m - 2)) == 0)
+            if (matchesAt(i + bit))
                 return true;
             mask &= mask - 1;
         }
     }
 #endif
-    return std::string_view(haystack + i, size_t(n - i)).find(std::string_view(needle, size_t(m)))
-           != std::string_view::npos;
+    for (; i + m <= n; ++i)
+        if (uchar(haystack[i] | firstBit) == first && matchesAt(i))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+namespace {
+
+// Whether the text, lower-cased from `at` on (its first `skip` units of that place's mapping
+// left out), begins with `needle`; `text` ends where the search text does.
+bool lowersToNeedleAt(QStringView text, qsizetype at, int skip, QStringView needle)
+{
+    const char16_t *units = text.utf16();
+    const qsizetype n = text.size();
+    qsizetype j = 0;
+    while (j < needle.size()) {
+        if (at >= n)
+            return false;
+        char32_t c = units[at];
+        qsizetype length = 1;
+        if (QChar::isHighSurrogate(c) && at + 1 < n && QChar::isLowSurrogate(units[at + 1])) {
+            c = QChar::surrogateToUcs4(units[at], units[at + 1]);
+            length = 2;
+        }
+        char16_t lower[2];
+        const int count = lowerInto(c, lower);
+        for (int k = skip; k < count && j < needle.size(); ++k)
+            if (lower[k] != needle[j++].unicode())
+                return false;
+        skip = 0;
+        at += length;
+    }
+    return true;
+}
+
+// Whether the lower-cased `query` occurs in `text` lower-cased. Candidates are the places that
+// hold one of the query's starts, eight at a time; each is then compared whole.
+bool containsUtf16IgnoringCase(QStringView text, const SearchQuery &query)
+{
+    const QStringView needle = query.text;
+    if (needle.isEmpty())
+        return true;
+    const qsizetype n = text.size();
+    if (query.starts.isEmpty()) {
+        // A surrogate first: it may be either unit of a pair's mapping. Every character is
+        // tried from where it begins (a pair from its first unit).
+        for (qsizetype at = 0; at < n; ++at) {
+            if (text[at].isLowSurrogate() && at > 0 && text[at - 1].isHighSurrogate())
+                continue;
+            for (const int skip : {0, 1})
+                if (lowersToNeedleAt(text, at, skip, needle))
+                    return true;
+        }
+        return false;
+    }
+    const char16_t *units = text.utf16();
+    const auto tryAt = [&](qsizetype at) {
+        for (const SearchQuery::Start &start : query.starts)
+            if (units[at] == start.unit && lowersToNeedleAt(text, at, start.skip, needle))
+                return true;
+        return false;
+    };
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    __m128i startV[4];
+    const qsizetype startCount = std::min<qsizetype>(query.starts.size(), 4);
+    for (qsizetype k = 0; k < startCount; ++k)
+        startV[k] = _mm_set1_epi16(short(query.starts[k].unit));
+    if (startCount == query.starts.size()) {
+        for (; i + 8 <= n; i += 8) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
+            __m128i hit = _mm_cmpeq_epi16(v, startV[0]);
+            for (qsizetype k = 1; k < startCount; ++k)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, startV[k]));
+            auto mask = unsigned(_mm_movemask_epi8(hit));
+            while (mask != 0) {
+                const int bit = __builtin_ctz(mask);
+                if (tryAt(i + bit / 2))
+                    return true;
+                mask &= ~(3u << bit);
+            }
+        }
+    }
+#endif
+    for (; i < n; ++i)
+        if (tryAt(i))
+            return true;
+    return false;
+}
+
+// Whether every surrogate of the text is in a pair.
+bool surrogatesPaired(QStringView text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        if (!c.isSurrogate())
+            continue;
+        if (!c.isHighSurrogate() || i + 1 == n || !text[i + 1].isLowSurrogate())
+            return false;
+        ++i;
+    }
+    return true;
 }
 
 }  // namespace
 
 LoweredText LoweredText::of(QStringView text)
 {
-    const auto *units = reinterpret_cast<const char16_t *>(text.utf16());
-    const qsizetype n = text.size();
-    char16_t high = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        high |= units[i];
     LoweredText lowered;
-    if (high >= 0x80) {
-        // The Unicode tables; a mapping may change the length (U+0130 becomes two units).
-        lowered.m_isAscii = false;
-        lowered.m_text = text.toString().toLower();
+    lowered.m_text = EntryText(text.toString());
+    lowered.m_length = lowered.m_text.size();
+    if (!lowered.m_text.isLatin1() && !surrogatesPaired(text)) {
+        lowered.m_text = EntryText(text.toString().toLower());
+        lowered.m_length = lowered.m_text.size();
+        lowered.m_lowered = true;
+    }
+    return lowered;
+}
+
+LoweredText LoweredText::of(const EntryText &text, qsizetype length)
+{
+    LoweredText lowered;
+    lowered.m_length = std::min(length, text.size());
+    if (text.isLatin1() || surrogatesPaired(text.utf16().left(lowered.m_length))) {
+        lowered.m_text = text;  // shared
         return lowered;
     }
-    lowered.m_ascii = QByteArray(n, Qt::Uninitialized);
-    char *out = lowered.m_ascii.data();
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = char(units[i] + (char16_t(units[i] - u'A') < 26 ? u'a' - u'A' : 0));
+    lowered.m_text = EntryText(text.left(length).toLower());
+    lowered.m_length = lowered.m_text.size();
+    lowered.m_lowered = true;
     return lowered;
 }
 
 bool LoweredText::contains(const SearchQuery &query) const
 {
-    if (!m_isAscii)
-        return m_text.contains(query.text);
-    // A unit beyond ASCII never occurs in an ASCII text.
-    return query.isAscii
-           && containsBytes(m_ascii.constData(), m_ascii.size(), query.ascii.constData(),
-                            query.ascii.size());
+    if (m_lowered)
+        return m_text.isLatin1() ? QLatin1StringView(m_text.latin1()).contains(query.text)
+                                 : m_text.utf16().left(m_length).contains(query.text);
+    if (!m_text.isLatin1()) {
+        // A cut pair at the end stays a lone unit, as QString::toLower of the prefix leaves it.
+        return containsUtf16IgnoringCase(m_text.utf16().left(m_length), query);
+    }
+    // The lower-case mapping of Latin-1 stays within Latin-1: a unit beyond it never occurs.
+    return query.isLatin1
+           && containsLatin1IgnoringCase(reinterpret_cast<const uchar *>(m_text.latin1().data()),
+                                         m_length,
+                                         reinterpret_cast<const uchar *>(query.latin1.constData()),
+                                         query.latin1.size());
 }
 
 QString LoweredText::toString() const
 {
-    return m_isAscii ? QString::fromLatin1(m_ascii) : m_text;
+    if (m_lowered)
+        return m_text.left(m_length);
+    return m_text.left(m_length).toLower();
+}
+
+bool LoweredText::sharesWith(const EntryText &text) const
+{
+    return m_text.isLatin1() == text.isLatin1()
+           && (m_text.isLatin1() ? m_text.latin1().data() == text.latin1().data()
+                                 : m_text.utf16().data() == text.utf16().data());
 }
 
 LoweredText loweredSearchText(const ClipboardEntry &entry)
@@ -119,7 +326,7 @@ LoweredText loweredSearchText(const ClipboardEntry &entry)
         const std::optional<QString> shown = shownText(entry);
         return shown ? LoweredText::of(QStringView(*shown).left(searchPrefixLength)) : LoweredText();
     }
-    return LoweredText::of(QStringView(*entry.text).left(searchPrefixLength));
+    return LoweredText::of(*entry.text, searchPrefixLength);
 }
 
 QString computeSearchText(const ClipboardEntry &entry)

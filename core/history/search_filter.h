@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <QVariantMap>
 
 #include <optional>
@@ -19,29 +20,44 @@ struct SearchQuery {
     explicit SearchQuery(QString lowered);
 
     QString text;
-    bool isAscii = true;  // every unit is ASCII, so `ascii` holds it byte for byte
-    QByteArray ascii;
+    bool isLatin1 = true;  // every unit is in Latin-1, so `latin1` holds it byte for byte
+    QByteArray latin1;
+    // Where a match in a UTF-16 text can begin: the units whose lower-case mapping begins with
+    // the query's first unit (and how many units of that mapping come before it). None when
+    // that unit is a surrogate: then every place is tried.
+    struct Start {
+        char16_t unit;
+        quint8 skip;
+    };
+    QVarLengthArray<Start, 4> starts;
 };
 
-// A lower-cased search text as the cache keeps it: one byte per unit when every unit is ASCII
-// (half the room, and a byte scan), else the UTF-16 text. Either form answers contains()
-// exactly as QString::contains over the lower-cased text would.
+// A search text as the cache keeps it, answering contains() exactly as QString::contains over
+// the lower-cased text would, without keeping a lower-cased copy: an entry's own text is shared
+// with the entry. Latin-1 is compared a byte at a time, other text is lower-cased as it is
+// compared, a code point at a time as QString::toLower maps it. Only a text with a surrogate
+// out of its pair (which QString::toLower may replace) is kept lower-cased.
 class LoweredText {
 public:
     LoweredText() = default;
     // The language-independent Unicode lower-case mapping of `text` (QString::toLower).
     static LoweredText of(QStringView text);
+    // The same, of the first `length` code units of an entry's text.
+    static LoweredText of(const EntryText &text, qsizetype length);
 
     bool contains(const SearchQuery &query) const;
+    // The lower-cased text.
     QString toString() const;
-    bool isAscii() const { return m_isAscii; }
+    bool isLatin1() const { return m_text.isLatin1(); }
+    // Whether the text's characters are the ones `text` holds (not a copy of them).
+    bool sharesWith(const EntryText &text) const;
 
     friend bool operator==(const LoweredText &, const LoweredText &) = default;
 
 private:
-    bool m_isAscii = true;
-    QByteArray m_ascii;  // while m_isAscii
-    QString m_text;      // otherwise
+    EntryText m_text;        // as given, or lower-cased when m_lowered
+    qsizetype m_length = 0;  // the code units of m_text that take part
+    bool m_lowered = false;
 };
 
 // One entry's search text, made apart from the cache (on any thread) and added to it later.

@@ -64,12 +64,13 @@ QString ClipboardEntry::toString() const
 QVariantMap ClipboardEntry::toMap() const
 {
     auto opt = [](const std::optional<QString> &v) { return v ? QVariant(*v) : QVariant(); };
+    const QVariant textValue = text ? QVariant(text->toString()) : QVariant();
     QVariantList fileMaps;
     for (const ClipboardEntryFile &f : files)
         fileMaps << f.toMap();
     return {
         {QStringLiteral("id"), id},
-        {QStringLiteral("text"), opt(text)},
+        {QStringLiteral("text"), textValue},
         {QStringLiteral("html"), opt(html)},
         {QStringLiteral("imageFile"), opt(imageFile)},
         {QStringLiteral("files"), fileMaps},
@@ -82,7 +83,7 @@ QVariantMap ClipboardEntry::toMap() const
 
 size_t qHash(const ClipboardEntry &e, size_t seed)
 {
-    return qHashMulti(seed, e.id, e.text.value_or(QString()), e.html.value_or(QString()),
+    return qHashMulti(seed, e.id, e.text.value_or(EntryText()), e.html.value_or(QString()),
                       e.imageFile.value_or(QString()), e.files, e.hash, e.appName, e.isFavorite,
                       e.timestamp.toMSecsSinceEpoch());
 }
@@ -114,7 +115,7 @@ bool isTextEntry(const ClipboardEntry &entry)
 std::optional<QString> shownText(const ClipboardEntry &entry)
 {
     if (entry.text || !entry.html || entry.imageFile || !entry.files.isEmpty())
-        return entry.text;
+        return entry.text ? std::optional<QString>(entry.text->toString()) : std::nullopt;
     return htmlTextContent(*entry.html);
 }
 
@@ -159,6 +160,8 @@ std::optional<QString> textPrefix(const ClipboardEntry &entry, qsizetype n)
 {
     if (entry.imageFile || !entry.files.isEmpty())
         return std::nullopt;
+    if (entry.text)
+        return entry.text->left(n);  // only the prefix is made a string
     const std::optional<QString> text = shownText(entry);
     if (!text)
         return std::nullopt;

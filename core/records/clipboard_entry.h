@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/records/entry_text.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -35,7 +37,7 @@ inline constexpr qsizetype maxEntryTextLength = 1048576;
 // One history entry. Immutable: changes make a new entry through copyWith.
 struct ClipboardEntry {
     qint64 id = 0;
-    std::optional<QString> text;
+    std::optional<EntryText> text;        // kept once, shared by the list, the search and the store
     std::optional<QString> html;
     std::optional<QString> imageFile;     // file name inside the images folder
     QList<ClipboardEntryFile> files;
@@ -48,7 +50,7 @@ struct ClipboardEntry {
     // none keeps it.
     struct Changes {
         std::optional<qint64> id;
-        std::optional<std::optional<QString>> text;
+        std::optional<std::optional<EntryText>> text;
         std::optional<std::optional<QString>> html;
         std::optional<std::optional<QString>> imageFile;
         std::optional<QList<ClipboardEntryFile>> files;

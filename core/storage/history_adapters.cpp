@@ -30,12 +30,20 @@ quarn::StoreValue optionalString(const std::optional<QString> &text)
 template <int N>
 class RecordFields {
 public:
-    enum class Form : quint8 { Absent, Value, BigInt, UtcTime, EmptyList };
+    // Ascii: a string all of whose bytes are ASCII, kept as those bytes (its Latin-1 form).
+    enum class Form : quint8 { Absent, Value, Ascii, BigInt, UtcTime, EmptyList };
 
     struct Field {
         Form form = Form::Absent;
         quarn::StoreValue value;  // Form::Value
+        QByteArray ascii;         // Form::Ascii
         qint64 number = 0;        // the big integer, saturated, or the UTC milliseconds
+
+        // The string of a Form::Value or Form::Ascii field.
+        QString text() const
+        {
+            return form == Form::Ascii ? QString::fromLatin1(ascii) : value.stringValue();
+        }
     };
 
     explicit RecordFields(quarn::BinaryReader &reader)
@@ -62,6 +70,7 @@ public:
             switch (field.form) {
             case Form::Absent: break;
             case Form::Value: values.insert(index, field.value); break;
+            case Form::Ascii: values.insert(index, quarn::StoreValue(field.text())); break;
             case Form::BigInt:
                 values.insert(index, quarn::StoreValue::object(quarn::BigInteger{
                                          boost::multiprecision::cpp_int(field.number)}));
@@ -97,6 +106,10 @@ private:
             return;
         case kString:
             reader.skip(1);
+            if (readAscii(reader, field.ascii)) {
+                field.form = Form::Ascii;
+                return;
+            }
             field.value = reader.readString();
             return;
         case kList:
@@ -125,6 +138,31 @@ private:
             break;
         }
         field.value = reader.readValue();
+    }
+
+    // A string (after its type byte) whose UTF-8 bytes are all ASCII, as those bytes; false
+    // (nothing read) for any other, which readString then decodes.
+    static bool readAscii(quarn::BinaryReader &reader, QByteArray &out)
+    {
+        if (reader.availableBytes() < 4)
+            return false;
+        const qsizetype start = reader.offset();
+        const qint64 n = reader.readUint32();
+        if (n > reader.availableBytes()) {
+            reader.setOffset(start);
+            return false;
+        }
+        const auto *bytes = reinterpret_cast<const char *>(reader.buffer().data() + reader.offset());
+        unsigned char high = 0;
+        for (qint64 i = 0; i < n; ++i)
+            high |= static_cast<unsigned char>(bytes[i]);
+        if (high >= 0x80) {
+            reader.setOffset(start);
+            return false;
+        }
+        out = QByteArray(bytes, n);
+        reader.skip(n);
+        return true;
     }
 
     // A big integer whose text is an optional sign and decimal digits, clamped to 64 bits as
@@ -201,15 +239,33 @@ const QString &sharedAppName(const QString &name)
     return last;
 }
 
+bool isAbsentOrNull(const EntryFields::Field &field)
+{
+    return field.form == EntryFields::Form::Absent
+           || (field.form == EntryFields::Form::Value && field.value.isNull());
+}
+
 std::optional<QString> nullableText(const EntryFields::Field &field)
 {
-    if (field.form == EntryFields::Form::Absent || field.value.isNull())
+    if (isAbsentOrNull(field))
         return std::nullopt;
-    return field.value.stringValue();
+    return field.text();
+}
+
+// An entry's text in its kept form: the bytes of an ASCII one as they were read.
+std::optional<EntryText> nullableEntryText(const EntryFields::Field &field)
+{
+    if (isAbsentOrNull(field))
+        return std::nullopt;
+    if (field.form == EntryFields::Form::Ascii)
+        return EntryText::fromLatin1(field.ascii);
+    return EntryText(field.value.stringValue());
 }
 
 bool isNullOr(const EntryFields::Field &field, quarn::StoreValue::Kind kind)
 {
+    if (kind == quarn::StoreValue::Kind::String && field.form == EntryFields::Form::Ascii)
+        return true;
     return field.form == EntryFields::Form::Absent
            || (field.form == EntryFields::Form::Value
                && (field.value.isNull() || field.value.kind() == kind));
@@ -251,9 +307,12 @@ ClipboardEntryFile ClipboardEntryFileAdapter::readObject(quarn::BinaryReader &re
 {
     const FileFields fields(reader);
     using Kind = quarn::StoreValue::Kind;
-    if (fields[0].form == FileFields::Form::Value && fields[0].value.kind() == Kind::String
-        && fields[1].form == FileFields::Form::Value && fields[1].value.kind() == Kind::Bool) {
-        return ClipboardEntryFile{.path = fields[0].value.stringValue(),
+    const bool pathIsString = fields[0].form == FileFields::Form::Ascii
+                              || (fields[0].form == FileFields::Form::Value
+                                  && fields[0].value.kind() == Kind::String);
+    if (pathIsString && fields[1].form == FileFields::Form::Value
+        && fields[1].value.kind() == Kind::Bool) {
+        return ClipboardEntryFile{.path = fields[0].text(),
                                   .isDirectory = fields[1].value.boolValue()};
     }
     const quarn::FieldRecord record = fields.toFieldRecord(QStringLiteral("ClipboardEntryFile"));
@@ -278,14 +337,12 @@ ClipboardEntry ClipboardEntryAdapter::readObject(quarn::BinaryReader &reader) co
     const auto &isFavorite = fields[7];
     return ClipboardEntry{
         .id = fields[0].value.intValue(),
-        .text = nullableText(fields[1]),
+        .text = nullableEntryText(fields[1]),
         .html = nullableText(fields[2]),
         .imageFile = nullableText(fields[3]),
         .files = {},
         .hash = fields[5].number,
-        .appName = appName.form == EntryFields::Form::Absent || appName.value.isNull()
-                       ? QString()
-                       : sharedAppName(appName.value.stringValue()),
+        .appName = isAbsentOrNull(appName) ? QString() : sharedAppName(appName.text()),
         .isFavorite = isFavorite.form != EntryFields::Form::Absent && !isFavorite.value.isNull()
                       && isFavorite.value.boolValue(),
         .timestamp = QDateTime::fromMSecsSinceEpoch(fields[8].number, Qt::UTC),
@@ -300,7 +357,7 @@ void ClipboardEntryAdapter::writeObject(quarn::BinaryWriter &writer, const Clipb
         files << quarn::StoreValue::object(file);
     const quarn::StoreValue fields[] = {
         quarn::StoreValue(entry.id),
-        optionalString(entry.text),
+        entry.text ? quarn::StoreValue(entry.text->toString()) : quarn::StoreValue(),
         optionalString(entry.html),
         optionalString(entry.imageFile),
         quarn::StoreValue(std::move(files)),

@@ -1,5 +1,7 @@
 #include "core/records/clipboard_entry.h"
 
+#include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace ostrel {
@@ -137,6 +139,60 @@ TEST(ClipboardEntryRecord, TextFormCopyWithAndEquality)
     EXPECT_EQ(map.value("appName").toString(), QStringLiteral("Editor"));
     EXPECT_EQ(ClipboardEntryFile({"/p", true}).toString(),
               QStringLiteral("ClipboardEntryFile(path: /p, isDirectory: true)"));
+}
+
+// Each text is kept once, one byte a character where it can be; what it gives back is the text
+// it was made of, whatever the form.
+TEST(EntryTextForm, LatinOneWhereEveryCharacterIsInItElseUtf16)
+{
+    struct Case {
+        const char *name;
+        QString text;
+        bool latin1;
+    };
+    const Case cases[] = {
+        {"empty", QString(), true},
+        {"ascii", QStringLiteral("Hello, World! 0123 \t~"), true},
+        {"control and delete", QStringLiteral("a\u0001\u007F\u0000b"), true},
+        {"latin-1 letters", QStringLiteral("Caf\u00E9 cr\u00E8me \u00C0\u00DF\u00FF\u00B5"), true},
+        {"just past latin-1", QStringLiteral("\u0100"), false},
+        {"cyrillic", QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442"), false},
+        {"cjk among ascii", QStringLiteral("abc \u65E5\u672C\u8A9E def"), false},
+        {"non-bmp", QStringLiteral("smile \U0001F600 \U00010400"), false},
+        {"byte-order mark", QStringLiteral("\uFEFFtext"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const EntryText text(c.text);
+        EXPECT_EQ(text.isLatin1(), c.latin1);
+        EXPECT_EQ(text.toString(), c.text);
+        EXPECT_EQ(text.size(), c.text.size());
+        EXPECT_EQ(text.isEmpty(), c.text.isEmpty());
+        EXPECT_EQ(text.toUtf8(), c.text.toUtf8());
+        EXPECT_TRUE(text == c.text);
+        EXPECT_FALSE(text == c.text + QLatin1Char('x'));
+        EXPECT_EQ(c.latin1 ? text.latin1().size() : text.utf16().size(), c.text.size());
+        for (const qsizetype n : {qsizetype(0), qsizetype(3), c.text.size(), c.text.size() + 5})
+            EXPECT_EQ(text.left(n), c.text.left(n)) << n;
+        EXPECT_EQ(EntryText(text.toString()), text) << "equal texts have equal forms";
+        EXPECT_EQ(qHash(EntryText(text.toString())), qHash(text));
+    }
+    EXPECT_EQ(EntryText::fromLatin1(QByteArray("caf\xE9")), EntryText(QStringLiteral("caf\u00E9")));
+    EXPECT_NE(EntryText(QStringLiteral("a")), EntryText(QStringLiteral("b")));
+}
+
+TEST(EntryTextForm, AnEntryShowsAndPrefixesItsTextWhateverTheForm)
+{
+    for (const QString &text : {QStringLiteral("  plain   text\there"),
+                                QStringLiteral("  \u00C9t\u00E9   \u00E0 Paris"),
+                                QStringLiteral("  \u6771\u4EAC   \U0001F600 x")}) {
+        const ClipboardEntry e = entry(text);
+        EXPECT_EQ(shownText(e), text);
+        EXPECT_EQ(displayText(e), text);
+        EXPECT_EQ(textPrefix(e, 4), text.left(4));
+        EXPECT_EQ(e.toMap().value("text").toString(), text);
+        EXPECT_EQ(previewLine(e), text.trimmed().replace(QRegularExpression("\\s+"), " "));
+    }
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
     {
         QStringList out;
         for (const ClipboardEntry &e : const_cast<WriteBackTest *>(this)->history().state())
-            out << e.text.value_or(QString());
+            out << e.text.value_or(EntryText()).toString();
         return out;
     }
     int pastes() const { return int(host.methodsCalled().count(QStringLiteral("simulatePaste"))); }

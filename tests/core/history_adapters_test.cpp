@@ -111,6 +111,76 @@ TEST_F(HistoryAdaptersTest, RoundTripsEveryField)
               std::numeric_limits<qint64>::max());
 }
 
+// A text is read into the form it is kept in and written back as the same bytes: the format
+// is that of a string, whatever the form.
+TEST_F(HistoryAdaptersTest, TextsAreKeptInTheirFormAndWrittenAsTheStringTheyAre)
+{
+    const struct {
+        QString text;
+        bool latin1;
+    } cases[] = {
+        {QString(), true},
+        {QStringLiteral("plain"), true},
+        {QStringLiteral("caf\u00E9 \u00FF"), true},
+        {QStringLiteral("\u65E5\u672C"), false},
+        {QStringLiteral("x \U0001F600"), false},
+        {QStringLiteral("\uFEFFbom"), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const ClipboardEntry entry{.id = 4, .text = c.text, .html = QStringLiteral("<i>h</i>"),
+                                   .hash = 9, .appName = QStringLiteral("Mail"),
+                                   .timestamp = QDateTime::fromMSecsSinceEpoch(1000, Qt::UTC)};
+        const QByteArray bytes = encode(entry);
+        // The same record with every field a plain value, as the store writes strings.
+        quarn::BinaryWriter reference(registry);
+        reference.writeByte(32);  // stored id of type id 0
+        quarn::writeFieldRecord(
+            reference, {quarn::StoreValue(entry.id), quarn::StoreValue(c.text),
+                        quarn::StoreValue(*entry.html), quarn::StoreValue(),
+                        quarn::StoreValue(quarn::StoreList()),
+                        quarn::StoreValue::object(quarn::BigInteger{boost::multiprecision::cpp_int(9)}),
+                        quarn::StoreValue(entry.appName), quarn::StoreValue(false),
+                        quarn::StoreValue::object(quarn::DateTime::fromQDateTime(entry.timestamp))});
+        EXPECT_EQ(bytes.toHex(), reference.takeBytes().toHex());
+        const ClipboardEntry read = decode(bytes);
+        ASSERT_TRUE(read.text);
+        EXPECT_EQ(read.text->isLatin1(), c.latin1);
+        EXPECT_EQ(read.text->toString(), c.text);
+        EXPECT_EQ(read, entry);
+        EXPECT_EQ(encode(read).toHex(), bytes.toHex());
+    }
+}
+
+// Every entry record of a box written before texts were kept one byte a character is read and
+// written again byte for byte as it lies in the box file.
+TEST_F(HistoryAdaptersTest, TheEntriesOfAnOlderBoxAreWrittenBackAsStored)
+{
+    QFile file(QStringLiteral(OSTREL_FIXTURES "/history_plain.quarn"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray box = file.readAll();
+    int found = 0;
+    for (qsizetype at = 0; at + 2 < box.size(); ++at) {
+        if (quint8(box[at]) != 32 || box[at + 1] == 0)
+            continue;  // not the start of an entry record (type id 0, one field or more)
+        const QByteArray rest = box.mid(at);
+        quarn::BinaryReader reader(rest, registry);
+        std::optional<ClipboardEntry> entry;
+        try {
+            const quarn::StoreValue value = reader.readValue();
+            if (const ClipboardEntry *e = value.as<ClipboardEntry>())
+                entry = *e;
+        } catch (const quarn::QuarnError &) {
+        }
+        if (!entry)
+            continue;
+        ++found;
+        SCOPED_TRACE(entry->id);
+        EXPECT_EQ(encode(*entry).toHex(), rest.left(reader.offset()).toHex());
+    }
+    EXPECT_EQ(found, 4) << "the three entries of its history and one written over";
+}
+
 TEST_F(HistoryAdaptersTest, DamagedRecordsFailWithTheReadersErrors)
 {
     const ClipboardEntry entry{.id = 1, .text = QStringLiteral("t"),
@@ -167,7 +237,8 @@ QString outcome(Read read)
         for (const ClipboardEntryFile &file : entry.files)
             files << file.toString();
         return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
-            .arg(QString::number(entry.id), entry.text.value_or(QStringLiteral("<null>")),
+            .arg(QString::number(entry.id),
+                 entry.text ? entry.text->toString() : QStringLiteral("<null>"),
                  entry.html.value_or(QStringLiteral("<null>")),
                  entry.imageFile.value_or(QStringLiteral("<null>")), files.join(u','),
                  QString::number(entry.hash), entry.appName,
@@ -213,6 +284,17 @@ FieldBytes utcTime(qint64 milliseconds)
     return value(quarn::StoreValue::object(quarn::DateTime(milliseconds * 1000, true)));
 }
 
+// A string field of these bytes, its byte count as given (the bytes' own by default).
+FieldBytes stringBytes(QByteArray bytes, std::optional<quint32> count = std::nullopt)
+{
+    return [bytes, count](quarn::BinaryWriter &writer) {
+        writer.writeByte(4);
+        writer.writeUint32(count.value_or(quint32(bytes.size())));
+        writer.writeBytes(std::span(reinterpret_cast<const quint8 *>(bytes.constData()),
+                                    size_t(bytes.size())));
+    };
+}
+
 TEST_F(HistoryAdaptersTest, ReadsEveryRecordAsTheFieldRecordDoes)
 {
     const FieldBytes id = value(quarn::StoreValue(qint64(5)));
@@ -254,6 +336,20 @@ TEST_F(HistoryAdaptersTest, ReadsEveryRecordAsTheFieldRecordDoes)
         {{0, id}, {5, hash}, {5, value("later")}, {8, time}},
         {{0, id}, {12, value("unknown index")}, {200, value(quarn::StoreList{})}, {5, hash},
          {8, time}},
+        // Texts as bytes: ASCII (kept as it is read), UTF-8 beyond it, a byte-order mark,
+        // bytes that are no UTF-8, and counts that run past the record.
+        {{0, id}, {1, stringBytes("plain ascii \x7f")}, {6, stringBytes("Mail")}, {5, hash},
+         {8, time}},
+        {{0, id}, {1, stringBytes("")}, {6, stringBytes("")}, {5, hash}, {8, time}},
+        {{0, id}, {1, stringBytes("caf\xc3\xa9 \xe6\x97\xa5")}, {6, stringBytes("\xc3\x89" "d")},
+         {5, hash}, {8, time}},
+        {{0, id}, {1, stringBytes("\xef\xbb\xbf" "bom")}, {5, hash}, {8, time}},
+        {{0, id}, {1, stringBytes("ok \xff\xfe")}, {5, hash}, {8, time}},
+        {{0, id}, {5, hash}, {8, time}, {6, stringBytes("Mai\xc3")}},
+        {{0, id}, {5, hash}, {8, time}, {1, stringBytes("abc", 10)}},
+        {{0, id}, {5, hash}, {8, time}, {1, stringBytes("abc", 0xffffffff)}},
+        {{0, id}, {5, hash}, {8, time},
+         {4, value(quarn::StoreList{quarn::StoreValue::object(ClipboardEntryFile{"/\u00E9/f", false})})}},
         {},
     };
     for (const auto &fields : cases) {

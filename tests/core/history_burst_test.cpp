@@ -91,7 +91,7 @@ TEST_F(HistoryBurstTest, EveryLoggedCopyOfABurstIsSavedInFarFewerWritesThanCopie
     QHash<QString, int> seen;
     for (const ClipboardEntry &entry : stored)
         if (entry.text)
-            ++seen[*entry.text];
+            ++seen[entry.text->toString()];
     for (const QString &text : distinct)
         EXPECT_EQ(seen.value(text), 1) << text.toStdString();
 }

@@ -188,7 +188,7 @@ protected:
             default:
                 break;
             }
-            ADD_FAILURE() << "entry " << entry.id << " (" << entry.text->toStdString()
+            ADD_FAILURE() << "entry " << entry.id << " (" << entry.text->toString().toStdString()
                           << ") saved before the operation is lost";
         }
         for (const ClipboardEntry &entry : after) {

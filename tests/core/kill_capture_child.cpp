@@ -113,7 +113,7 @@ int main(int argc, char **argv)
     } else if (step == "new" || step == "trim") {
         copy(killtest::newText);
     } else if (step == "recopy") {
-        copy(*entries.last().text);
+        copy(entries.last().text->toString());
     } else if (step == "favorite") {
         const ClipboardEntry &middle = entries[entries.size() / 2];
         runTask(history.dispatch(SetFavoriteAction{middle.id, !middle.isFavorite}));

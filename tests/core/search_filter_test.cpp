@@ -2,6 +2,7 @@
 #include "core/history/search_filter.h"
 #include "tests/core/history_fixture.h"
 
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 namespace ostrel {
@@ -116,6 +117,28 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"AsciiTextNeverHoldsANonAsciiQuery",
                    {textEntry(1, "strasse"), textEntry(2, QStringLiteral("STRA\u00DFE"))},
                    {.searchString = QStringLiteral("stra\u00DFe")}, {2}, true},
+        FilterCase{"Latin1LettersInEitherCase",
+                   {textEntry(1, QStringLiteral("CAF\u00C9 CR\u00C8ME")),
+                    textEntry(2, QStringLiteral("caf\u00E9 cr\u00E8me")), textEntry(3, "cafe creme")},
+                   {.searchString = QStringLiteral("Caf\u00C9 cr\u00E8ME")}, {1, 2}, true},
+        // Sharp s and y with diaeresis have no capital in Latin-1; the multiplication sign and
+        // the division sign differ by the bit that tells capitals apart, and are no letters.
+        FilterCase{"Latin1WithoutACapitalPair",
+                   {textEntry(1, QStringLiteral("\u00D7 \u00DF \u00FF")),
+                    textEntry(2, QStringLiteral("\u00F7 ss \u00DF")), textEntry(3, QStringLiteral("\u0178"))},
+                   {.searchString = QStringLiteral("\u00D7 \u00DF")}, {1}, true},
+        FilterCase{"CapitalYWithDiaeresisLowersIntoLatin1",
+                   {textEntry(1, QStringLiteral("\u00FF")), textEntry(2, QStringLiteral("\u0178")),
+                    textEntry(3, "y")},
+                   {.searchString = QStringLiteral("\u0178")}, {1, 2}, true},
+        FilterCase{"MixedScriptsInOneText",
+                   {textEntry(1, QStringLiteral("Gr\u00FC\u00DFe \u65E5\u672C \u00C5NGSTR\u00D6M")),
+                    textEntry(2, QStringLiteral("\u00E5ngstr\u00F6m"))},
+                   {.searchString = QStringLiteral("\u65E5\u672C \u00E5ngstr\u00F6m")}, {1}, true},
+        FilterCase{"NonBmpLettersLowerAsPairs",
+                   {textEntry(1, QStringLiteral("\U00010400\U00010401 x")),
+                    textEntry(2, QStringLiteral("\U00010428")), textEntry(3, QStringLiteral("\U0001F600"))},
+                   {.searchString = QStringLiteral("\U00010428\U00010429")}, {1}, true},
         FilterCase{"FilesFoundByNameNotFolder",
                    {filesEntry(1, {"/home/u/Reports/summary.pdf"}),
                     filesEntry(2, {"/home/u/Reports/"})},
@@ -208,6 +231,88 @@ TEST_F(SearchFilterTest, LoweredTextContainsExactlyWhatTheLowerCasedTextContains
                 << text.toStdString() << " / " << needle.toStdString();
         }
     }
+}
+
+// The kept form of an entry's own text answers as the lower-cased prefix does, whatever the
+// form: random texts of capitals and small letters of Latin-1, of other scripts and beyond the
+// BMP, at random lengths around the 16-byte steps of the scan, and needles taken from them with
+// their case changed.
+TEST_F(SearchFilterTest, AnEntrysTextIsSearchedAsItsLowerCasedPrefix)
+{
+    const QString latin1Alphabet = QStringLiteral(
+        "aAbBzZ09 -\u00C0\u00E0\u00C9\u00E9\u00DE\u00FE\u00D7\u00F7\u00DF\u00FF\u00B5\u00BF@`[{");
+    const QString otherAlphabet = QStringLiteral(
+        "\u0178\u0130\u0307\u212A\u03A3\u03C3\u03C2\u0416\u0436\u65E5\u01C4\u01C5\u01C6\u1E9E")
+        + QChar(0xDC05);  // a surrogate out of its pair
+    QRandomGenerator random(5);
+    const auto pick = [&](const QString &alphabet) {
+        return alphabet.at(int(random.bounded(alphabet.size())));
+    };
+    for (int round = 0; round < 400; ++round) {
+        const bool latin1 = round % 2 == 0;
+        const int length = int(random.bounded(70));
+        QString text;
+        for (int i = 0; i < length; ++i) {
+            if (!latin1 && random.bounded(8) == 0)
+                text += random.bounded(2) ? QStringLiteral("\U00010400") : QStringLiteral("\U00010428");
+            else
+                text += !latin1 && random.bounded(3) == 0 ? pick(otherAlphabet) : pick(latin1Alphabet);
+        }
+        const EntryText kept(text);
+        ASSERT_EQ(kept.isLatin1(), std::all_of(text.cbegin(), text.cend(),
+                                               [](QChar c) { return c.unicode() <= 0xFF; }));
+        const qsizetype prefix = 1 + qsizetype(random.bounded(80));
+        const LoweredText lowered = LoweredText::of(kept, prefix);
+        const QString reference = text.left(prefix).toLower();
+        EXPECT_EQ(lowered.toString(), reference);
+        for (int n = 0; n < 8; ++n) {
+            const int from = text.isEmpty() ? 0 : int(random.bounded(text.size()));
+            QString needle = text.mid(from, 1 + int(random.bounded(12)));
+            if (random.bounded(2))
+                needle = random.bounded(2) ? needle.toUpper() : needle.toLower();
+            if (random.bounded(4) == 0)
+                needle += pick(latin1Alphabet);
+            const QString query = needle.toLower();
+            EXPECT_EQ(lowered.contains(SearchQuery(query)), reference.contains(query))
+                << text.toStdString() << " / " << query.toStdString() << " / " << prefix;
+        }
+    }
+}
+
+// Lower-casing a code point at a time as the search does gives what QString::toLower gives,
+// for every code point: so the texts compared as they are read are compared as lower-cased.
+TEST_F(SearchFilterTest, EveryCodePointIsFoundAsItsLowerCaseMapping)
+{
+    QString text;
+    for (char32_t c = 1; c <= 0x10FFFF; ++c) {
+        if (QChar::isSurrogate(c) || QChar::category(c) == QChar::Other_NotAssigned)
+            continue;
+        const QString one = QString::fromUcs4(&c, 1);
+        const QString lower = one.toLower();
+        if (lower == one && QChar::toUpper(c) == c)
+            continue;  // no letter case
+        const LoweredText kept = LoweredText::of(EntryText(QStringLiteral("<") + one + u'>'), 16);
+        ASSERT_TRUE(kept.contains(SearchQuery(QStringLiteral("<") + lower + u'>')))
+            << std::hex << quint32(c);
+        ASSERT_EQ(kept.toString(), QStringLiteral("<") + lower + u'>') << std::hex << quint32(c);
+    }
+}
+
+TEST_F(SearchFilterTest, AnEntrysTextIsSharedWithItsSearchTextNotCopied)
+{
+    const EntryText ascii(QStringLiteral("Mixed Case ASCII"));
+    const EntryText latin1(QStringLiteral("\u00C9T\u00C9"));
+    const EntryText cjk(QStringLiteral("\u65E5\u672C\u8A9E"));
+    const EntryText cyrillic(QStringLiteral("\u041F\u0440\u0438"));
+    EXPECT_TRUE(LoweredText::of(ascii, searchPrefixLength).sharesWith(ascii));
+    EXPECT_TRUE(LoweredText::of(latin1, searchPrefixLength).sharesWith(latin1));
+    EXPECT_TRUE(LoweredText::of(cjk, searchPrefixLength).sharesWith(cjk)) << "no letter case";
+    EXPECT_TRUE(LoweredText::of(cyrillic, searchPrefixLength).sharesWith(cyrillic));
+    const EntryText lone(QStringLiteral("A") + QChar(0xD800) + QStringLiteral("b"));
+    EXPECT_FALSE(LoweredText::of(lone, searchPrefixLength).sharesWith(lone))
+        << "a surrogate out of its pair: kept lower-cased";
+    const ClipboardEntry entry = textEntry(1, QStringLiteral("Shared Text"));
+    EXPECT_TRUE(cache.searchTextOf(entry).sharesWith(*entry.text));
 }
 
 TEST_F(SearchFilterTest, ANarrowingSearchLooksOnlyAmongThePreviousResult)

@@ -296,7 +296,7 @@ protected:
     {
         QStringList texts;
         for (const ClipboardEntry &e : container.read(historyProvider).state())
-            texts << e.text.value_or(QString());
+            texts << e.text.value_or(EntryText()).toString();
         return texts;
     }
 

@@ -200,6 +200,33 @@ TEST(HistoryListModel, WhiteSpaceOnlyTextHasNoPreviewText)
     EXPECT_EQ(model.data(model.index(0), HistoryListModel::PreviewTextRole).toString(), QString());
 }
 
+// Texts kept one byte a character and texts kept as UTF-16 reach the list's delegates as the
+// texts that were copied.
+TEST(HistoryListModel, ShowsEveryTextAsItWasCopiedWhateverItsKeptForm)
+{
+    const QString texts[] = {
+        QStringLiteral("plain ASCII"), QStringLiteral("Caf\u00E9 cr\u00E8me \u00FF"),
+        QStringLiteral("\u65E5\u672C\u8A9E\u306E\u30C6\u30AD\u30B9\u30C8"),
+        QStringLiteral("\u041F\u0440\u0438\u0432\u0435\u0442 \U0001F600"),
+        QStringLiteral("\u0645\u0631\u062D\u0628\u0627"),
+    };
+    QList<ClipboardEntry> list;
+    for (const QString &text : texts) {
+        ClipboardEntry e = entry(list.size() + 1);
+        e.text = text;
+        list << e;
+    }
+    HistoryListModel model;
+    model.setListed(list);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row);
+        EXPECT_EQ(model.data(index, HistoryListModel::PreviewTextRole).toString(), texts[row]);
+        EXPECT_EQ(model.data(index, Qt::DisplayRole).toString(), texts[row]);
+        EXPECT_EQ(model.data(index, HistoryListModel::EntryRole).toMap().value("text").toString(),
+                  texts[row]);
+    }
+}
+
 TEST(ListedEntries, SamplesFollowOnlyWhenAskedFor)
 {
     const QList<ClipboardEntry> samples =

@@ -32,7 +32,7 @@ std::unique_ptr<QMimeData> makeEntryDragData(const ClipboardEntry &entry, const 
         if (!image.isNull())
             data->setImageData(image);
     } else if (isTextEntry(entry)) {
-        data->setText(*entry.text);
+        data->setText(entry.text->toString());
         if (entry.html)
             data->setHtml(*entry.html);
     } else {
