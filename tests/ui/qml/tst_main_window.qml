@@ -39,9 +39,12 @@ TestCase {
         w.showSearch();
         compare(w.searchDebounce.interval, 300);
         const revision = shell.filter.filterRevision;
-        keyClick(Qt.Key_E);
-        keyClick(Qt.Key_N);
-        keyClick(Qt.Key_T);
+        // Each key goes to the field: right after the test window appears, its activation may
+        // still move the focus between two keystrokes (seen only in this first test of the file).
+        for (const key of [Qt.Key_E, Qt.Key_N, Qt.Key_T]) {
+            w.searchField.forceActiveFocus();
+            keyClick(key);
+        }
         compare(w.searchField.text, "ent");
         verify(w.searchDebounce.running);
         compare(shell.filter.searchString, "", "not before the wait is over");
