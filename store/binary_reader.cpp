@@ -165,6 +165,28 @@ QString BinaryReader::readString(std::optional<qsizetype> byteCount)
     return text;
 }
 
+std::optional<QByteArray> BinaryReader::readAsciiString()
+{
+    if (availableBytes() < 4)
+        return std::nullopt;
+    const qsizetype start = m_offset;
+    const qint64 n = readUint32();
+    if (n > availableBytes()) {
+        m_offset = start;
+        return std::nullopt;
+    }
+    const quint8 *bytes = m_buffer.data() + m_offset;
+    quint8 high = 0;
+    for (qint64 i = 0; i < n; ++i)
+        high |= bytes[i];
+    if (high >= 0x80) {
+        m_offset = start;
+        return std::nullopt;
+    }
+    m_offset += n;
+    return QByteArray(reinterpret_cast<const char *>(bytes), n);
+}
+
 quint32 BinaryReader::readFixedCount(qsizetype elementSize)
 {
     const qsizetype start = m_offset;

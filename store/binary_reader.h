@@ -52,6 +52,10 @@ public:
     qint64 readInt();
     // A u32 byte count unless `byteCount` is given, then that many bytes of strict UTF-8.
     QString readString(std::optional<qsizetype> byteCount = std::nullopt);
+    // A string (a u32 byte count and its bytes) whose bytes are all ASCII, as those bytes
+    // (which are also its Latin-1 form); none, with nothing read, for any other string or too
+    // few bytes, which readString then reads or fails on.
+    std::optional<QByteArray> readAsciiString();
     QByteArray readByteList();
     QList<qint64> readIntList();
     QList<double> readDoubleList();

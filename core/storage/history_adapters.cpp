@@ -106,8 +106,9 @@ private:
             return;
         case kString:
             reader.skip(1);
-            if (readAscii(reader, field.ascii)) {
+            if (std::optional<QByteArray> ascii = reader.readAsciiString()) {
                 field.form = Form::Ascii;
+                field.ascii = std::move(*ascii);
                 return;
             }
             field.value = reader.readString();
@@ -138,31 +139,6 @@ private:
             break;
         }
         field.value = reader.readValue();
-    }
-
-    // A string (after its type byte) whose UTF-8 bytes are all ASCII, as those bytes; false
-    // (nothing read) for any other, which readString then decodes.
-    static bool readAscii(quarn::BinaryReader &reader, QByteArray &out)
-    {
-        if (reader.availableBytes() < 4)
-            return false;
-        const qsizetype start = reader.offset();
-        const qint64 n = reader.readUint32();
-        if (n > reader.availableBytes()) {
-            reader.setOffset(start);
-            return false;
-        }
-        const auto *bytes = reinterpret_cast<const char *>(reader.buffer().data() + reader.offset());
-        unsigned char high = 0;
-        for (qint64 i = 0; i < n; ++i)
-            high |= static_cast<unsigned char>(bytes[i]);
-        if (high >= 0x80) {
-            reader.setOffset(start);
-            return false;
-        }
-        out = QByteArray(bytes, n);
-        reader.skip(n);
-        return true;
     }
 
     // A big integer whose text is an optional sign and decimal digits, clamped to 64 bits as

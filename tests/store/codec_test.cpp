@@ -233,6 +233,28 @@ TEST_F(CodecTest, ShortInputFailsWithNotEnoughBytesAndConsumesNothing)
     EXPECT_EQ(stringReader.offset(), 1);
 }
 
+TEST_F(CodecTest, AsciiStringIsReadAsItsBytesAndAnyOtherIsLeftUnread)
+{
+    struct Case {
+        const char *name;
+        const char *hex;
+        std::optional<QByteArray> ascii;
+    };
+    const Case cases[] = {
+        {"ascii", "03000000616263", QByteArray("abc")},
+        {"empty", "00000000", QByteArray()},
+        {"latin1 in utf-8", "02000000c3a9", std::nullopt},
+        {"count past the end", "05000000616263", std::nullopt},
+        {"no whole count", "0300", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const QByteArray bytes = hex(c.hex);
+        BinaryReader reader(bytes, *registry);
+        EXPECT_EQ(reader.readAsciiString(), c.ascii) << c.name;
+        EXPECT_EQ(reader.offset(), c.ascii ? bytes.size() : 0) << c.name;
+    }
+}
+
 TEST_F(CodecTest, ReaderNeverReadsPastItsReadableLength)
 {
     const QByteArray bytes = hex("0301");

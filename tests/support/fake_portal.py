@@ -66,10 +66,15 @@ class FakePortal:
         token = options.get("handle_token", "t%d" % len(self.calls))
         return "%s/request/%s/%s" % (PATH, sender_element(sender), token)
 
-    def answer(self, invocation, sender, options, response, results):
+    def make_request(self, sender, options):
+        """The Request object of a call: its path."""
         path = self.request_path(sender, options)
         self.objects[path] = self.bus.register_object(
             path, self.request_info, lambda *a: self.on_request_call(path, *a), None, None)
+        return path
+
+    def answer(self, invocation, sender, options, response, results):
+        path = self.make_request(sender, options)
         # The Response before the reply: a client must have subscribed before its call.
         self.bus.emit_signal(sender, path, "org.freedesktop.portal.Request", "Response",
                              GLib.Variant("(ua{sv})", (response, results)))
@@ -77,9 +82,7 @@ class FakePortal:
 
     def pending(self, invocation, sender, options):
         """A request answered later (a dialog the user has not answered): its path."""
-        path = self.request_path(sender, options)
-        self.objects[path] = self.bus.register_object(
-            path, self.request_info, lambda *a: self.on_request_call(path, *a), None, None)
+        path = self.make_request(sender, options)
         invocation.return_value(GLib.Variant("(o)", (path,)))
         return path
 

@@ -35,6 +35,13 @@ end_program_test() {
   rm -rf "$work"
 }
 
+# Where each thread of the process $1 waits (gdb, where present), headed by the words $2.
+print_threads() {
+  command -v gdb >/dev/null || return 0
+  echo "--- threads of $1, $2:"
+  gdb -p "$1" -batch -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)' | head -300
+}
+
 # A test that hangs says where before its time limit ends it silently: after $1 seconds, the
 # processes the script started and where each thread of the program waits, then the script
 # is ended (its exit trap cleans up).
@@ -50,8 +57,7 @@ start_watchdog() {
     echo "FAIL: the test still runs after ${seconds} s; its processes:"
     ps -o pid,ppid,etime,args -p "${all// /,}" | cut -c1-200
     for p in $(ps -o pid= -o comm= -p "${all// /,}" | awk -v name="$(basename "${program:-ostrel}")" '$2 == name {print $1}'); do
-      echo "--- threads of $p:"
-      gdb -p "$p" -batch -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)' | head -300
+      print_threads "$p" "still running after ${seconds} s"
     done
     echo "--- program output:"; tail -50 "$log" 2>/dev/null
     kill -TERM "$script"
@@ -73,10 +79,7 @@ end_within() {
   local target=$1 seconds=$2
   for _ in $(seq $((seconds * 10))); do kill -0 "$target" 2>/dev/null || break; sleep 0.1; done
   if kill -0 "$target" 2>/dev/null; then
-    if command -v gdb >/dev/null; then
-      echo "--- threads of $target, still running after ${seconds} s:"
-      gdb -p "$target" -batch -ex 'thread apply all bt 30' 2>/dev/null | grep -E '^(Thread|#)' | head -400
-    fi
+    print_threads "$target" "still running after ${seconds} s"
     fail "$3"
   fi
   wait "$target"; status=$?
