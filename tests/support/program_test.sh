@@ -178,14 +178,6 @@ window_places() {
   done
 }
 
-# Waits up to 20 s for a condition (shell code, evaluated anew each time) to hold.
-wait_for() {
-  for _ in $(seq 200); do
-    eval "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 
 # How long a start of the program ($program) may take until it serves the user: 2 s, twice
 # that in a build with the address sanitizer, which runs the interface's loading at about
