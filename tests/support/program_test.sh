@@ -178,7 +178,6 @@ window_places() {
   done
 }
 
-
 # How long a start of the program ($program) may take until it serves the user: 2 s, twice
 # that in a build with the address sanitizer, which runs the interface's loading at about
 # half speed.
