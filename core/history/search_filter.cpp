@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -77,6 +78,14 @@ SearchQuery::SearchQuery(QString lowered) : text(std::move(lowered))
 
 namespace {
 
+// Asks for the line of `ahead` at byte `at` once per line: a search reads text after text, and
+// each text lies elsewhere in memory, so without this every text's first lines are waited for.
+inline void fetchAhead(QByteArrayView ahead, qsizetype at)
+{
+    if ((at & 63) == 0 && at < ahead.size())
+        __builtin_prefetch(ahead.data() + at);
+}
+
 // The lower-case mapping of Latin-1 (which stays within Latin-1), and for each lower-case byte
 // the bit that its capital lacks: every capital of Latin-1 lowers by adding 0x20.
 struct Latin1Case {
@@ -100,51 +109,70 @@ const Latin1Case &latin1Case()
     return table;
 }
 
+// A lower-cased Latin-1 needle of at least one byte, as the scan looks for it: candidates are
+// the places where its first and last bytes both match in either case (a byte with the capital
+// bit set equals the lower-case byte); each is then compared whole.
+struct Latin1Needle {
+    Latin1Needle(const uchar *bytes, qsizetype size)
+        : bytes(bytes), size(size), t(latin1Case()), firstBit(t.capitalBit[bytes[0]]),
+          lastBit(t.capitalBit[bytes[size - 1]])
+    {
+    }
+
+    bool matchesAt(const uchar *at) const
+    {
+        for (qsizetype j = 1; j < size; ++j)
+            if (t.lower[at[j]] != bytes[j])
+                return false;
+        return true;
+    }
+
+    const uchar *bytes;
+    qsizetype size;
+    const Latin1Case &t;
+    uchar firstBit;
+    uchar lastBit;
+};
+
+// Whether the needle begins at one of the candidate places, bit k of `mask` for `at + k`.
+inline bool matchesAtAny(unsigned mask, const uchar *at, const Latin1Needle &needle)
+{
+    for (; mask != 0; mask &= mask - 1)
+        if (needle.matchesAt(at + __builtin_ctz(mask)))
+            return true;
+    return false;
+}
+
+
 // Whether the lower-cased `needle` (m bytes) occurs in `haystack` lower-cased, both Latin-1.
-// Candidates are the places where the needle's first and last bytes both match in either case
-// (a byte with the capital bit set equals the lower-case byte), sixteen at a time; each is
-// then compared whole.
-bool containsLatin1IgnoringCase(const uchar *haystack, qsizetype n, const uchar *needle,
-                                qsizetype m)
+bool containsLatin1IgnoringCase(const uchar *haystack, qsizetype n, const uchar *bytes,
+                                qsizetype m, QByteArrayView ahead)
 {
     if (m == 0)
         return true;
     if (n < m)
         return false;
-    const Latin1Case &t = latin1Case();
-    const uchar first = needle[0];
-    const uchar last = needle[m - 1];
-    const uchar firstBit = t.capitalBit[first];
-    const uchar lastBit = t.capitalBit[last];
-    const auto matchesAt = [&](qsizetype at) {
-        for (qsizetype j = 1; j < m; ++j)
-            if (t.lower[haystack[at + j]] != needle[j])
-                return false;
-        return true;
-    };
+    const Latin1Needle needle(bytes, m);
     qsizetype i = 0;
 #if defined(__SSE2__)
-    const __m128i firstV = _mm_set1_epi8(char(first));
-    const __m128i lastV = _mm_set1_epi8(char(last));
-    const __m128i firstBitV = _mm_set1_epi8(char(firstBit));
-    const __m128i lastBitV = _mm_set1_epi8(char(lastBit));
+    const __m128i firstV = _mm_set1_epi8(char(needle.bytes[0]));
+    const __m128i lastV = _mm_set1_epi8(char(needle.bytes[m - 1]));
+    const __m128i firstBitV = _mm_set1_epi8(char(needle.firstBit));
+    const __m128i lastBitV = _mm_set1_epi8(char(needle.lastBit));
     for (; i + m - 1 + 16 <= n; i += 16) {
+        fetchAhead(ahead, i);
         const __m128i a = _mm_or_si128(
             _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i)), firstBitV);
         const __m128i b = _mm_or_si128(
             _mm_loadu_si128(reinterpret_cast<const __m128i *>(haystack + i + m - 1)), lastBitV);
-        auto mask = unsigned(_mm_movemask_epi8(
+        const auto mask = unsigned(_mm_movemask_epi8(
             _mm_and_si128(_mm_cmpeq_epi8(a, firstV), _mm_cmpeq_epi8(b, lastV))));
-        while (mask != 0) {
-            const int bit = __builtin_ctz(mask);
-            if (matchesAt(i + bit))
-                return true;
-            mask &= mask - 1;
-        }
+        if (matchesAtAny(mask, haystack + i, needle))
+            return true;
     }
 #endif
     for (; i + m <= n; ++i)
-        if (uchar(haystack[i] | firstBit) == first && matchesAt(i))
+        if (uchar(haystack[i] | needle.firstBit) == bytes[0] && needle.matchesAt(haystack + i))
             return true;
     return false;
 }
@@ -182,7 +210,7 @@ bool lowersToNeedleAt(QStringView text, qsizetype at, int skip, QStringView need
 
 // Whether the lower-cased `query` occurs in `text` lower-cased. Candidates are the places that
 // hold one of the query's starts, eight at a time; each is then compared whole.
-bool containsUtf16IgnoringCase(QStringView text, const SearchQuery &query)
+bool containsUtf16IgnoringCase(QStringView text, const SearchQuery &query, QByteArrayView ahead)
 {
     const QStringView needle = query.text;
     if (needle.isEmpty())
@@ -215,6 +243,7 @@ bool containsUtf16IgnoringCase(QStringView text, const SearchQuery &query)
         startV[k] = _mm_set1_epi16(short(query.starts[k].unit));
     if (startCount == query.starts.size()) {
         for (; i + 8 <= n; i += 8) {
+            fetchAhead(ahead, 2 * i);
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
             __m128i hit = _mm_cmpeq_epi16(v, startV[0]);
             for (qsizetype k = 1; k < startCount; ++k)
@@ -279,21 +308,21 @@ LoweredText LoweredText::of(const EntryText &text, qsizetype length)
     return lowered;
 }
 
-bool LoweredText::contains(const SearchQuery &query) const
+bool LoweredText::contains(const SearchQuery &query, QByteArrayView ahead) const
 {
     if (m_lowered)
         return m_text.isLatin1() ? QLatin1StringView(m_text.latin1()).contains(query.text)
                                  : m_text.utf16().left(m_length).contains(query.text);
     if (!m_text.isLatin1()) {
         // A cut pair at the end stays a lone unit, as QString::toLower of the prefix leaves it.
-        return containsUtf16IgnoringCase(m_text.utf16().left(m_length), query);
+        return containsUtf16IgnoringCase(m_text.utf16().left(m_length), query, ahead);
     }
     // The lower-case mapping of Latin-1 stays within Latin-1: a unit beyond it never occurs.
     return query.isLatin1
            && containsLatin1IgnoringCase(reinterpret_cast<const uchar *>(m_text.latin1().data()),
                                          m_length,
                                          reinterpret_cast<const uchar *>(query.latin1.constData()),
-                                         query.latin1.size());
+                                         query.latin1.size(), ahead);
 }
 
 QString LoweredText::toString() const
@@ -301,6 +330,14 @@ QString LoweredText::toString() const
     if (m_lowered)
         return m_text.left(m_length);
     return m_text.left(m_length).toLower();
+}
+
+QByteArrayView LoweredText::searched() const
+{
+    if (m_text.isLatin1())
+        return m_text.latin1().first(m_length);
+    const QStringView units = m_text.utf16().first(m_length);
+    return {reinterpret_cast<const char *>(units.utf16()), units.size() * 2};
 }
 
 bool LoweredText::sharesWith(const EntryText &text) const
@@ -366,10 +403,10 @@ const LoweredText &SearchTextCache::searchTextOf(const ClipboardEntry &entry)
     return it->text;
 }
 
-bool SearchTextCache::holds(const ClipboardEntry &entry) const
+const LoweredText *SearchTextCache::find(const ClipboardEntry &entry) const
 {
     const auto it = m_items.constFind(entry.id);
-    return it != m_items.cend() && it->hash == entry.hash;
+    return it != m_items.cend() && it->hash == entry.hash ? &it->text : nullptr;
 }
 
 void SearchTextCache::add(const SearchText &item)
@@ -402,18 +439,23 @@ QString searchQuery(const FilterState &filter)
     return filter.searchString.trimmed().toLower();
 }
 
+namespace {
+
+// Whether the entry passes the filter's favourites view, application and type.
+bool passesAllButTheSearch(const ClipboardEntry &entry, const FilterState &filter)
+{
+    return !(filter.filterFavorites && !entry.isFavorite)
+           && !(filter.filterAppName && *filter.filterAppName != entry.appName)
+           && !(filter.filterTypeIndex && *filter.filterTypeIndex != entryTypeIndex(entry));
+}
+
+}  // namespace
+
 bool matchesFilter(const ClipboardEntry &entry, const FilterState &filter,
                    const SearchQuery &query, SearchTextCache &cache)
 {
-    if (filter.filterFavorites && !entry.isFavorite)
-        return false;
-    if (filter.filterAppName && *filter.filterAppName != entry.appName)
-        return false;
-    if (filter.filterTypeIndex && *filter.filterTypeIndex != entryTypeIndex(entry))
-        return false;
-    if (query.text.isEmpty())
-        return true;
-    return cache.searchTextOf(entry).contains(query);
+    return passesAllButTheSearch(entry, filter)
+           && (query.text.isEmpty() || cache.searchTextOf(entry).contains(query));
 }
 
 namespace {
@@ -423,9 +465,55 @@ QList<ClipboardEntry> matchingEntries(const QList<ClipboardEntry> &candidates,
 {
     const SearchQuery query(searchQuery(filter));
     QList<ClipboardEntry> entries;
-    for (const ClipboardEntry &entry : candidates)
-        if (matchesFilter(entry, filter, query, cache))
-            entries.append(entry);
+    const qsizetype n = candidates.size();
+    if (query.text.isEmpty()) {
+        for (const ClipboardEntry &entry : candidates)
+            if (passesAllButTheSearch(entry, filter))
+                entries.append(entry);
+        return entries;
+    }
+    // Every search text is looked up first, then the texts are compared in turn: the lookups
+    // of many entries overlap in memory instead of each waiting before its text, and each
+    // comparison fetches the next text ahead (and the one after it, where it is kept).
+    struct Searched {
+        qsizetype index;  // in candidates
+        const LoweredText *text;
+    };
+    std::vector<Searched> searched;
+    for (qsizetype i = 0; i < n; ++i)
+        if (passesAllButTheSearch(candidates[i], filter))
+            searched.push_back({i, nullptr});
+    const auto findTexts = [&] {
+        bool missing = false;
+        for (Searched &item : searched) {
+            item.text = cache.find(candidates[item.index]);
+            missing = missing || !item.text;
+        }
+        return missing;
+    };
+    if (findTexts()) {
+        // The missing ones are made, which may move the ones found before: found again.
+        for (const Searched &item : searched)
+            if (!item.text)
+                cache.searchTextOf(candidates[item.index]);
+        findTexts();
+    }
+    const auto m = qsizetype(searched.size());
+    for (qsizetype k = 0; k < m; ++k) {
+        if (k + 2 < m && searched[size_t(k + 2)].text) {
+            const auto *after = reinterpret_cast<const char *>(searched[size_t(k + 2)].text);
+            __builtin_prefetch(after);
+            __builtin_prefetch(after + sizeof(LoweredText) - 1);
+        }
+        const LoweredText *next = k + 1 < m ? searched[size_t(k + 1)].text : nullptr;
+        const QByteArrayView ahead = next ? next->searched() : QByteArrayView();
+        const Searched &item = searched[size_t(k)];
+        // Still missing only where two entries have one id (a damaged store): made apart.
+        const bool found = item.text ? item.text->contains(query, ahead)
+                                     : loweredSearchText(candidates[item.index]).contains(query);
+        if (found)
+            entries.append(candidates[item.index]);
+    }
     return entries;
 }
 

@@ -45,7 +45,11 @@ public:
     // The same, of the first `length` code units of an entry's text.
     static LoweredText of(const EntryText &text, qsizetype length);
 
-    bool contains(const SearchQuery &query) const;
+    // `ahead`: what the next search reads (the next text's searched()), fetched from memory
+    // while this one is compared.
+    bool contains(const SearchQuery &query, QByteArrayView ahead = {}) const;
+    // The bytes that contains() reads.
+    QByteArrayView searched() const;
     // The lower-cased text.
     QString toString() const;
     bool isLatin1() const { return m_text.isLatin1(); }
@@ -75,7 +79,9 @@ public:
     // an item is taken only while the entry's content hash still matches it.
     const LoweredText &searchTextOf(const ClipboardEntry &entry);
     // Whether searchTextOf(entry) would be answered without computing.
-    bool holds(const ClipboardEntry &entry) const;
+    bool holds(const ClipboardEntry &entry) const { return find(entry) != nullptr; }
+    // That text, none when it would be computed. Valid until the cache next changes.
+    const LoweredText *find(const ClipboardEntry &entry) const;
     // Takes a text made ahead; one that the cache already holds for that id and hash stays.
     void add(const SearchText &item);
     // Drops the texts of ids that are not in `history`.

@@ -95,6 +95,10 @@ const QString longPrefix(searchPrefixLength - 3, QLatin1Char('a'));
 INSTANTIATE_TEST_SUITE_P(
     Cases, FilterCaseTest,
     ::testing::Values(
+        FilterCase{"TwoEntriesOfOneIdAreEachFoundByTheirOwnText",
+                   {textEntry(1, "red"), textEntry(2, "blue"),
+                    textEntry(1, "green").copyWith({.hash = 7})},
+                   {.searchString = "gre"}, {1}, true},
         FilterCase{"BlankSearchIsNoFilter",
                    {textEntry(1, "one"), textEntry(2, "two")},
                    {.searchString = "   \t"}, {1, 2}, false},
