@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace ostrel {
@@ -143,6 +143,41 @@ inline bool matchesAtAny(unsigned mask, const uchar *at, const Latin1Needle &nee
     return false;
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// The scan from `i` on, 32 bytes at a time, on processors that have AVX2: where it stopped, or
+// -1 when the needle was found.
+__attribute__((target("avx2"))) qsizetype scanLatin1Avx2(const uchar *haystack, qsizetype n,
+                                                        const Latin1Needle &needle,
+                                                        QByteArrayView ahead, qsizetype i)
+{
+    const __m256i firstV = _mm256_set1_epi8(char(needle.bytes[0]));
+    const __m256i lastV = _mm256_set1_epi8(char(needle.bytes[needle.size - 1]));
+    const __m256i firstBitV = _mm256_set1_epi8(char(needle.firstBit));
+    const __m256i lastBitV = _mm256_set1_epi8(char(needle.lastBit));
+    for (; i + needle.size - 1 + 32 <= n; i += 32) {
+        fetchAhead(ahead, i);
+        const __m256i a = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(haystack + i)), firstBitV);
+        const __m256i b = _mm256_or_si256(
+            _mm256_loadu_si256(reinterpret_cast<const __m256i *>(haystack + i + needle.size - 1)),
+            lastBitV);
+        const auto mask = unsigned(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(a, firstV), _mm256_cmpeq_epi8(b, lastV))));
+        if (matchesAtAny(mask, haystack + i, needle))
+            return -1;
+    }
+    return i;
+}
+
+bool hasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
+#endif
 
 // Whether the lower-cased `needle` (m bytes) occurs in `haystack` lower-cased, both Latin-1.
 bool containsLatin1IgnoringCase(const uchar *haystack, qsizetype n, const uchar *bytes,
@@ -154,6 +189,10 @@ bool containsLatin1IgnoringCase(const uchar *haystack, qsizetype n, const uchar 
         return false;
     const Latin1Needle needle(bytes, m);
     qsizetype i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (hasAvx2() && (i = scanLatin1Avx2(haystack, n, needle, ahead, 0)) < 0)
+        return true;
+#endif
 #if defined(__SSE2__)
     const __m128i firstV = _mm_set1_epi8(char(needle.bytes[0]));
     const __m128i lastV = _mm_set1_epi8(char(needle.bytes[m - 1]));
