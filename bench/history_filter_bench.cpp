@@ -22,16 +22,20 @@ constexpr int historySize = 10000;
 constexpr int textLength = 6000;  // longer than the searched prefix
 
 // Mixed-case words with one "Ticket-<n>" each, placed anywhere in the text (so about a third
-// of them lie beyond the searched prefix).
-QList<ClipboardEntry> longTextHistory()
+// of them lie beyond the searched prefix). Cyrillic: the same of Cyrillic letters, with one
+// "Заявка-<n>" each (texts outside Latin-1, kept and searched as UTF-16).
+QList<ClipboardEntry> longTextHistory(bool cyrillic)
 {
     QRandomGenerator random(7);
+    const char16_t small = cyrillic ? u'а' : u'a';
+    const char16_t capital = cyrillic ? u'А' : u'A';
+    const QString ticket = cyrillic ? QStringLiteral("Заявка-") : QStringLiteral("Ticket-");
     QStringList words;
     for (int w = 0; w < 3000; ++w) {
         QString word;
         const int length = 3 + int(random.bounded(8));
         for (int c = 0; c < length; ++c)
-            word += QChar(char16_t((c == 0 && random.bounded(3) == 0 ? u'A' : u'a')
+            word += QChar(char16_t((c == 0 && random.bounded(3) == 0 ? capital : small)
                                    + random.bounded(26)));
         words << word;
     }
@@ -42,8 +46,8 @@ QList<ClipboardEntry> longTextHistory()
         text.reserve(textLength + 16);
         const int ticketAt = int(random.bounded(textLength));
         while (text.size() < textLength) {
-            if (text.size() >= ticketAt && !text.contains(u"Ticket-"))
-                text += QStringLiteral("Ticket-%1 ").arg(id);
+            if (text.size() >= ticketAt && !text.contains(ticket))
+                text += ticket + QString::number(id) + QLatin1Char(' ');
             text += words[int(random.bounded(words.size()))] + QLatin1Char(' ');
         }
         history.append(ClipboardEntry{.id = id, .text = text, .hash = id,
@@ -54,7 +58,13 @@ QList<ClipboardEntry> longTextHistory()
 
 const QList<ClipboardEntry> &sharedHistory()
 {
-    static const QList<ClipboardEntry> history = longTextHistory();
+    static const QList<ClipboardEntry> history = longTextHistory(false);
+    return history;
+}
+
+const QList<ClipboardEntry> &sharedCyrillicHistory()
+{
+    static const QList<ClipboardEntry> history = longTextHistory(true);
     return history;
 }
 
@@ -96,16 +106,18 @@ void BM_FilteredHistoryKeystroke(benchmark::State &state)
 BENCHMARK(BM_FilteredHistoryKeystroke)->Unit(benchmark::kMillisecond);
 
 // Warm, each keystroke a full scan of the 10,000 texts: two queries neither of which holds
-// the other.
+// the other. With state.range(0) over the Cyrillic texts.
 void BM_WarmKeystrokeFullScan(benchmark::State &state)
 {
+    const bool cyrillic = state.range(0) != 0;
     PersistenceService persistence{nullptr, QString(), nullptr, std::nullopt, false};
-    persistence.setMemoryEntries(sharedHistory());
+    persistence.setMemoryEntries(cyrillic ? sharedCyrillicHistory() : sharedHistory());
     HistoryNotifier history(persistence);
     FilterNotifier filter;
     FilteredHistoryNotifier filtered(history, filter);
     settle();
-    const QString apart[] = {QStringLiteral("ticket-42"), QStringLiteral("ticket-17")};
+    const QString apart[] = {cyrillic ? QStringLiteral("заявка-42") : QStringLiteral("ticket-42"),
+                             cyrillic ? QStringLiteral("заявка-17") : QStringLiteral("ticket-17")};
     filter.setSearchString(apart[1]);
     qsizetype visible = 0;
     int keystroke = 0;
@@ -114,8 +126,13 @@ void BM_WarmKeystrokeFullScan(benchmark::State &state)
         visible += filtered.state().entries.size();
     }
     benchmark::DoNotOptimize(visible);
+    state.counters["visible"] = double(filtered.state().entries.size());
 }
-BENCHMARK(BM_WarmKeystrokeFullScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmKeystrokeFullScan)
+    ->ArgName("cyrillic")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // Warm, the narrowing keystroke alone ("ticket-4" to "ticket-42"): a scan of the previous
 // result.
