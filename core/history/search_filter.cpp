@@ -74,6 +74,17 @@ SearchQuery::SearchQuery(QString lowered) : text(std::move(lowered))
         starts.append({capital, 0});
     if (first == 0x307)
         starts.append({char16_t(0x130), 1});  // the second unit of U+0130's mapping
+    // Where every start is a whole mapping of one unit (all but U+0130's), a match also holds
+    // at the next place a unit whose mapping begins with the query's second unit.
+    if (text.size() < 2 || first == u'i' || first == 0x307 || text[1].isSurrogate()
+        || text[1].toLower() != text[1])
+        return;
+    const char16_t second = text[1].unicode();
+    const QVarLengthArray<char16_t, 3> capitals = capitalsByLowerUnit().value(second);
+    if (capitals.size() >= seconds.capacity())
+        return;
+    seconds.append(second);
+    seconds.append(capitals.constData(), capitals.size());
 }
 
 namespace {
@@ -280,13 +291,26 @@ bool containsUtf16IgnoringCase(QStringView text, const SearchQuery &query, QByte
     const qsizetype startCount = std::min<qsizetype>(query.starts.size(), 4);
     for (qsizetype k = 0; k < startCount; ++k)
         startV[k] = _mm_set1_epi16(short(query.starts[k].unit));
+    __m128i secondV[4];
+    const qsizetype secondCount = query.seconds.size();
+    for (qsizetype k = 0; k < secondCount; ++k)
+        secondV[k] = _mm_set1_epi16(short(query.seconds[k]));
     if (startCount == query.starts.size()) {
-        for (; i + 8 <= n; i += 8) {
+        const qsizetype width = secondCount > 0 ? 9 : 8;  // the second units read one further
+        for (; i + width <= n; i += 8) {
             fetchAhead(ahead, 2 * i);
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i));
             __m128i hit = _mm_cmpeq_epi16(v, startV[0]);
             for (qsizetype k = 1; k < startCount; ++k)
                 hit = _mm_or_si128(hit, _mm_cmpeq_epi16(v, startV[k]));
+            if (secondCount > 0) {
+                const __m128i w =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + i + 1));
+                __m128i next = _mm_cmpeq_epi16(w, secondV[0]);
+                for (qsizetype k = 1; k < secondCount; ++k)
+                    next = _mm_or_si128(next, _mm_cmpeq_epi16(w, secondV[k]));
+                hit = _mm_and_si128(hit, next);
+            }
             auto mask = unsigned(_mm_movemask_epi8(hit));
             while (mask != 0) {
                 const int bit = __builtin_ctz(mask);

@@ -30,6 +30,10 @@ struct SearchQuery {
         quint8 skip;
     };
     QVarLengthArray<Start, 4> starts;
+    // The units whose lower-case mapping begins with the query's second unit, where a unit at a
+    // start is itself the first unit of a match; none where that does not hold (then only the
+    // starts choose the places to compare).
+    QVarLengthArray<char16_t, 4> seconds;
 };
 
 // A search text as the cache keeps it, answering contains() exactly as QString::contains over

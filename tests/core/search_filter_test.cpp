@@ -285,9 +285,11 @@ TEST_F(SearchFilterTest, AnEntrysTextIsSearchedAsItsLowerCasedPrefix)
 
 // Lower-casing a code point at a time as the search does gives what QString::toLower gives,
 // for every code point: so the texts compared as they are read are compared as lower-cased.
+// The text is long enough for the scan's vector steps, which choose the places to compare by
+// the query's first two units.
 TEST_F(SearchFilterTest, EveryCodePointIsFoundAsItsLowerCaseMapping)
 {
-    QString text;
+    const QString tail(16, u' ');
     for (char32_t c = 1; c <= 0x10FFFF; ++c) {
         if (QChar::isSurrogate(c) || QChar::category(c) == QChar::Other_NotAssigned)
             continue;
@@ -295,10 +297,13 @@ TEST_F(SearchFilterTest, EveryCodePointIsFoundAsItsLowerCaseMapping)
         const QString lower = one.toLower();
         if (lower == one && QChar::toUpper(c) == c)
             continue;  // no letter case
-        const LoweredText kept = LoweredText::of(EntryText(QStringLiteral("<") + one + u'>'), 16);
+        const LoweredText kept =
+            LoweredText::of(EntryText(QStringLiteral("<") + one + u'>' + tail), 32);
         ASSERT_TRUE(kept.contains(SearchQuery(QStringLiteral("<") + lower + u'>')))
             << std::hex << quint32(c);
-        ASSERT_EQ(kept.toString(), QStringLiteral("<") + lower + u'>') << std::hex << quint32(c);
+        ASSERT_TRUE(kept.contains(SearchQuery(lower + u'>'))) << std::hex << quint32(c);
+        ASSERT_EQ(kept.toString(), QStringLiteral("<") + lower + u'>' + tail)
+            << std::hex << quint32(c);
     }
 }
 
