@@ -258,6 +258,60 @@ bool lowersToNeedleAt(QStringView text, qsizetype at, int skip, QStringView need
     return true;
 }
 
+// Whether a match begins at one of the candidate places: two bits of `mask` for each unit
+// from `at` on.
+template <typename TryAt>
+bool triesAny(unsigned mask, qsizetype at, const TryAt &tryAt)
+{
+    for (; mask != 0; mask &= mask - 1) {
+        const int bit = __builtin_ctz(mask);
+        if (tryAt(at + bit / 2))
+            return true;
+        mask &= ~(1u << (bit + 1));  // the unit's other bit
+    }
+    return false;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+// The candidates from `i` on, sixteen units at a time, on processors that have AVX2 (the query
+// has at most four starts and four second units): where it stopped, or -1 when a match was
+// found.
+template <typename TryAt>
+__attribute__((target("avx2"))) qsizetype scanUtf16Avx2(const char16_t *units, qsizetype n,
+                                                       const SearchQuery &query,
+                                                       QByteArrayView ahead, const TryAt &tryAt)
+{
+    __m256i startV[4];
+    __m256i secondV[4];
+    const qsizetype startCount = query.starts.size();
+    const qsizetype secondCount = query.seconds.size();
+    for (qsizetype k = 0; k < startCount; ++k)
+        startV[k] = _mm256_set1_epi16(short(query.starts[k].unit));
+    for (qsizetype k = 0; k < secondCount; ++k)
+        secondV[k] = _mm256_set1_epi16(short(query.seconds[k]));
+    const qsizetype width = secondCount > 0 ? 17 : 16;  // the second units read one further
+    qsizetype i = 0;
+    for (; i + width <= n; i += 16) {
+        fetchAhead(ahead, 2 * i);
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(units + i));
+        __m256i hit = _mm256_cmpeq_epi16(v, startV[0]);
+        for (qsizetype k = 1; k < startCount; ++k)
+            hit = _mm256_or_si256(hit, _mm256_cmpeq_epi16(v, startV[k]));
+        if (secondCount > 0) {
+            const __m256i w =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i *>(units + i + 1));
+            __m256i next = _mm256_cmpeq_epi16(w, secondV[0]);
+            for (qsizetype k = 1; k < secondCount; ++k)
+                next = _mm256_or_si256(next, _mm256_cmpeq_epi16(w, secondV[k]));
+            hit = _mm256_and_si256(hit, next);
+        }
+        if (triesAny(unsigned(_mm256_movemask_epi8(hit)), i, tryAt))
+            return -1;
+    }
+    return i;
+}
+#endif
+
 // Whether the lower-cased `query` occurs in `text` lower-cased. Candidates are the places that
 // hold one of the query's starts, eight at a time; each is then compared whole.
 bool containsUtf16IgnoringCase(QStringView text, const SearchQuery &query, QByteArrayView ahead)
@@ -286,6 +340,11 @@ bool containsUtf16IgnoringCase(QStringView text, const SearchQuery &query, QByte
         return false;
     };
     qsizetype i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+    if (query.starts.size() <= 4 && hasAvx2()
+        && (i = scanUtf16Avx2(units, n, query, ahead, tryAt)) < 0)
+        return true;
+#endif
 #if defined(__SSE2__)
     __m128i startV[4];
     const qsizetype startCount = std::min<qsizetype>(query.starts.size(), 4);
@@ -311,13 +370,8 @@ bool containsUtf16IgnoringCase(QStringView text, const SearchQuery &query, QByte
                     next = _mm_or_si128(next, _mm_cmpeq_epi16(w, secondV[k]));
                 hit = _mm_and_si128(hit, next);
             }
-            auto mask = unsigned(_mm_movemask_epi8(hit));
-            while (mask != 0) {
-                const int bit = __builtin_ctz(mask);
-                if (tryAt(i + bit / 2))
-                    return true;
-                mask &= ~(3u << bit);
-            }
+            if (triesAny(unsigned(_mm_movemask_epi8(hit)), i, tryAt))
+                return true;
         }
     }
 #endif
