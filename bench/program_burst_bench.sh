@@ -5,7 +5,9 @@
 # its last copy and 5 s after it, the interface thread's CPU time per copy, and the time from
 # SIGTERM to the program's end (with the log's "unfinished" lines counted).
 # Usage: program_burst_bench.sh <ostrel> <history_burst_child> [runs]
-# With OSTREL_BURST_PERF=<file> the interface thread is also recorded by perf over the burst.
+# With OSTREL_BURST_PERF=<file> the interface thread is also recorded by perf over the burst
+# (OSTREL_BURST_PERF_ARGS, "-g" by default: "--call-graph dwarf -F 2000" gives whole call
+# chains in a build without frame pointers).
 # OSTREL_BURST_COPIES and OSTREL_BURST_INTERVAL_MS change the burst (200 and 20; 500 and 5 is
 # the fast one); on_disk_ms is the time from the last copy until its text is in the (plain)
 # box file.
@@ -31,7 +33,8 @@ for run in $(seq $((runs * 2))); do
   work=$(mktemp -d)
   export XDG_DATA_HOME=$work/data
   "$child" --seed-plain "$XDG_DATA_HOME/Corvane/Ostrel" || { echo "seeding failed"; exit 1; }
-  "$program" -v >"$work/log" 2>&1 & pid=$!
+  # As at logon (-startup): the window starts hidden.
+  "$program" -v -startup >"$work/log" 2>&1 & pid=$!
   for _ in $(seq 300); do
     grep -q 'entries\|Loaded\|history' "$work/log" 2>/dev/null && break
     sleep 0.1
@@ -41,7 +44,7 @@ for run in $(seq $((runs * 2))); do
   sleep 6  # the start's background work ends
   before=$(rss_kb "$pid")
   ticks0=$(gui_ticks "$pid")
-  [ -n "${OSTREL_BURST_PERF:-}" ] && { perf record -g -t "$pid" -o "$OSTREL_BURST_PERF.$mode" >/dev/null 2>&1 & perf_pid=$!; }
+  [ -n "${OSTREL_BURST_PERF:-}" ] && { perf record ${OSTREL_BURST_PERF_ARGS:--g} -t "$pid" -o "$OSTREL_BURST_PERF.$mode" >/dev/null 2>&1 & perf_pid=$!; }
   for n in $(seq "$copies"); do
     printf 'Burst copy %03d %s' "$n" "$filler" | xclip -selection clipboard -i
     sleep "$interval"
