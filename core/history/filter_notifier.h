@@ -54,6 +54,7 @@ public:
                             QObject *parent = nullptr);
 
     const SearchTextCache &searchTextCache() const { return m_cache; }
+    const HistoryNotifier &history() const { return m_history; }
     // The search texts of the whole current history are in the cache.
     bool searchTextsReady() const { return !m_worker && m_missingCost == 0; }
 

@@ -1,5 +1,6 @@
 #include "core/history/filter_notifier.h"
 #include "tests/core/history_fixture.h"
+#include "ui/controllers/history_filter.h"
 #include "ui/controllers/history_list_controller.h"
 
 #include <QSignalSpy>
@@ -36,6 +37,17 @@ AddEntryAction addText(qint64 id, qint64 hash, int depth)
                           .depth = depth};
 }
 
+// Ten texts "t10" to "t1", ids 10 to 1, newest first.
+QList<ClipboardEntry> tenTexts(const QList<qint64> &favorites = {})
+{
+    QList<ClipboardEntry> entries;
+    for (qint64 id = 10; id >= 1; --id) {
+        entries << textEntry(id, QStringLiteral("t%1").arg(id));
+        entries.last().isFavorite = favorites.contains(id);
+    }
+    return entries;
+}
+
 class HiddenListTest : public test::HistoryFixture {
 public:
     // For the cases' changes.
@@ -45,10 +57,7 @@ public:
 protected:
     void SetUp() override
     {
-        QList<ClipboardEntry> entries;
-        for (qint64 id = 10; id >= 1; --id)
-            entries << textEntry(id, QStringLiteral("t%1").arg(id));
-        startWith(entries);
+        startWith(tenTexts());
         list = std::make_unique<HistoryListController>(container, &root);
     }
     void TearDown() override { list.reset(); }
@@ -137,6 +146,105 @@ TEST_F(HiddenListTest, AChangeWhileShownAnimatesAsBefore)
     QCoreApplication::processEvents();
     EXPECT_TRUE(list->listAnimating());
 }
+
+// The window's counts follow every kind of change, and the window hears of them only when one
+// of them changed: a capture at full depth that moves no favourite tells it nothing.
+class FilterCountsTest : public test::HistoryFixture {
+public:
+    using HistoryFixture::container;
+    using HistoryFixture::history;
+
+protected:
+    void SetUp() override
+    {
+        startWith(tenTexts({8, 3}));
+        filter = std::make_unique<HistoryFilterController>(
+            container.read(filterProvider), container.read(filteredHistoryProvider),
+            container.read(sourceAppsProvider));
+    }
+    void TearDown() override { filter.reset(); }
+
+    std::unique_ptr<HistoryFilterController> filter;
+};
+
+struct CountsCase {
+    const char *name;
+    // Each step is checked on its own.
+    QList<std::function<void(FilterCountsTest &)>> steps;
+};
+
+class FilterCountsChangeTest : public FilterCountsTest,
+                               public ::testing::WithParamInterface<CountsCase> {};
+
+std::function<void(FilterCountsTest &)> capture(qint64 id, qint64 hash, int depth = 10)
+{
+    return [=](FilterCountsTest &t) { runTask(t.history().dispatch(addText(id, hash, depth))); };
+}
+
+std::function<void(FilterCountsTest &)> favorite(qint64 id, bool value)
+{
+    return [=](FilterCountsTest &t) { runTask(t.history().dispatch(SetFavoriteAction{id, value})); };
+}
+
+TEST_P(FilterCountsChangeTest, TheCountsStayRightAndAreToldOnlyWhenTheyChange)
+{
+    QSignalSpy told(filter.get(), &HistoryFilterController::entriesChanged);
+    int count = filter->entryCount();
+    int favorites = filter->favoriteCount();
+    bool samples = filter->showSampleEntries();
+    EXPECT_EQ(favorites, 2);
+    int step = 0;
+    for (const auto &change : GetParam().steps) {
+        ++step;
+        const qsizetype toldBefore = told.size();
+        change(*this);
+        const FilteredHistory &now = container.read(filteredHistoryProvider).state();
+        EXPECT_EQ(filter->entryCount(), now.entries.size()) << "step " << step;
+        EXPECT_EQ(filter->favoriteCount(), favoritesOf(now.entries)) << "step " << step;
+        EXPECT_EQ(filter->showSampleEntries(), now.showSampleEntries) << "step " << step;
+        const bool changed = filter->entryCount() != count || filter->favoriteCount() != favorites
+                             || filter->showSampleEntries() != samples;
+        EXPECT_EQ(told.size() - toldBefore, changed ? 1 : 0) << "step " << step;
+        count = filter->entryCount();
+        favorites = filter->favoriteCount();
+        samples = filter->showSampleEntries();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FilterCountsChangeTest,
+    ::testing::Values(
+        CountsCase{"CapturesTrimTheFavouritesAway",
+                   {capture(11, 11000), capture(12, 12000), capture(13, 13000),
+                    capture(14, 14000), capture(15, 15000), capture(16, 16000),
+                    capture(17, 17000), capture(18, 18000), capture(19, 19000)}},
+        CountsCase{"AFavouriteCopiedAgainMovesAndStaysOne",
+                   {capture(11, 8000), capture(12, 3000), capture(13, 13000)}},
+        CountsCase{"CapturesBelowTheDepthGrowTheCount",
+                   {capture(11, 11000, 20), capture(12, 8000, 20), capture(13, 13000, 20)}},
+        CountsCase{"FavouritesSetAndCleared",
+                   {favorite(5, true), capture(11, 11000), favorite(8, false), favorite(11, true),
+                    capture(12, 11000)}},
+        CountsCase{"AFavouriteDeleted",
+                   {[](FilterCountsTest &t) { runTask(t.history().dispatch(DeleteEntryAction{3})); },
+                    capture(11, 11000, 20)}},
+        CountsCase{"TheHistoryClearedThenACapture",
+                   {[](FilterCountsTest &t) {
+                        runTask(t.history().dispatch(
+                            RemoveEntriesAction{[](const ClipboardEntry &) { return true; }}));
+                    },
+                    capture(11, 11000), capture(12, 12000), favorite(12, true)}},
+        CountsCase{"TheFavouritesViewAndASearchOverCaptures",
+                   {[](FilterCountsTest &t) { t.container.read(filterProvider).setFavoritesFilter(true); },
+                    capture(11, 11000), capture(12, 8000), favorite(12, false),
+                    [](FilterCountsTest &t) { t.container.read(filterProvider).setFavoritesFilter(false); },
+                    [](FilterCountsTest &t) {
+                        t.container.read(filterProvider).setSearchString(QStringLiteral("t1"));
+                    },
+                    capture(13, 13000), favorite(10, true),
+                    [](FilterCountsTest &t) { t.container.read(filterProvider).setSearchString(QString()); },
+                    capture(14, 14000)}}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ostrel

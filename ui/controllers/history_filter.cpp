@@ -1,5 +1,7 @@
 #include "ui/controllers/history_filter.h"
 
+#include "core/history/history_notifier.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -104,9 +106,30 @@ void HistoryFilterController::recomputeOwn()
 
 void HistoryFilterController::refreshEntries()
 {
-    const QList<ClipboardEntry> &entries = filteredHistory().entries;
-    m_favoriteCount = int(std::count_if(entries.cbegin(), entries.cend(),
-                                        [](const ClipboardEntry &entry) { return entry.isFavorite; }));
+    const FilteredHistory &filtered = filteredHistory();
+    const QList<ClipboardEntry> &entries = filtered.entries;
+    const auto favoritesIn = [](const QList<ClipboardEntry> &list) {
+        return int(std::count_if(list.cbegin(), list.cend(),
+                                 [](const ClipboardEntry &entry) { return entry.isFavorite; }));
+    };
+    // Unfiltered, an addition changes the favourites only by its own entries: no pass over a
+    // deep history per capture.
+    const HistoryNotifier *history = m_filtered ? &m_filtered->history() : nullptr;
+    const bool wholeHistory = history && entries.constData() == history->state().constData()
+                              && entries.size() == history->state().size();
+    const HistoryStep *step = wholeHistory ? history->stepFrom(m_countedFrom) : nullptr;
+    const int favorites = step ? m_favoriteCount + favoritesIn(step->added)
+                                     - favoritesIn(step->removed)
+                               : favoritesIn(entries);
+    m_countedFrom = entries;
+    const int count = int(entries.size());
+    // The window's bindings are told only of a change: at full depth a capture changes neither.
+    if (favorites == m_favoriteCount && count == m_entryCount
+        && filtered.showSampleEntries == m_showSampleEntries)
+        return;
+    m_favoriteCount = favorites;
+    m_entryCount = count;
+    m_showSampleEntries = filtered.showSampleEntries;
     emit entriesChanged();
 }
 

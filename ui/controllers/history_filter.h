@@ -57,9 +57,9 @@ public:
     bool hasActiveFilter() const { return ostrel::hasActiveFilter(filterState()); }
     int filterRevision() const { return m_filterRevision; }
     QStringList sourceApps() const;
-    int entryCount() const { return int(filteredHistory().entries.size()); }
+    int entryCount() const { return m_entryCount; }
     int favoriteCount() const { return m_favoriteCount; }
-    bool showSampleEntries() const { return filteredHistory().showSampleEntries; }
+    bool showSampleEntries() const { return m_showSampleEntries; }
     QVariantList history() const { return m_historyMaps; }
     void setHistory(const QVariantList &history);
 
@@ -94,7 +94,11 @@ private:
     FilteredHistory m_ownFiltered;
     QStringList m_ownSourceApps;
 
+    // The counts the window was last told of, of the filtered entries m_countedFrom.
+    QList<ClipboardEntry> m_countedFrom;
+    int m_entryCount = 0;
     int m_favoriteCount = 0;
+    bool m_showSampleEntries = false;
     int m_filterRevision = 0;
 };
 
