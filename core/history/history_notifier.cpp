@@ -32,6 +32,12 @@ struct NextList {
     QList<qint64> order;
 };
 
+// The count of a shared text sits in the block's header, right before its characters.
+void prefetchCount(const void *characters)
+{
+    __builtin_prefetch(static_cast<const char *>(characters) - sizeof(QArrayData), 1);
+}
+
 NextList nextList(const QList<ClipboardEntry> &current, const ClipboardEntry &added,
                   qsizetype skip, qsizetype kept)
 {
@@ -40,7 +46,21 @@ NextList nextList(const QList<ClipboardEntry> &current, const ClipboardEntry &ad
     next.order.reserve(kept + 1);
     next.entries.append(added);
     next.order.append(added.id);
+    // Each copy counts one more user of the entry's text and name, blocks scattered over the
+    // heap: asked for a few entries ahead, their misses overlap instead of adding up.
+    constexpr qsizetype ahead = 8;
+    const auto prefetch = [&current](qsizetype k) {
+        const ClipboardEntry &entry = current[k];
+        if (entry.text)
+            prefetchCount(entry.text->isLatin1() ? static_cast<const void *>(entry.text->latin1().data())
+                                                 : entry.text->utf16().data());
+        prefetchCount(entry.appName.constData());
+    };
+    for (qsizetype k = 0; k < std::min(ahead, kept); ++k)
+        prefetch(k);
     for (qsizetype k = 0; k < kept; ++k) {
+        if (k + ahead < kept)
+            prefetch(k + ahead);
         if (k == skip)
             continue;
         next.entries.append(current[k]);
