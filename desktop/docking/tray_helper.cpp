@@ -52,7 +52,14 @@ QCoro::Task<void> TrayHelper::showWindow()
         m_window.focus();
         co_return;
     }
+    m_focusLeftDuringShow = false;
     co_await slideWindow(true);
+    // The user went to another program while the window slid in, and the blur that told so
+    // found the slide running, which keeps the window: it goes now, as that blur would have
+    // sent it, unless a newer slide has the window.
+    if (m_focusLeftDuringShow && !m_isWindowAnimating && !m_settings.keepOnTop() &&
+        m_window.isVisible())
+        co_await hideWindow();
 }
 
 QCoro::Task<void> TrayHelper::hideWindow()
@@ -247,7 +254,7 @@ QCoro::Task<void> TrayHelper::moveForTick(std::shared_ptr<SlideRun> run, double 
             // The moves go by whole logical pixels; the window manager's own placement lands
             // on the server pixels of the docked edge at a fractional scale too.
             m_window.setBounds(run->docked, false);
-            m_window.focusAfterShow();
+            m_focusLeftDuringShow = !m_window.focusAfterShow();
         } else
             m_window.hide();
         run->complete();

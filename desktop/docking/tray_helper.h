@@ -82,6 +82,8 @@ private:
     SlideClockFactory m_clock;
     bool m_isWindowAnimating = false;
     bool m_hasHidden = false;
+    // The focus went to another program while the window slid in (focusAfterShow).
+    bool m_focusLeftDuringShow = false;
     int m_windowAnimationGeneration = 0;
 };
 

@@ -156,12 +156,18 @@ void QtWindowManager::focus()
     window.requestActivate();
 }
 
-void QtWindowManager::focusAfterShow()
+bool QtWindowManager::focusAfterShow()
 {
     // Taken back at the end of a slide, the focus would send the keys the user types into the
-    // program they went to (in the 400 ms of the slide) to this window instead.
-    if (!m_focusGivenAway)
+    // program they went to (in the 400 ms of the slide) to this window instead. Qt tells a
+    // focus loss only 400 ms after the server (it waits for the focus to reach another of its
+    // windows), and a busy program later still: a window that has had the focus does not ask
+    // again.
+    if (m_focusGivenAway)
+        return false;
+    if (!m_focusedSinceShow)
         focus();
+    return true;
 }
 
 void QtWindowManager::hide()
@@ -195,6 +201,7 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         m_pressOpen = false;
         m_blurPending.stop();
         m_focusGivenAway = false;
+        m_focusedSinceShow = true;
         emitWindowEvent(QStringLiteral("focus"));
         break;
     case QEvent::MouseButtonPress:

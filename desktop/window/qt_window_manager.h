@@ -45,8 +45,12 @@ public:
     void setMaximumSize(const QSizeF &size) override;
     bool isVisible() const override;
     void focus() override;
-    void showStarting() override { m_focusGivenAway = false; }
-    void focusAfterShow() override;
+    void showStarting() override
+    {
+        m_focusGivenAway = false;
+        m_focusedSinceShow = false;
+    }
+    bool focusAfterShow() override;
     void hide() override;
     void setPreventClose(bool on) override { m_preventClose = on; }
     double pixelRatio() const override;
@@ -73,6 +77,7 @@ private:
     QTimer m_blurPending;  // a focus taken by a drag of the window's edge, until it ends
     // The focus went from the window to another one since the show started.
     bool m_focusGivenAway = false;
+    bool m_focusedSinceShow = false;
     bool m_pressOpen = false;  // a press on the window whose release it has not seen
     QElapsedTimer m_pressClock;
     static constexpr int grabAfterPressMs = 1000;

@@ -32,9 +32,16 @@ public:
     virtual void focus() = 0;
     // A show is starting (the window is placed and asked to come to the front).
     virtual void showStarting() {}
-    // The end of a show that took a while (a slide): focus(), unless the focus went from the
-    // window to another one since showStarting(), which leaves it there (the user moved on).
-    virtual void focusAfterShow() { focus(); }
+    // The end of a show that took a while (a slide). Returns false when the focus went from the
+    // window to another one since showStarting() and has not come back: the user moved on while
+    // the window came, and the focus stays where they put it. Otherwise focus(), unless the
+    // window has had the focus since showStarting(): it has it still, or the news that it lost
+    // it is on its way (toolkits tell a focus loss late), and asking again would take it back.
+    virtual bool focusAfterShow()
+    {
+        focus();
+        return true;
+    }
     virtual void hide() = 0;
     // On: a close request does not close the window but arrives as the "close" event.
     virtual void setPreventClose(bool on) = 0;

@@ -2,7 +2,8 @@
 # The real program's window under xfwm4 (its default settings), which keeps windows from taking
 # the focus with a request older than the user's last action: the window that the show hotkey
 # brings up while another program has the focus gets the focus, and hides again when the user
-# clicks the other program; so does the window that a rest at the screen edge brings up.
+# clicks the other program, also while it still slides in; so does the window that a rest at
+# the screen edge brings up.
 # Usage: program_focus_test.sh <path to ostrel> <path to the peer window>
 set -u
 program=$1
@@ -91,6 +92,15 @@ done
 # carries.
 read -r width height < <(xdotool getdisplaygeometry)
 shown_with_the_focus edge xdotool mousemove "$((width - 40))" "$((height / 2))" mousemove_relative -- 80 0
+
+# The user clicks the other program as soon as the window has the focus, while it still slides
+# in: the window goes all the same, and the focus stays where the click put it.
+xdotool key "$show_keys"
+wait_for '[ -n "$(our_window)" ] && [ "$(active_window)" = "$(our_window)" ]' \
+  || fail "sliding in: the window shown has no focus (active: $(active_window))"
+xdotool mousemove --window "$peer_id" 30 30 click 1
+wait_for '[ -z "$(our_window)" ]' || fail "sliding in: the window stayed after losing the focus"
+wait_for '[ "$(active_window)" = "$peer_id" ]' || fail "sliding in: the peer has no focus"
 
 kill -0 "$pid" 2>/dev/null || fail "the program ended"
 echo "PASS"

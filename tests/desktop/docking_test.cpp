@@ -220,6 +220,37 @@ TEST_F(Docking, ShowSlidesInAlongTheShowCurveThenFocuses)
     EXPECT_FALSE(waitUntil([&] { return moveCount() > after; }, 200));
 }
 
+// The user went to another program while the window slid in: its blur found the slide
+// running, and the window goes at the slide's end instead, unless it is kept on top.
+TEST_F(Docking, AShowWhoseFocusWentElsewhereHidesAtItsEndUnlessKeptOnTop)
+{
+    for (const bool onTop : {false, true}) {
+        SCOPED_TRACE(onTop ? "kept on top" : "plain");
+        keepOnTop = onTop;
+        window.focusLeft = true;
+        window.visible = false;
+        window.calls.clear();
+        *clock.now = 0;
+        const int slides = tray.windowAnimationGeneration();
+        bool done = false;
+        // A named closure: the coroutine refers to it until it ends.
+        const auto showingBody = [&]() -> QCoro::Task<void> {
+            co_await tray.showWindow();
+            done = true;
+        };
+        auto showing = showingBody();
+        window.visible = true;  // shown by showActivate
+        *clock.now = 400;
+        ASSERT_TRUE(waitUntil([&] { return done || tray.windowAnimationGeneration() == slides + 2; }));
+        *clock.now = 800;  // the end of the slide out, if there is one
+        ASSERT_TRUE(waitUntil([&] { return done; }));
+        EXPECT_EQ(window.calls, onTop ? QStringList{} : QStringList{QStringLiteral("hide")});
+        EXPECT_EQ(window.visible, onTop);
+        EXPECT_EQ(tray.windowAnimationGeneration(), slides + (onTop ? 1 : 2));
+        EXPECT_FALSE(tray.isWindowAnimating());
+    }
+}
+
 TEST_F(Docking, WithoutSlideTheWindowShowsAndHidesAtOnce)
 {
     const struct {

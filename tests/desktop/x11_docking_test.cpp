@@ -231,33 +231,98 @@ TEST_F(X11Docking, FocusElsewhereHidesUnlessKeptOnTop)
     }
 }
 
+// The user goes to another program as soon as the window has the focus, while it slides in:
+// the focus stays there, and the window goes once the slide is over (kept on top, it stays).
 TEST_F(X11Docking, FocusTakenElsewhereDuringTheSlideStaysThere)
 {
     slide = true;
-    keepOnTop = true;  // the blur would slide it out again otherwise; the focus is the point
-    // The user goes to another program as soon as the window has the focus, while it slides.
-    bool wentElsewhere = false;
-    QTimer watch;
-    watch.setInterval(5);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!wentElsewhere && tray->isWindowAnimating() && QGuiApplication::focusWindow() == &window) {
-            wentElsewhere = true;
-            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), peer.windowText()});
+    for (const bool onTop : {true, false}) {
+        SCOPED_TRACE(onTop ? "kept on top" : "plain");
+        keepOnTop = onTop;
+        bool wentElsewhere = false;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!wentElsewhere && tray->isWindowAnimating() && QGuiApplication::focusWindow() == &window) {
+                wentElsewhere = true;
+                xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), peer.windowText()});
+            }
+        });
+        watch.start();
+        runTask(tray->showWindow());
+        watch.stop();
+        ASSERT_TRUE(wentElsewhere) << "the window had no focus while it slid";
+        if (onTop) {
+            // The slide's last move may still be on its way through the window manager.
+            ASSERT_TRUE(waitUntil([&] { return serverGeometry(window) == dockedRight(400); }))
+                << "at " << serverGeometry(window).x() << ", " << serverGeometry(window).y();
+        } else {
+            EXPECT_TRUE(waitUntil([&] { return !window.isVisible() && !tray->isWindowAnimating(); }))
+                << "the window stayed after losing the focus";
         }
-    });
-    watch.start();
-    runTask(tray->showWindow());
-    watch.stop();
-    ASSERT_TRUE(wentElsewhere) << "the window had no focus while it slid";
-    // The slide's last move may still be on its way through the window manager.
-    ASSERT_TRUE(waitUntil([&] { return serverGeometry(window) == dockedRight(400); }))
-        << "at " << serverGeometry(window).x() << ", " << serverGeometry(window).y();
-    // Long enough for an activation asked at the slide's end to arrive.
-    QEventLoop settle;
-    QTimer::singleShot(300, &settle, &QEventLoop::quit);
-    settle.exec();
-    EXPECT_EQ(activeWindow().toStdString(), peer.windowText().toStdString());
-    EXPECT_NE(QGuiApplication::focusWindow(), &window);
+        // Long enough for an activation asked at the slide's end to arrive.
+        QEventLoop settle;
+        QTimer::singleShot(300, &settle, &QEventLoop::quit);
+        settle.exec();
+        EXPECT_EQ(activeWindow().toStdString(), peer.windowText().toStdString());
+        EXPECT_NE(QGuiApplication::focusWindow(), &window);
+        if (onTop) {
+            runTask(tray->hideWindow());
+            ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+        }
+    }
+}
+
+// The end of a show asks for the focus only for a window that has not had it since the show
+// began. Qt tells a focus loss 400 ms after the server does (and a busy program later still):
+// a window whose focus has just gone to another program, with the news not told yet, must
+// not take it back.
+TEST_F(X11Docking, TheEndOfAShowAsksForTheFocusOnlyWhenTheWindowHasNotHadIt)
+{
+    keepOnTop = true;  // the blurs would hide the window; what happens to the focus is the point
+    const auto settle = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    const struct {
+        const char *name;
+        bool hadFocus;      // the window got the focus after the show began
+        bool lossTold;      // Qt has told the window that it went elsewhere
+        bool stillWanted;   // what focusAfterShow answers
+        bool endsFocused;   // the window has the focus afterwards
+    } cases[] = {
+        {"had it, its loss not told yet", true, false, true, false},
+        {"had it, its loss told", true, true, false, false},
+        {"never had it", false, false, true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(showAt(dockedRight(400)));
+        const auto toPeer = [&] {
+            xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"), peer.windowText()});
+        };
+        const auto focusHere = [&] { return QGuiApplication::focusWindow() == &window; };
+        // The show begins while another program has the focus.
+        toPeer();
+        ASSERT_TRUE(waitUntil([&] { return !focusHere(); }));
+        windowManager->showStarting();
+        if (c.hadFocus) {
+            windowManager->focus();
+            ASSERT_TRUE(waitUntil(focusHere));
+            // No events are handled from here to focusAfterShow unless the case waits for them.
+            toPeer();
+            if (c.lossTold) {
+                ASSERT_TRUE(waitUntil([&] { return !focusHere(); }));
+            }
+        }
+        EXPECT_EQ(windowManager->focusAfterShow(), c.stillWanted);
+        settle(700);  // past Qt's wait for the loss, and an activation asked meanwhile
+        EXPECT_EQ(activeWindow() == QString::number(window.winId()), c.endsFocused)
+            << "active: " << activeWindow().toStdString();
+        runTask(tray->hideWindow());
+        ASSERT_TRUE(waitUntil([&] { return !window.isVisible(); }));
+    }
 }
 
 }  // namespace

@@ -34,6 +34,14 @@ public:
         check("focus");
         calls.append(QStringLiteral("focus"));
     }
+    // As a window whose focus went to another program while it slid in, when focusLeft is set.
+    bool focusAfterShow() override
+    {
+        if (focusLeft)
+            return false;
+        focus();
+        return true;
+    }
     void hide() override
     {
         check("hide");
@@ -52,6 +60,7 @@ public:
     void place(const QRectF &bounds) { m_bounds = bounds; }
 
     bool visible = false;
+    bool focusLeft = false;
     bool preventClose = false;
     double ratio = 1;
     QSizeF minimumSize, maximumSize;
