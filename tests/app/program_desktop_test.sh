@@ -1,13 +1,12 @@
 #!/usr/bin/env bash
 # The real program's desktop services under X with openbox, dunst and a tray (trayer): the
 # first start's hotkeys, read back from the settings file, held while the terminals' copy and
-# paste keys stay free for other programs, the
-# autostart entry written a second after start, a toast for each new entry, the paste-previous
-# hotkey pasting into another program's field, and the window hotkey showing and hiding the
-# window. With "/startup" (a start at logon) the window stays hidden, and all of these must
-# work all the same: the show hotkey is held within 2 s of the start (another client's grab of
-# its keys fails) and brings the window up. Without it the hotkey is held too, after the
-# window's first frame.
+# paste keys stay free for other programs, the autostart entry written a second after start, a
+# toast for each new entry, the paste-previous hotkey pasting into another program's field and
+# at xterm's prompt, and the window hotkey showing and hiding the window. With "/startup" (a
+# start at logon) the window stays hidden, and all of these must work all the same: the show
+# hotkey is held within 2 s of the start (another client's grab of its keys fails) and brings
+# the window up. Without it the hotkey is held too, after the window's first frame.
 # Usage: program_desktop_test.sh <path to ostrel> <path to the peer window> <path to the grab
 #        probe> [/startup]
 set -u
@@ -184,6 +183,23 @@ window=$(grep '^window ' "$work/peer.out" | head -1 | cut -c8-)
 wait_for 'xdotool windowfocus --sync "$window" 2>/dev/null' || fail "the peer window took no focus"
 xdotool key "$previous_keys"
 wait_for '[ "$(peer_text)" = "older%20entry" ]' || fail "paste previous: the field holds '$(peer_text)'"
+
+# Paste previous into xterm, its CLIPBOARD paste on Ctrl+Shift+V as its users bind it: the entry
+# before the current one (the one just pasted is the newest now, so the one before it is "newest
+# entry") arrives at the prompt of the program running there (cat, reading the terminal
+# character by character, so that no Enter has to follow the paste).
+xterm -xrm 'XTerm*VT100.translations: #override Ctrl Shift <Key>V: insert-selection(CLIPBOARD)' \
+  -e sh -c 'stty -icanon -echo; : >"$0.ready"; exec cat >"$0"' "$work/xterm.in" &
+xterm=$!
+stop_at_exit+=" xterm"
+wait_for '[ -f "$work/xterm.in.ready" ]' || fail "xterm did not start"
+terminal=
+wait_for 'terminal=$(xdotool search --onlyvisible --class XTerm 2>/dev/null | head -n 1) && [ -n "$terminal" ]' \
+  || fail "xterm showed no window"
+wait_for 'xdotool windowfocus --sync "$terminal" 2>/dev/null' || fail "xterm took no focus"
+xdotool key "$previous_keys"
+wait_for '[ "$(cat "$work/xterm.in")" = "newest entry" ]' \
+  || fail "paste previous: xterm's prompt holds '$(cat "$work/xterm.in")'"
 
 # The window hotkey toggles the docked window, which slides out and in again through the tray's
 # own show and hide. Each press waits until the window stands still: what the press must do is
