@@ -212,7 +212,7 @@ bool QtWindowManager::eventFilter(QObject *watched, QEvent *event)
         m_pressOpen = false;
         break;
     case QEvent::FocusOut:
-        // A window manager that moves or resizes the window (its edge dragged) grabs the
+        // A window manager that moves or resizes the window (a drag with its modifier) grabs the
         // input and the focus with it until the button is let go; the focus is the window's
         // again then. A press elsewhere takes the focus for good. The window manager's grab
         // comes after a press on the window whose release the window never saw (the window

@@ -22,8 +22,9 @@ namespace ostrel {
 // scale a rounded size could overhang the screen's edge by a pixel), and lets the size hints
 // follow when that moves the fixed height by a pixel. Events:
 // - "show" when the window is shown; "focus" and "blur" when it gains and loses the focus (a
-//   focus that the window manager takes while the user drags the window's own edge is not
-//   lost: the window asks for it back once the button is let go);
+//   focus that the window manager takes while it moves or resizes the window for the user (a
+//   drag with its modifier) is not lost: the window asks for it back once the button is let
+//   go);
 // - "close" when a close request arrives while prevent-close is on (the request is refused);
 // - "moved" and "resized" once the geometry has been still for settleMs with no pointer button
 //   held (the user has let go). Geometry changes that end where this facility itself put the
@@ -74,7 +75,7 @@ private:
     std::function<bool()> m_pointerButtonsHeld;
     bool m_preventClose = false;
     QTimer m_settle;
-    QTimer m_blurPending;  // a focus taken by a drag of the window's edge, until it ends
+    QTimer m_blurPending;  // a focus taken by the window manager's move or resize, until it ends
     // The focus went from the window to another one since the show started.
     bool m_focusGivenAway = false;
     bool m_focusedSinceShow = false;
