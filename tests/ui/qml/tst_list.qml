@@ -75,6 +75,11 @@ Item {
             verify(found, name);
             return found;
         }
+        // Whether the card shows the part; a part made only once wanted may not exist yet.
+        function shows(row, name) {
+            const found = findChild(card(row), name);
+            return found !== null && found.visible;
+        }
         function countNamed(item, name) {
             let n = item.objectName === name ? 1 : 0;
             for (let i = 0; i < item.children.length; ++i)
@@ -106,7 +111,7 @@ Item {
             verify(!part(0, "typeButton").enabled);
             verify(!part(0, "appButton").enabled);
             hoverCard(0);
-            verify(!part(0, "itemActions").visible);
+            verify(!shows(0, "itemActions"));
             verify(!part(0, "favoriteButton").visible);
             mouseClick(card(0));
             compare(bench.clipboardWrites(), 0);
@@ -422,7 +427,7 @@ Item {
             compare(bench.clipboardWrites(), 0);
             compare(findChild(card(1), "card").layer.enabled, true);
             verify(!card(0).hovered);
-            verify(!part(0, "itemActions").visible);
+            verify(!shows(0, "itemActions"));
             compare(part(0, "typeButton").toolTip, "");
             bench.listState.changes.settleMilliseconds = 100;
             bench.listState.changes.markListChanged();

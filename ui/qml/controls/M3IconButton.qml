@@ -31,13 +31,23 @@ T.AbstractButton {
     // Reached by Tab; a click leaves the focus where it was, so that the keys that the list
     // or the search field handle keep working after the button or its menu.
     focusPolicy: Qt.TabFocus
-    readonly property M3ToolTip toolTipPopup: tip
-    M3ToolTip {
-        id: tip
-        scope: button.scope
-        text: button.toolTip
-        shown: button.toolTip !== "" && button.hovered && !(button.menu && button.menu.visible)
+    // The tooltip is made when the pointer first comes over the button, and kept: most buttons
+    // (five on every card of the list) are never pointed at, and a popup is costly to make.
+    property M3ToolTip toolTipPopup: null
+    onHoveredChanged: {
+        if (button.hovered && button.toolTip !== "" && !button.toolTipPopup)
+            button.toolTipPopup = tipComponent.createObject(button) as M3ToolTip;
     }
+    // qmllint disable unqualified
+    Component {
+        id: tipComponent
+        M3ToolTip {
+            scope: button.scope
+            text: button.toolTip
+            shown: button.toolTip !== "" && button.hovered && !(button.menu && button.menu.visible)
+        }
+    }
+    // qmllint enable unqualified
 
     background: Rectangle {
         radius: width / 2

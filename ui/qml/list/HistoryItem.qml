@@ -167,33 +167,44 @@ Item {
                 height: historyItem.previewHeight
                 clip: true
 
-                // Files first, then the image, then the text; the others stay empty.
-                FileListPreview {
+                // Files first, then the image, then the text; only the one the entry needs is
+                // made (a card is made each time it scrolls into view).
+                Loader {
                     anchors.fill: parent
-                    visible: historyItem.kind === 2
-                    scope: historyItem.scope
-                    listState: historyItem.listState
-                    files: historyItem.kind === 2 ? historyItem.files : []
-                    shown: Math.min(files.length, historyItem.filesPerRow)
-                    previewHeight: historyItem.previewHeight
-                    listAnimating: historyItem.listAnimating
-                    cardColor: historyItem.cardColor
+                    sourceComponent: historyItem.kind === 2 ? filePreview
+                                     : historyItem.kind === 1 ? imagePreview : textPreview
                 }
-                ImagePreview {
-                    anchors.fill: parent
-                    visible: historyItem.kind === 1
-                    scope: historyItem.scope
-                    imagePath: historyItem.kind === 1 ? historyItem.imagePath : ""
-                    decodeHeight: Math.round(historyItem.previewHeight * historyItem.scope.devicePixelRatio)
-                    listAnimating: historyItem.listAnimating
+                // qmllint disable unqualified
+                Component {
+                    id: filePreview
+                    FileListPreview {
+                        scope: historyItem.scope
+                        listState: historyItem.listState
+                        files: historyItem.files
+                        shown: Math.min(historyItem.files.length, historyItem.filesPerRow)
+                        previewHeight: historyItem.previewHeight
+                        listAnimating: historyItem.listAnimating
+                        cardColor: historyItem.cardColor
+                    }
                 }
-                TextPreview {
-                    anchors.fill: parent
-                    visible: historyItem.kind === 0
-                    scope: historyItem.scope
-                    previewText: historyItem.previewText
-                    isSample: historyItem.isSample
+                Component {
+                    id: imagePreview
+                    ImagePreview {
+                        scope: historyItem.scope
+                        imagePath: historyItem.imagePath
+                        decodeHeight: Math.round(historyItem.previewHeight * historyItem.scope.devicePixelRatio)
+                        listAnimating: historyItem.listAnimating
+                    }
                 }
+                Component {
+                    id: textPreview
+                    TextPreview {
+                        scope: historyItem.scope
+                        previewText: historyItem.previewText
+                        isSample: historyItem.isSample
+                    }
+                }
+                // qmllint enable unqualified
             }
 
             HistoryItemHeader {

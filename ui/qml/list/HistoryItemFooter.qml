@@ -60,13 +60,21 @@ Item {
         id: actionsBox
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: actions.implicitWidth
+        // The actions' own width (32 px a button, share only with a share sheet), kept before
+        // they are made, so that the app's label is cut at the same place either way.
+        width: footer.item.listState.canShare ? 96 : 64
         height: 32
-        HistoryItemActions {
+        // Made when the card is first pointed at, and kept: most cards are only scrolled past.
+        readonly property bool wanted: !footer.item.listAnimating && footer.item.hovered && !footer.item.isSample
+        Loader {
             id: actions
-            item: footer.item
             anchors.fill: parent
-            visible: !footer.item.listAnimating && footer.item.hovered && !footer.item.isSample
+            active: false
+            visible: actionsBox.wanted
+            // qmllint disable unqualified
+            sourceComponent: HistoryItemActions { item: footer.item }
+            // qmllint enable unqualified
         }
+        onWantedChanged: if (actionsBox.wanted) actions.active = true
     }
 }
