@@ -26,6 +26,7 @@
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string_view>
 
 namespace ostrel {
 namespace {
@@ -134,6 +135,13 @@ protected:
 
     void SetUp() override
     {
+        // Skipped before the setup's child runs: a skip in the test body comes after SetUp.
+        const bool tornCaptureTest = std::string_view(::testing::UnitTest::GetInstance()
+                                                          ->current_test_info()
+                                                          ->name())
+                                         .starts_with("ACaptureWhoseOrderWasCutOff");
+        if (tornCaptureTest && operationCase().operation != Operation::NewCapture)
+            GTEST_SKIP() << "only a capture writes an entry that its order names";
         if (!encrypted()) {
             QFile settings(setupFolder() + QStringLiteral("/settings.json"));
             QDir().mkpath(setupFolder());
@@ -231,8 +239,6 @@ TEST_P(KillAtEveryWriteTest, EverySavedEntrySurvivesAKillAtAnyWrite)
 // entry is in the box, the next start shows it as the newest, with or without its order.
 TEST_P(KillAtEveryWriteTest, ACaptureWhoseOrderWasCutOffIsShownAfterTheRestart)
 {
-    if (operationCase().operation != Operation::NewCapture)
-        GTEST_SKIP() << "only a capture writes an entry that its order names";
     bool orderless = false;  // a run left the entry without the order that names it
     for (int n = 1; n <= 10; ++n) {
         bool killed = false;
