@@ -51,6 +51,11 @@ Item {
     property real reveal: 1
     property real revealAlign: 1
     height: historyItem.cardHeight + 8
+    // A card taken from the pool shows whole, whatever the transition it last went through.
+    ListView.onReused: {
+        historyItem.reveal = 1;
+        historyItem.revealAlign = 1;
+    }
 
     function copy() {
         if (!historyItem.isSample)

@@ -28,8 +28,12 @@ ListView {
     model: list.listState.model
     clip: true
     boundsBehavior: Flickable.StopAtBounds
-    reuseItems: false
-    cacheBuffer: 400
+    // A card that scrolls out waits in the pool for the next one that scrolls in: its
+    // entry's roles change, the card is not made again.
+    reuseItems: true
+    // Cards beyond the screen are made ahead of the scrolling, after the first frame: that
+    // frame waits for the first screen of cards only.
+    cacheBuffer: list.framesShown ? 400 : 0
 
     EntryImages {}
 
