@@ -86,6 +86,25 @@ Item {
                 n += countNamed(item.children[i], name);
             return n;
         }
+        // The reveals that the list's cards take from now on, as {id, reveal}, in order; cards
+        // made later are watched from the moment they join the list.
+        function watchReveals() {
+            const reveals = [];
+            const watched = [];
+            const watch = () => {
+                const children = list.contentItem.children;
+                for (let i = 0; i < children.length; ++i) {
+                    const c = children[i];
+                    if (c.objectName !== "historyItem" || watched.indexOf(c) >= 0)
+                        continue;
+                    watched.push(c);
+                    c.revealChanged.connect(() => reveals.push({ id: c.entryId, reveal: c.reveal }));
+                }
+            };
+            watch();
+            list.contentItem.childrenChanged.connect(watch);
+            return reveals;
+        }
         function hoverCard(row) {
             const c = card(row);
             mouseMove(c, c.width / 2, c.height / 2);
@@ -412,15 +431,72 @@ Item {
             verify(!list.listAnimating);
         }
 
+        // Cards that scroll out are taken for those that scroll in: each shows its own entry and
+        // nothing of the one it showed before (the pointer over it, its actions, its favourite).
+        function test_scrolled_cards_show_their_own_entries() {
+            const entries = [];
+            for (let id = 40; id >= 1; --id)
+                entries.push(text(id, "entry " + id, { isFavorite: id % 3 === 0 }));
+            startList(entries);
+            // The pointer stays over the middle of the list while the wheel scrolls it.
+            const x = list.width / 2, y = list.height / 2;
+            mouseMove(list, x, y);
+            tryVerify(() => card(2).hovered);
+            // What the cards on the screen show that is not their entry's, "" when nothing.
+            const problems = () => {
+                const out = [];
+                const pointed = list.indexAt(x, list.contentY + y);
+                const first = list.indexAt(x, list.contentY), last = list.indexAt(x, list.contentY + list.height - 1);
+                for (let row = first; row <= last; ++row) {
+                    const c = list.itemAtIndex(row), id = ids()[row];
+                    const seen = [c.entryId, findChild(c, "previewText").text, c.hovered, shows(row, "itemActions"),
+                                  findChild(c, "favoriteButton").visible, c.reveal];
+                    const wanted = [id, "entry " + id, row === pointed, row === pointed, id % 3 === 0 || row === pointed, 1];
+                    if (JSON.stringify(seen) !== JSON.stringify(wanted))
+                        out.push("row " + row + ": " + JSON.stringify(seen) + " for " + JSON.stringify(wanted));
+                }
+                for (let i = 0; i < list.contentItem.children.length; ++i) {
+                    const c = list.contentItem.children[i];
+                    if (c.objectName === "historyItem" && !c.visible && c.hovered)
+                        out.push("a card out of view is hovered");
+                }
+                return out.join("; ");
+            };
+            const settled = () => {
+                let p = problems();
+                for (let i = 0; i < 100 && p !== ""; ++i) {
+                    wait(50);
+                    p = problems();
+                }
+                compare(p, "");
+            };
+            for (let step = 0; step < 3; ++step) {
+                for (let i = 0; i < 6; ++i)
+                    mouseWheel(list, x, y, 0, -120);
+                tryVerify(() => list.indexAt(x, list.contentY) >= 3 * (step + 1), 5000);
+                settled();
+            }
+            for (let i = 0; i < 100 && !list.atYBeginning; ++i) {
+                mouseWheel(list, x, y, 0, 120);
+                wait(20);
+            }
+            tryVerify(() => list.atYBeginning, 5000);
+            settled();
+        }
+
         function test_a_capture_animates_and_makes_cards_inert() {
             startList([text(1, "a")]);
             // A long period, so that the checks below run inside it on a loaded machine.
             bench.listState.changes.settleMilliseconds = 60000;
+            // Every card's reveal as it changes: on a loaded machine one turn of the event loop
+            // can outlast the whole transition, so no value between is polled for.
+            const reveals = watchReveals();
             bench.listState.model.setEntries([text(2, "b"), text(1, "a")]);
             tryVerify(() => list.listAnimating);
-            // The new card grows in from nothing.
-            tryVerify(() => card(0).reveal > 0 && card(0).reveal < 1, 5000);
-            tryVerify(() => card(0).reveal === 1, 5000);
+            tryVerify(() => card(0).entryId === 2 && card(0).reveal === 1, 5000);
+            // The new card grew in from nothing.
+            const grown = reveals.filter(r => r.id === 2).map(r => r.reveal);
+            verify(grown.length >= 2 && grown[0] === 0, JSON.stringify(grown));
             mouseMove(card(1), card(1).width / 2, card(1).height / 2);
             mouseClick(card(1), 40, 60);
             verify(!card(1).hovered);
