@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include <cstdio>
+#include <limits>
 
 namespace ostrel {
 
@@ -10,14 +11,27 @@ QString formatLogTime(std::chrono::system_clock::time_point time)
 {
     using namespace std::chrono;
     const qint64 micros = duration_cast<microseconds>(time.time_since_epoch()).count();
-    // Floor division, so that times before the epoch still split into ms and µs correctly.
-    const qint64 millis = micros >= 0 ? micros / 1000 : -((-micros + 999) / 1000);
-    const int extraMicros = int(micros - millis * 1000);
-    QString text = QDateTime::fromMSecsSinceEpoch(millis)
-                       .toLocalTime()
-                       .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (extraMicros != 0)
-        text += QStringLiteral("%1").arg(extraMicros, 3, 10, QLatin1Char('0'));
+    // Floor division, so that times before the epoch still split into s, ms and µs correctly.
+    const auto floorDiv = [](qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    const qint64 seconds = floorDiv(micros, 1000000);
+    const int subMicros = int(micros - seconds * 1000000);
+    // The local date and time of a second: turning a moment into local time reads the time
+    // zone again each time, which costs more than the rest of a line; a -v burst logs many
+    // lines a second. A change of the zone shows from the next second on.
+    thread_local qint64 cachedSecond = std::numeric_limits<qint64>::min();
+    thread_local QString cachedText;
+    if (seconds != cachedSecond) {
+        cachedText = QDateTime::fromSecsSinceEpoch(seconds).toLocalTime().toString(
+            QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        cachedSecond = seconds;
+    }
+    QString text;
+    text.reserve(cachedText.size() + 7);
+    text += cachedText;
+    text += QLatin1Char('.');
+    text += QString::number(subMicros / 1000).rightJustified(3, QLatin1Char('0'));
+    if (const int extraMicros = subMicros % 1000; extraMicros != 0)
+        text += QString::number(extraMicros).rightJustified(3, QLatin1Char('0'));
     return text;
 }
 

@@ -51,6 +51,30 @@ INSTANTIATE_TEST_SUITE_P(
                  "2026-03-04 05:06:07.089     [ALL] [Init] Initializing tray failed: boom\n#0 main"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+TEST(LogTime, EachLineHasItsOwnMomentWithinAndAcrossSeconds)
+{
+    // In the order lines come: the date and time of one second are worked out once and must
+    // not carry over into the next, nor the milliseconds of one line into another.
+    const struct {
+        system_clock::time_point time;
+        QString expected;
+    } lines[] = {
+        {localMoment(0), "2026-03-04 05:06:07.089"},
+        {localMoment(910000), "2026-03-04 05:06:07.999"},
+        {localMoment(910001), "2026-03-04 05:06:07.999001"},
+        {localMoment(911000), "2026-03-04 05:06:08.000"},
+        {localMoment(-89000), "2026-03-04 05:06:07.000"},
+        {localMoment(-89001), "2026-03-04 05:06:06.999999"},
+        {localMoment(0) + hours(24), "2026-03-05 05:06:07.089"},
+        // Before the epoch: the microsecond before it is in the second before it.
+        {system_clock::time_point(microseconds(-1)),
+         QDateTime::fromMSecsSinceEpoch(-1).toLocalTime().toString(
+             QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz999"))},
+    };
+    for (const auto &line : lines)
+        EXPECT_EQ(formatLogTime(line.time).toStdString(), line.expected.toStdString());
+}
+
 TEST(LogLevels, RecordsBelowTheRootLevelAreDropped)
 {
     QList<LogRecord> seen;
