@@ -4,9 +4,11 @@
 #include "core/storage/persistence_service.h"
 
 #include <QCoreApplication>
+#include <QCoro/QCoroFuture>
 #include <QFile>
 #include <QSet>
 #include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <iterator>
@@ -21,6 +23,9 @@ bool sameList(const QList<ClipboardEntry> &a, const QList<ClipboardEntry> &b)
 {
     return a.constData() == b.constData() && a.size() == b.size();
 }
+
+// A list shorter than this is built on the spot: the worker's round trip would cost more.
+constexpr qsizetype offThreadBuild = 1000;
 
 // How long the copied paths of a files entry may take to say whether they are folders.
 constexpr std::chrono::milliseconds fileLookupDeadline{2000};
@@ -69,17 +74,30 @@ NextList nextList(const QList<ClipboardEntry> &current, const ClipboardEntry &ad
     return next;
 }
 
+// A pool of one thread that lives as long as the process, like the work it was given.
+QThreadPool *oneThreadPool()
+{
+    auto *pool = new QThreadPool;
+    pool->setMaxThreadCount(1);
+    return pool;
+}
+
 // The worker that lets go of the history's lists: one thread of its own, so that other
 // background work (the search texts at start) never holds the lists up, and two lists are
 // never freed at once (their entries share texts and names, whose counts would bounce between
 // the threads).
 QThreadPool &listPool()
 {
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;  // lives as long as the process, like the work it was given
-        p->setMaxThreadCount(1);
-        return p;
-    }();
+    static QThreadPool *pool = oneThreadPool();
+    return *pool;
+}
+
+// The worker that builds an addition's list: a thread of its own too, so that a build never
+// waits behind the release of older lists (at depth 10,000 each costs about as much as a
+// build, and a burst's additions would queue up behind them).
+QThreadPool &buildPool()
+{
+    static QThreadPool *pool = oneThreadPool();
     return *pool;
 }
 
@@ -265,45 +283,72 @@ QCoro::Task<QList<ClipboardEntry>> HistoryNotifier::addEntry(AddEntryAction acti
     // An id handed out before the history left memory for the encrypted box names the entry
     // as the box numbers it.
     action.id = m_persistence.currentEntryId(action.id);
-    const QList<ClipboardEntry> current = latest();
+    QList<ClipboardEntry> current;
     ClipboardEntry added;
     QList<ClipboardEntry> removed;
-    qsizetype skip = -1;
-    qsizetype kept = current.size();
-
-    if (const std::optional<qsizetype> found = indexOfHash(action.hash)) {
-        skip = *found;
-        removed.append(current[skip]);
-        added = current[skip].copyWith({.id = action.id,
-                                        .html = std::optional<std::optional<QString>>(action.html),
-                                        .timestamp = action.timestamp});
-    } else {
-        std::optional<QString> imageFile;
-        if (action.saveImage) {
-            auto saving = action.saveImage();
-            imageFile = co_await saving;
+    NextList built;
+    std::optional<std::optional<QString>> imageFile;  // saved once, whatever the retries
+    std::optional<QList<ClipboardEntryFile>> files;
+    for (;;) {
+        current = latest();
+        removed.clear();
+        qsizetype skip = -1;
+        qsizetype kept = current.size();
+        if (const std::optional<qsizetype> found = indexOfHash(action.hash)) {
+            skip = *found;
+            // at(): a non-const [] would detach the list from latest(), which tells whether
+            // the list still stands once it is built.
+            removed.append(current.at(skip));
+            added = current.at(skip).copyWith({.id = action.id,
+                                            .html = std::optional<std::optional<QString>>(action.html),
+                                            .timestamp = action.timestamp});
+        } else {
+            if (!imageFile) {
+                imageFile.emplace();
+                if (action.saveImage) {
+                    auto saving = action.saveImage();
+                    *imageFile = co_await saving;
+                }
+            }
+            // Asked off the GUI thread: a path on a stalled mount must not hold the window.
+            if (!files) {
+                files.emplace();
+                if (!action.files.isEmpty()) {
+                    auto lookingUp = toEntryFiles(action.files, fileLookupDeadline);
+                    *files = co_await lookingUp;
+                }
+            }
+            added = ClipboardEntry{.id = action.id,
+                                   .text = action.text,
+                                   .html = action.html,
+                                   .imageFile = *imageFile,
+                                   .files = *files,
+                                   .hash = action.hash,
+                                   .appName = action.appName,
+                                   .isFavorite = false,
+                                   .timestamp = action.timestamp};
+            kept = std::clamp<qsizetype>(action.depth - 1, 0, current.size());
+            removed = current.mid(kept);
         }
-        // Asked off the GUI thread: a path on a stalled mount must not hold the window.
-        QList<ClipboardEntryFile> files;
-        if (!action.files.isEmpty()) {
-            auto lookingUp = toEntryFiles(action.files, fileLookupDeadline);
-            files = co_await lookingUp;
+        // The pass over the kept entries that gives the new list and the order the save
+        // writes: at depth 10,000 it is most of an addition's cost, so a deep list is built on
+        // a worker while the window goes on. Not while further actions wait for their turn:
+        // copies then come faster than lists are built, and a window that goes on takes every
+        // one of them into a queue that only grows; built here, a copy made meanwhile replaces
+        // the one before it unseen, as on a real clipboard.
+        if (current.size() < offThreadBuild || m_queue.hasWaiting()) {
+            built = nextList(current, added, skip, kept);
+            break;
         }
-        added = ClipboardEntry{.id = action.id,
-                               .text = action.text,
-                               .html = action.html,
-                               .imageFile = imageFile,
-                               .files = files,
-                               .hash = action.hash,
-                               .appName = action.appName,
-                               .isFavorite = false,
-                               .timestamp = action.timestamp};
-        kept = std::clamp<qsizetype>(action.depth - 1, 0, current.size());
-        removed = current.mid(kept);
+        auto building = QtConcurrent::run(&buildPool(), [current, added, skip, kept] {
+            return nextList(current, added, skip, kept);
+        });
+        built = co_await building;
+        // A failed save behind which this list was read puts the list back meanwhile: built
+        // again from the list that stands, as if this addition had come after the failure.
+        if (sameList(latest(), current))
+            break;
     }
-
-    // One pass over the kept entries gives the new list and the order the save writes.
-    NextList built = nextList(current, added, skip, kept);
     const QList<ClipboardEntry> next = std::move(built.entries);
 
     QList<qint64> removedIds;

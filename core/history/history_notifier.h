@@ -87,6 +87,8 @@ public:
 
     // co_await queue.take() gives the turn once every earlier holder has released it.
     Awaiter take() { return Awaiter{this}; }
+    // Whether an action waits for the turn.
+    bool hasWaiting() const { return !m_waiting.empty(); }
 
 private:
     void release();

@@ -141,5 +141,37 @@ TEST_F(HistoryBurstTest, ACaptureWhoseOrderWasNotWrittenIsShownAndKept)
     EXPECT_EQ(test::idsOf(persistence->loadHistory()), (QList<qint64>{id, 2, 1}));
 }
 
+TEST_F(HistoryBurstTest, AnAdditionBehindAFailedWriteKeepsNothingOfTheFailedOne)
+{
+    // Deep enough that the addition behind builds its list on a worker while the failed write
+    // comes back: it was read from the failed list, which is put back meanwhile.
+    fill(4000);
+    HistoryNotifier &history = this->history();
+    const QList<qint64> before = test::idsOf(history.state());
+    const auto addText = [](qint64 id, const QString &text) {
+        return AddEntryAction{.id = id, .text = text, .hash = id,
+                              .timestamp = QDateTime::currentDateTimeUtc(), .depth = 10000};
+    };
+    files.failAt(quarn::FileOp::Write, 1, QStringLiteral("history_enc.quarn"));
+    QCoro::Task<void> failing = history.dispatch(addText(4001, QStringLiteral("failed")));
+    QCoro::Task<void> behind = history.dispatch(addText(4002, QStringLiteral("behind")));
+    EXPECT_ANY_THROW(runTask(std::move(failing)));
+    // Gathered into the failed write it fails with it; gathered after, it alone is kept.
+    bool behindFailed = false;
+    try {
+        runTask(std::move(behind));
+    } catch (...) {
+        behindFailed = true;
+    }
+    QList<qint64> expected = before;
+    if (!behindFailed)
+        expected.prepend(4002);
+    EXPECT_EQ(test::idsOf(history.state()), expected);
+    EXPECT_EQ(history.indexOfHash(4001), std::nullopt);
+
+    start();
+    EXPECT_EQ(test::idsOf(persistence->loadHistory()), expected);
+}
+
 }  // namespace
 }  // namespace ostrel

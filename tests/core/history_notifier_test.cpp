@@ -58,6 +58,48 @@ INSTANTIATE_TEST_SUITE_P(
                                {100, 12, 11, 10, 9, 8, 7, 6, 5, 4}}),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct DeepCase {
+    const char *name;
+    int size;
+    bool recopy;  // the addition copies the third entry again
+};
+
+class DeepHistoryTest : public HistoryNotifierTest, public ::testing::WithParamInterface<DeepCase> {};
+
+// A deep list is built apart from the window's thread: the result must be the same.
+TEST_P(DeepHistoryTest, AnAdditionTopsTheListAndIsSavedWhateverTheDepth)
+{
+    const DeepCase &c = GetParam();
+    const QList<ClipboardEntry> list = entriesDownFrom(c.size, c.size);
+    startWith(list);
+    const qint64 id = c.size + 1;
+    QList<qint64> expected = idsOf(list);
+    const ClipboardEntry third = list[2];
+    if (c.recopy)
+        expected.removeAt(2);
+    else
+        expected.removeLast();
+    expected.prepend(id);
+    runTask(history().dispatch(addText(id, QStringLiteral("new"), c.recopy ? third.hash : 1, c.size)));
+    EXPECT_EQ(idsOf(history().state()), expected);
+    EXPECT_EQ(idsOf(persistence.loadHistory()), expected);
+    EXPECT_EQ(history().indexOfHash(c.recopy ? third.hash : 1), 0);
+    if (c.recopy) {
+        EXPECT_EQ(history().state().first().text, third.text);
+    }
+    // The next addition starts from this one's list.
+    runTask(history().dispatch(addText(id + 1, QStringLiteral("next"), 2, c.size)));
+    expected.removeLast();
+    expected.prepend(id + 1);
+    EXPECT_EQ(idsOf(history().state()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DeepHistoryTest,
+    ::testing::Values(DeepCase{"ShallowNew", 5, false}, DeepCase{"ShallowRecopy", 5, true},
+                      DeepCase{"DeepNew", 3000, false}, DeepCase{"DeepRecopy", 3000, true}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(HistoryNotifierTest, AFavouriteAtTheEndOfAFullHistoryIsTrimmedLikeAnyOther)
 {
     QList<ClipboardEntry> full = entriesDownFrom(10, 10);
