@@ -54,20 +54,23 @@ QCoro::Task<void> BoxCore::initialize()
 
 QCoro::Task<void> BoxCore::putAll(BoxEntries entries)
 {
-    const auto keepAlive = shared_from_this();
-    QList<FramePtr> frames;
-    frames.reserve(entries.size());
-    for (auto &[key, value] : entries)
-        frames.append(std::make_shared<Frame>(std::move(key), std::move(value)));
-    co_await commitFrames(std::move(frames));
+    return writeAll(std::move(entries), {});
 }
 
 QCoro::Task<void> BoxCore::deleteAll(QList<StoreKey> keys)
 {
+    return writeAll({}, std::move(keys));
+}
+
+QCoro::Task<void> BoxCore::writeAll(BoxEntries entries, QList<StoreKey> deletedKeys)
+{
     const auto keepAlive = shared_from_this();
     checkOpen();
     QList<FramePtr> frames;
-    for (const StoreKey &key : keys) {
+    frames.reserve(entries.size() + deletedKeys.size());
+    for (auto &[key, value] : entries)
+        frames.append(std::make_shared<Frame>(std::move(key), std::move(value)));
+    for (const StoreKey &key : std::as_const(deletedKeys)) {
         if (m_keyIndex->lookup(key))
             frames.append(std::make_shared<Frame>(Frame::deletedFrame(key)));
     }

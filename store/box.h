@@ -61,6 +61,9 @@ public:
     QCoro::Task<void> putAll(BoxEntries entries);
     // One deletion frame per given key that the box holds, in order; then commitFrames.
     QCoro::Task<void> deleteAll(QList<StoreKey> keys);
+    // Both in one write: the pairs' frames, then a deletion frame per given key that the box
+    // holds. A write cut short keeps a prefix of them; a failed one changes nothing.
+    QCoro::Task<void> writeAll(BoxEntries entries, QList<StoreKey> deletedKeys);
     // The write path: the key index and its events change at once; the frames go to the
     // file in queue order; a failed write is rolled back in memory (with compensating events)
     // and its error reaches the caller; then compaction is considered.

@@ -212,17 +212,15 @@ QCoro::Task<void> HistoryBoxStore::writeChanges(QList<qint64> deleted,
     frames.append({quarn::StoreKey(schemaVersionKey), quarn::StoreValue(schemaVersion)});
     if (counterChanged && !counterGrew)
         frames.append({quarn::StoreKey(nextIdKey), quarn::StoreValue(lastId)});
-    co_await box->putAll(std::move(frames));
+    // The deletions last, in the same write: a prefix without them leaves entries that no
+    // order names, which the first save of the next run removes as strays.
+    QList<quarn::StoreKey> keys;
+    keys.reserve(deleted.size());
+    for (const qint64 id : deleted)
+        keys << quarn::StoreKey(id);
+    co_await box->writeAll(std::move(frames), std::move(keys));
     if (counterChanged)
         m_writtenLastId = lastId;
-
-    if (!deleted.isEmpty()) {
-        QList<quarn::StoreKey> keys;
-        keys.reserve(deleted.size());
-        for (const qint64 id : deleted)
-            keys << quarn::StoreKey(id);
-        co_await box->deleteAll(std::move(keys));
-    }
 }
 
 QCoro::Task<void> HistoryBoxStore::replaceAllEntries(QList<ClipboardEntry> entries)

@@ -67,6 +67,25 @@ TEST_F(BoxFileStorageTest, PutAllWritesOneAppendWithConsecutiveOffsets)
     EXPECT_EQ(bytes("box.quarn").size(), storageOf(*box).writeOffset());
 }
 
+TEST_F(BoxFileStorageTest, WriteAllPutsThenDeletesInOneAppendAndAFailureChangesNothing)
+{
+    auto box = open();
+    runTask(box->putAll({{1, "a"}, {2, "b"}}));
+    files.failAt(FileOp::Write, 1, ".quarn");
+    EXPECT_TRUE(failureOf(box->writeAll({{3, "c"}}, {1})).contains("Injected failure"));
+    EXPECT_EQ(box->get(1), StoreValue("a")) << "the deletion was rolled back with the put";
+    EXPECT_EQ(box->get(3, "absent"), StoreValue("absent"));
+
+    const int writes = files.calls(FileOp::Write);
+    runTask(box->writeAll({{3, "c"}, {"d", "dd"}}, {1, 7}));  // 7 is not held: no frame
+    EXPECT_EQ(files.calls(FileOp::Write), writes + 1);
+    runTask(box->close());
+    auto again = open();
+    EXPECT_TRUE(warnings.warnings().isEmpty());
+    EXPECT_EQ(again->keys(), (QList<StoreKey>{2, 3, "d"}));
+    EXPECT_EQ(again->get(3), StoreValue("c"));
+}
+
 TEST_F(BoxFileStorageTest, DeletingAbsentKeysWritesNothing)
 {
     auto box = open();
