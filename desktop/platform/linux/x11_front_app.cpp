@@ -72,24 +72,57 @@ QString appNameOfWindow(X11Connection &x11, xcb_window_t window)
     return wmClassName(x11, window);
 }
 
-std::optional<xcb_window_t> activeWindow(X11Connection &x11)
+// The first 32-bit item of a property read; none without one.
+std::optional<quint32> firstItem32(xcb_connection_t *connection, xcb_get_property_cookie_t cookie)
 {
-    if (!x11.hasWindowManager())
+    const auto reply = xcbReply(xcb_get_property_reply, connection, cookie);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
         return std::nullopt;
-    const auto window = x11.item32(x11.root(), x11.atom("_NET_ACTIVE_WINDOW"));
-    if (!window || *window == XCB_WINDOW_NONE)
-        return std::nullopt;
-    return *window;
+    return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
 }
 
-std::optional<xcb_window_t> focusWindow(X11Connection &x11)
+// The window that the window manager names active (while one runs) and the window with the
+// input focus. Asked together: one round trip to the X server (two with a window manager,
+// whose check window is asked next) where asking one after the other took two to four, and
+// every capture asks.
+struct FrontWindows {
+    std::optional<xcb_window_t> active;
+    std::optional<xcb_window_t> focus;
+};
+
+FrontWindows frontWindows(X11Connection &x11, bool focusOnly)
 {
-    const auto cookie = xcb_get_input_focus(x11.handle());
-    const auto reply = xcbReply(xcb_get_input_focus_reply, x11.handle(), cookie);
-    if (!reply || reply->focus == XCB_INPUT_FOCUS_NONE ||
-        reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT || reply->focus == x11.root())
-        return std::nullopt;
-    return reply->focus;
+    xcb_connection_t *connection = x11.handle();
+    // Interned first: an atom not yet known costs a round trip of its own.
+    const xcb_atom_t check = x11.atom("_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t activeAtom = x11.atom("_NET_ACTIVE_WINDOW");
+    const auto askRoot = [&](xcb_atom_t property) {
+        return xcb_get_property(connection, 0, x11.root(), property, XCB_GET_PROPERTY_TYPE_ANY, 0,
+                                1024);
+    };
+    std::optional<xcb_get_property_cookie_t> checkCookie;
+    std::optional<xcb_get_property_cookie_t> activeCookie;
+    if (!focusOnly) {
+        checkCookie = askRoot(check);
+        activeCookie = askRoot(activeAtom);
+    }
+    const auto focusCookie = xcb_get_input_focus(connection);
+
+    FrontWindows windows;
+    if (!focusOnly) {
+        const std::optional<quint32> manager = firstItem32(connection, *checkCookie);
+        const std::optional<quint32> active = firstItem32(connection, *activeCookie);
+        // The check window names itself while the window manager that made it runs.
+        const bool managed = manager && *manager != XCB_WINDOW_NONE
+                             && x11.item32(*manager, check) == manager;
+        if (managed && active && *active != XCB_WINDOW_NONE)
+            windows.active = *active;
+    }
+    const auto reply = xcbReply(xcb_get_input_focus_reply, connection, focusCookie);
+    if (reply && reply->focus != XCB_INPUT_FOCUS_NONE
+        && reply->focus != XCB_INPUT_FOCUS_POINTER_ROOT && reply->focus != x11.root())
+        windows.focus = reply->focus;
+    return windows;
 }
 
 }  // namespace
@@ -114,8 +147,8 @@ namespace {
 template <typename Answer, typename Ask>
 std::optional<Answer> askFrontWindows(X11Connection &x11, Ask ask, bool focusOnly = false)
 {
-    const std::optional<xcb_window_t> active = focusOnly ? std::nullopt : activeWindow(x11);
-    for (const auto &start : {active, focusWindow(x11)}) {
+    const FrontWindows windows = frontWindows(x11, focusOnly);
+    for (const auto &start : {windows.active, windows.focus}) {
         // A client window sits a few levels below the root at most; the bound only guards
         // against a tree that changes under the walk.
         std::optional<xcb_window_t> window = start;
