@@ -44,6 +44,17 @@ std::optional<QUrl> absoluteUriIn(const QString &text)
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.contains(QLatin1Char('\n')))
         return std::nullopt;
+    // Without a scheme of two characters or more before a colon no URL could be absolute:
+    // most copied texts end here instead of in a parse of the whole text.
+    const auto schemeCharacter = [](QChar c, bool first) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')
+               || (!first && ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.'));
+    };
+    qsizetype colon = 0;
+    while (colon < trimmed.size() && schemeCharacter(trimmed[colon], colon == 0))
+        ++colon;
+    if (colon < 2 || colon == trimmed.size() || trimmed[colon] != u':')
+        return std::nullopt;
     const QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.scheme().size() < 2)
         return std::nullopt;

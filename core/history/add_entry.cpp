@@ -28,7 +28,9 @@ QCoro::Task<std::optional<qint64>> addToHistory(AddEntryServices services, Clipb
         co_return std::optional<qint64>{};
 
     const qint64 id = co_await persistence.nextEntryId();
-    const QDateTime moment = QDateTime::currentDateTime();
+    // In UTC: the local time is worked out only for an image's file name (it reads the time
+    // zone, which costs more than the rest of a capture's bookkeeping).
+    const QDateTime moment = QDateTime::currentDateTimeUtc();
     const qint64 hash = contentHash(state);  // over the full text
 
     std::optional<QString> text = state.text;
@@ -53,12 +55,12 @@ QCoro::Task<std::optional<qint64>> addToHistory(AddEntryServices services, Clipb
         .text = std::move(text),
         .html = std::move(html),
         .saveImage = [state, moment, imagesDirectory] {
-            return saveEntryImage(state, moment, imagesDirectory);
+            return saveEntryImage(state, moment.toLocalTime(), imagesDirectory);
         },
         .files = state.files,
         .hash = hash,
         .appName = appName.value_or(QString()),
-        .timestamp = moment.toUTC(),
+        .timestamp = moment,
         .depth = effectiveHistoryDepth(settings.historyDepth),
         .onAdded = std::move(onAdded),
     };

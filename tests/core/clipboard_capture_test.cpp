@@ -680,5 +680,35 @@ TEST(QtClipboard, ReadsThePasswordManagerMarkWithTheContent)
     EXPECT_FALSE(mimeDataReader(std::make_shared<QMimeData>())->markedSecret());
 }
 
+// A copied text that is an absolute URL, and texts that only look a little like one.
+TEST(QtClipboard, ATextIsOfferedAsAUrlOnlyWhenItIsAnAbsoluteOne)
+{
+    const struct {
+        const char *text;
+        std::optional<QString> url;
+    } cases[] = {{"https://example.org/a%20b", QStringLiteral("https://example.org/a%20b")},
+                 {"https://example.org/a b", std::nullopt},  // strict: a blank is not allowed
+                 {"  mailto:someone@example.org\t", QStringLiteral("mailto:someone@example.org")},
+                 {"git+ssh://host/repo", QStringLiteral("git+ssh://host/repo")},
+                 {"x:y", std::nullopt},  // a scheme of one letter: a drive, not a URL
+                 {"C:\\Users", std::nullopt},
+                 {"1http://example.org", std::nullopt},
+                 {"ht tp://example.org", std::nullopt},
+                 {"see https://example.org", std::nullopt},
+                 {"https://example.org\nsecond line", std::nullopt},
+                 {"Burst copy 001 xxxx", std::nullopt},
+                 {"", std::nullopt}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        auto data = std::make_shared<QMimeData>();
+        data->setText(QString::fromUtf8(c.text));
+        const std::unique_ptr<ClipboardReader> reader = mimeDataReader(data);
+        const std::vector<ClipboardItem *> items = reader->items();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items.front()->offersUrl(), c.url.has_value());
+        EXPECT_EQ(items.front()->readUrl(), c.url);
+    }
+}
+
 }  // namespace
 }  // namespace ostrel
