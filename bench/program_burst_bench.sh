@@ -69,6 +69,13 @@ for run in $(seq $((runs * 2))); do
   unfinished=$(grep -c 'unfinished' "$work/log")
   hz=$(getconf CLK_TCK)
   echo "run=$run heap=$mode rss_before_MB=$((before / 1024)) rss_last_MB=$((last / 1024)) rss_after_5s_MB=$((after / 1024)) gui_ms_per_copy=$(awk "BEGIN {print ($ticks1 - $ticks0) * 1000 / $hz / $copies}") on_disk_ms=$on_disk_ms exit_ms=$exit_ms exit_code=$code captured=$captured unfinished_lines=$unfinished"
-  pkill -P $$ xclip 2>/dev/null
+  # xclip forks to serve its copy, so it is no child of this script: the last copy's server is
+  # found by this run's display and home and ended, else the next run's program starts by
+  # capturing that copy (its text is then on disk before the burst and on_disk_ms reads ~0).
+  for xclip_pid in $(pgrep -x xclip); do
+    tr '\0' '\n' <"/proc/$xclip_pid/environ" 2>/dev/null | grep -qx "DISPLAY=$DISPLAY" &&
+      tr '\0' '\n' <"/proc/$xclip_pid/environ" 2>/dev/null | grep -qx "HOME=$HOME" &&
+      kill "$xclip_pid"
+  done
   rm -rf "$work"
 done

@@ -11,7 +11,8 @@
 # Usage: program_idle_bench.sh <ostrel> [runs]
 # OSTREL_BENCH_IDLE_S sets the idle window (default 10 s), OSTREL_BENCH_SETTLE_S the time
 # left to the start before (default 20 s; a build with the address sanitizer on a loaded
-# machine may need more).
+# machine may need more). OSTREL_BENCH_TOGGLE_KEY=<keys> (xdotool's names, e.g. ctrl+shift+c)
+# hides the window by its show hotkey, for a program without --toggle-window.
 set -u
 program=$1
 runs=${2:-3}
@@ -46,7 +47,11 @@ run_once() {
   sleep "$settle_s"  # the start's background work ends
   local hidden shown
   shown=$(switches "$pid")
-  "$program" --toggle-window >/dev/null 2>&1
+  if [ -n "${OSTREL_BENCH_TOGGLE_KEY:-}" ]; then
+    xdotool key "$OSTREL_BENCH_TOGGLE_KEY"
+  else
+    "$program" --toggle-window >/dev/null 2>&1
+  fi
   sleep 5  # the slide, and the hidden window's release of its memory a second later
   hidden=$(switches "$pid")
   grep -q 'polling the pointer instead' "$work/log" && echo "the edge trigger polls" >&2

@@ -15,6 +15,9 @@
 # Usage: program_window_bench.sh <baseline ostrel> <ostrel> <history_burst_child> [runs]
 # OSTREL_BENCH_IDLE_S sets the idle window (default 60 s); OSTREL_BENCH_THREADS=1 prints the
 # wake-ups of each thread by name; OSTREL_BENCH_PERF=<file> records the scrolling with perf.
+# OSTREL_BENCH_BASELINE_TOGGLE_KEY=<keys> (xdotool's names, e.g. ctrl+shift+c) hides and shows
+# the baseline's window by its show hotkey, for a baseline without --toggle-window (its show_ms
+# then has no second start in it).
 set -u
 if [ -z "${OSTREL_PROGRAM_TEST_INNER:-}" ]; then
   OSTREL_PROGRAM_TEST_INNER=1 exec "$(dirname "$0")/../tests/with-display.sh" "$0" "$@"
@@ -45,6 +48,14 @@ switch_deltas() {
 }
 # Frames the render loop finished (the scene graph's timing lines, one a frame).
 frames() { grep -c 'frame rendered in' "$1"; }
+# Hides or shows the window of $1: a second start with --toggle-window, or the baseline's hotkey.
+toggle() {
+  if [ "$1" = "$baseline" ] && [ -n "${OSTREL_BENCH_BASELINE_TOGGLE_KEY:-}" ]; then
+    xdotool key "$OSTREL_BENCH_BASELINE_TOGGLE_KEY"
+  else
+    "$1" --toggle-window >/dev/null 2>&1
+  fi
+}
 median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (a[NR / 2] + a[NR / 2 + 1]) / 2}'; }
 
 # A tray, so that the tray icon is docked and its watch for a tray sleeps; a window manager,
@@ -95,7 +106,7 @@ for run in $(seq 0 $((runs * 2))); do
   scroll_cpu=$(awk -v t=$((ticks1 - ticks0)) -v f="$scroll_frames" -v hz="$hz" \
     'BEGIN {printf "%.1f", (f > 0) ? t * 1000 / hz / f : 0}')
   shown=$(rss_kb "$pid")
-  "$exe" --toggle-window >/dev/null 2>&1
+  toggle "$exe"
   sleep 5
   hidden=$(rss_kb "$pid")
   hidden_anon=$(anon_kb "$pid")
@@ -108,7 +119,7 @@ for run in $(seq 0 $((runs * 2))); do
     switch_deltas "$work/sw0" "$work/sw1" | awk -F'|' '{print "  thread " $1 ": " $2}'
   fi
   asked=$(monotonic)
-  "$exe" --toggle-window >/dev/null 2>&1
+  toggle "$exe"
   sleep 2
   show_ms=$(awk -v asked="$asked" '/frame rendered in/ && !/render=0, swap=0/ && $1 > asked {
     printf "%d", ($1 - asked) * 1000; exit}' "$work/log")
