@@ -176,10 +176,22 @@ std::optional<QByteArray> BinaryReader::readAsciiString()
         return std::nullopt;
     }
     const quint8 *bytes = m_buffer.data() + m_offset;
-    quint8 high = 0;
-    for (qint64 i = 0; i < n; ++i)
-        high |= bytes[i];
-    if (high >= 0x80) {
+    // Looked at a block at a time, so that a string that is not ASCII (every string of a
+    // Cyrillic history) is given up at its first block instead of after all its bytes.
+    constexpr qint64 block = 32;
+    const auto nonAscii = [&](qint64 from, qint64 to) {
+        quint8 high = 0;
+        for (qint64 i = from; i < to; ++i)
+            high |= bytes[i];
+        return high >= 0x80;
+    };
+    qint64 i = 0;
+    for (; i + block <= n; i += block)
+        if (nonAscii(i, i + block)) {
+            m_offset = start;
+            return std::nullopt;
+        }
+    if (nonAscii(i, n)) {
         m_offset = start;
         return std::nullopt;
     }

@@ -385,7 +385,19 @@ bool containsUtf16IgnoringCase(QStringView text, const SearchQuery &query, QByte
 bool surrogatesPaired(QStringView text)
 {
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    // Blocks without a surrogate (nearly every block of nearly every text) are passed over a
+    // block at a time; the pairs are checked from the first block that holds one.
+    constexpr qsizetype block = 16;
+    const char16_t *units = text.utf16();
+    qsizetype first = 0;
+    for (; first + block <= n; first += block) {
+        bool any = false;
+        for (qsizetype k = first; k < first + block; ++k)
+            any |= (units[k] & 0xF800) == 0xD800;
+        if (any)
+            break;
+    }
+    for (qsizetype i = first; i < n; ++i) {
         const QChar c = text[i];
         if (!c.isSurrogate())
             continue;

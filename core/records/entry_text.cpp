@@ -12,10 +12,19 @@ bool fitsLatin1(QStringView text)
 {
     const char16_t *units = text.utf16();
     const qsizetype n = text.size();
-    char16_t high = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        high |= units[i];
-    return high <= 0xFF;
+    // A block at a time: a text outside Latin-1 usually shows it in its first block.
+    constexpr qsizetype block = 16;
+    const auto fits = [units](qsizetype from, qsizetype to) {
+        char16_t high = 0;
+        for (qsizetype i = from; i < to; ++i)
+            high |= units[i];
+        return high <= 0xFF;
+    };
+    qsizetype i = 0;
+    for (; i + block <= n; i += block)
+        if (!fits(i, i + block))
+            return false;
+    return fits(i, n);
 }
 
 }  // namespace

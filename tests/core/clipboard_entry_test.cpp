@@ -160,6 +160,10 @@ TEST(EntryTextForm, LatinOneWhereEveryCharacterIsInItElseUtf16)
         {"cjk among ascii", QStringLiteral("abc \u65E5\u672C\u8A9E def"), false},
         {"non-bmp", QStringLiteral("smile \U0001F600 \U00010400"), false},
         {"byte-order mark", QStringLiteral("\uFEFFtext"), false},
+        // Longer than the scan's 16-unit blocks: what decides may stand in any block or after.
+        {"latin-1 over blocks", QString(40, QChar(0xE9)) + QStringLiteral("end"), true},
+        {"past latin-1 in the third block", QString(40, u'a') + QChar(0x0100), false},
+        {"past latin-1 after the blocks", QString(32, u'a') + QStringLiteral("b\u0430"), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -320,6 +320,13 @@ TEST_F(SearchFilterTest, AnEntrysTextIsSharedWithItsSearchTextNotCopied)
     const EntryText lone(QStringLiteral("A") + QChar(0xD800) + QStringLiteral("b"));
     EXPECT_FALSE(LoweredText::of(lone, searchPrefixLength).sharesWith(lone))
         << "a surrogate out of its pair: kept lower-cased";
+    // Past the scan's first 16-unit block (capitals, so that a lowered copy is a copy): a lone
+    // surrogate there, and a pair across the boundary between two blocks.
+    const EntryText loneLater(QString(20, u'\u0416') + QChar(0xDC00) + QStringLiteral("b"));
+    EXPECT_FALSE(LoweredText::of(loneLater, searchPrefixLength).sharesWith(loneLater));
+    const EntryText pairAcross(QString(15, u'\u0416') + QStringLiteral("\U00010400")
+                               + QString(20, u'x'));
+    EXPECT_TRUE(LoweredText::of(pairAcross, searchPrefixLength).sharesWith(pairAcross));
     const ClipboardEntry entry = textEntry(1, QStringLiteral("Shared Text"));
     EXPECT_TRUE(cache.searchTextOf(entry).sharesWith(*entry.text));
 }

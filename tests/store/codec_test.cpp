@@ -3,6 +3,9 @@
 #include "store/quarn_list.h"
 
 #include <QRandomGenerator>
+#include <QtEndian>
+
+#include <string_view>
 
 using namespace quarn;
 using namespace quarn::test;
@@ -246,9 +249,24 @@ TEST_F(CodecTest, AsciiStringIsReadAsItsBytesAndAnyOtherIsLeftUnread)
         {"latin1 in utf-8", "02000000c3a9", std::nullopt},
         {"count past the end", "05000000616263", std::nullopt},
         {"no whole count", "0300", std::nullopt},
+        // Longer than the scan's 32-byte blocks: the one byte above 0x7F in any block, or in
+        // the bytes after the last whole one, makes the string one to decode.
+        {"ascii over two blocks and a tail", nullptr, QByteArray(70, 'a')},
+        {"high byte in the second block", nullptr, std::nullopt},
+        {"high byte in the tail", nullptr, std::nullopt},
+    };
+    const auto longString = [](const char *name) {
+        QByteArray text(70, 'a');
+        if (name == std::string_view("high byte in the second block"))
+            text[40] = char(0xC3);
+        else if (name == std::string_view("high byte in the tail"))
+            text[69] = char(0x80);
+        QByteArray bytes(4, '\0');
+        qToLittleEndian(quint32(text.size()), bytes.data());
+        return bytes + text;
     };
     for (const Case &c : cases) {
-        const QByteArray bytes = hex(c.hex);
+        const QByteArray bytes = c.hex ? hex(c.hex) : longString(c.name);
         BinaryReader reader(bytes, *registry);
         EXPECT_EQ(reader.readAsciiString(), c.ascii) << c.name;
         EXPECT_EQ(reader.offset(), c.ascii ? bytes.size() : 0) << c.name;
