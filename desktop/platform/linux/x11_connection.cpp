@@ -65,8 +65,13 @@ xcb_atom_t X11Connection::atom(const char *name)
 std::vector<quint32> propertyItems32(xcb_connection_t *connection, xcb_window_t window,
                                      xcb_atom_t property, uint32_t maxItems)
 {
-    const auto cookie = xcb_get_property(connection, 0, window, property,
-                                         XCB_GET_PROPERTY_TYPE_ANY, 0, maxItems);
+    return propertyItems32(connection, xcb_get_property(connection, 0, window, property,
+                                                        XCB_GET_PROPERTY_TYPE_ANY, 0, maxItems));
+}
+
+std::vector<quint32> propertyItems32(xcb_connection_t *connection,
+                                     xcb_get_property_cookie_t cookie)
+{
     const auto reply = xcbReply(xcb_get_property_reply, connection, cookie);
     if (!reply || reply->format != 32)
         return {};
@@ -112,9 +117,13 @@ std::optional<xcb_window_t> X11Connection::parent(xcb_window_t window)
 
 bool X11Connection::hasWindowManager()
 {
-    const xcb_atom_t check = atom("_NET_SUPPORTING_WM_CHECK");
-    const std::optional<quint32> window = item32(m_root, check);
-    return window && *window != XCB_WINDOW_NONE && item32(*window, check) == window;
+    return isWindowManagerCheck(item32(m_root, atom("_NET_SUPPORTING_WM_CHECK")));
+}
+
+bool X11Connection::isWindowManagerCheck(std::optional<quint32> checkWindow)
+{
+    return checkWindow && *checkWindow != XCB_WINDOW_NONE
+           && item32(*checkWindow, atom("_NET_SUPPORTING_WM_CHECK")) == checkWindow;
 }
 
 bool X11Connection::hasCompositingManager()

@@ -32,6 +32,9 @@ XcbReply<Reply> xcbReply(Reply *(*fetch)(xcb_connection_t *, Cookie, xcb_generic
 // connection; empty when the window or the property does not exist or has another format.
 std::vector<quint32> propertyItems32(xcb_connection_t *connection, xcb_window_t window,
                                      xcb_atom_t property, uint32_t maxItems);
+// The same from a read asked for before, so that several reads share one round trip.
+std::vector<quint32> propertyItems32(xcb_connection_t *connection,
+                                     xcb_get_property_cookie_t cookie);
 
 // The X server as Qt's xcb platform sees it: Qt's own connection (so window ids and timestamps
 // agree with Qt's) and the root window of the default screen. Plain round trips only; no events
@@ -66,6 +69,8 @@ public:
     // (_NET_SUPPORTING_WM_CHECK), which names itself in turn. The root's other _NET_ properties
     // may be left over from one that has ended.
     bool hasWindowManager();
+    // The second half of that check: whether the window the root names there names itself.
+    bool isWindowManagerCheck(std::optional<quint32> checkWindow);
 
     // Whether a compositing manager runs on the default screen: it owns the screen's
     // _NET_WM_CM_S<n> selection while it composites.

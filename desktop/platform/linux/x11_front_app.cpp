@@ -72,15 +72,6 @@ QString appNameOfWindow(X11Connection &x11, xcb_window_t window)
     return wmClassName(x11, window);
 }
 
-// The first 32-bit item of a property read; none without one.
-std::optional<quint32> firstItem32(xcb_connection_t *connection, xcb_get_property_cookie_t cookie)
-{
-    const auto reply = xcbReply(xcb_get_property_reply, connection, cookie);
-    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4)
-        return std::nullopt;
-    return *static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
-}
-
 // The window that the window manager names active (while one runs) and the window with the
 // input focus. Asked together: one round trip to the X server (two with a window manager,
 // whose check window is asked next) where asking one after the other took two to four, and
@@ -110,13 +101,11 @@ FrontWindows frontWindows(X11Connection &x11, bool focusOnly)
 
     FrontWindows windows;
     if (!focusOnly) {
-        const std::optional<quint32> manager = firstItem32(connection, *checkCookie);
-        const std::optional<quint32> active = firstItem32(connection, *activeCookie);
-        // The check window names itself while the window manager that made it runs.
-        const bool managed = manager && *manager != XCB_WINDOW_NONE
-                             && x11.item32(*manager, check) == manager;
-        if (managed && active && *active != XCB_WINDOW_NONE)
-            windows.active = *active;
+        const std::vector<quint32> manager = propertyItems32(connection, *checkCookie);
+        const std::vector<quint32> active = propertyItems32(connection, *activeCookie);
+        const bool managed = !manager.empty() && x11.isWindowManagerCheck(manager.front());
+        if (managed && !active.empty() && active.front() != XCB_WINDOW_NONE)
+            windows.active = active.front();
     }
     const auto reply = xcbReply(xcb_get_input_focus_reply, connection, focusCookie);
     if (reply && reply->focus != XCB_INPUT_FOCUS_NONE
