@@ -65,7 +65,15 @@ T.AbstractButton {
         size: button.iconSize
         mirror: button.mirrorIcon
         color: button.iconOutlined ? "transparent" : button.contentColor
-        style: button.iconOutlined ? Text.Outline : Text.Normal
-        styleColor: button.contentColor
+        // The font's glyphs come filled; the outlined form is their outline alone.
+        GlyphOutline {
+            objectName: "iconOutline"
+            anchors.fill: parent
+            visible: button.iconOutlined
+            text: button.iconText
+            font.family: "Material Icons"
+            font.pixelSize: button.iconSize
+            color: button.contentColor
+        }
     }
 }
