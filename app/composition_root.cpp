@@ -52,6 +52,7 @@
 #include "ui/controllers/qml_notifications_dialog.h"
 #include "ui/controllers/root_context.h"
 #include "ui/controllers/settings_controller.h"
+#include "ui/theme/quick_look.h"
 #include "ui/theme/system_accent.h"
 
 #include <QCoreApplication>
@@ -230,6 +231,7 @@ QCoro::Task<void> CompositionRoot::initApp(QStringList arguments)
         .fine(QStringLiteral("Interface language: ") + currentAppLocale().tag()
               + (LocaleSettings::shared().followDevice() ? QStringLiteral(" (the system's)")
                                                          : QStringLiteral(" (chosen)")));
+    Logger::named(QStringLiteral("Init")).fine(QStringLiteral("Drawn by: ") + quickRendererDescription());
 
     // The tray icon, over the host channel. A failure leaves the program without one.
     m_host = createHostChannel();

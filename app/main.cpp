@@ -98,6 +98,7 @@ int main(int argc, char *argv[])
     // Closing the window only hides it; the program ends through the tray menu.
     QApplication::setQuitOnLastWindowClosed(false);
     ostrel::applyQuickLook();
+    ostrel::chooseQuickRenderer();
     // An alpha channel, so that the window can turn translucent under a compositing manager
     // (the window backdrop); without one the window paints itself opaque all the same.
     QQuickWindow::setDefaultAlphaBuffer(true);

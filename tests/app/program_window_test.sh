@@ -2,7 +2,9 @@
 # The real program under X: a plain start shows a window that draws the interface, with no
 # warning of the QML engine on its error output; a start at logon ("/startup") shows none; and
 # SIGTERM ends it with exit status 0, its history box closed so that the next start reports no
-# recovery. Usage: program_window_test.sh <path to ostrel> <path to window_grab>
+# recovery. Where the only OpenGL is a software rasteriser, as under this X server, Qt Quick's own
+# software renderer draws the window; asked for OpenGL (QSG_RHI_BACKEND), the window draws
+# through it all the same. Usage: program_window_test.sh <path to ostrel> <path to window_grab>
 set -u
 program=$1
 grab=$2
@@ -43,11 +45,13 @@ window_draws() {
   fail "the window shows $colours colours only ($2)"
 }
 
-start_program
+start_program -v
 wait_for_window
 window_draws window "plain start"
 sleep 1
 no_qml_warnings "plain start"
+grep -q 'Drawn by: software (OpenGL is .*, a software rasteriser)' "$log" \
+  || fail "not drawn by the software renderer over a software rasteriser: $(grep 'Drawn by' "$log")"
 
 # Hidden, the window gives its scene graph and graphics up and the process trims what it holds
 # (a second later); shown again, it draws the interface as before.
@@ -82,4 +86,13 @@ if warnings | grep -q .; then fail "warnings after a restart"; fi
 no_qml_warnings "start at logon"
 terminate_program
 [ "$status" -eq 0 ] || fail "exit status $status after SIGTERM (start at logon)"
+
+QSG_RHI_BACKEND=opengl start_program -v
+wait_for_window
+window_draws window-opengl "drawn through OpenGL"
+no_qml_warnings "drawn through OpenGL"
+grep -q 'Drawn by: as QT_QUICK_BACKEND or QSG_RHI_BACKEND asks' "$log" \
+  || fail "the renderer asked for was not kept: $(grep 'Drawn by' "$log")"
+terminate_program
+[ "$status" -eq 0 ] || fail "exit status $status after SIGTERM (drawn through OpenGL)"
 echo "1 passed, 0 failed"
