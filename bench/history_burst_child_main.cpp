@@ -8,7 +8,8 @@
 // gui_cpu_ns the CPU time of this (the interface) thread over the burst, saved_ms the time from
 // the last copy until its save was written.
 // "--seed-plain <support folder>" only writes such a history, unencrypted, for the program;
-// after the folder, "--edge-trigger-off" with the edge trigger off as well, "--cyrillic" of
+// "--seed-encrypted <support folder>" writes it encrypted, its key in the user's secure storage
+// (the keyring of the session), where the program finds it; after the folder, "--edge-trigger-off" with the edge trigger off as well, "--cyrillic" of
 // Cyrillic words (texts outside Latin-1), "--empty" with the same settings and no entries.
 // "--keep-heap" leaves the heap as glibc's defaults would (no return of freed memory after a
 // burst), for a side-by-side run of the same binary.
@@ -22,6 +23,7 @@
 #include "core/history/filter_notifier.h"
 #include "core/history/history_notifier.h"
 #include "core/support/heap_release.h"
+#include "desktop/platform/secure_storage_factory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -42,9 +44,11 @@ void waitFor(int ms)
     loop.exec();
 }
 
-// Writes a plain history of 10,000 entries of 1 KiB into the support folder, with encryption
-// off: the program itself, started over that folder, then opens it without a key.
+// Writes a history of 10,000 entries of 1 KiB into the support folder: plain, with encryption
+// off, which the program then opens without a key; or encrypted, its key in the user's secure
+// storage, as the program's own first start leaves it.
 struct SeedOptions {
+    bool encrypted = false;
     bool edgeTriggerOff = false;
     bool cyrillic = false;
     bool empty = false;
@@ -54,16 +58,17 @@ int seedPlain(const QString &folder, SeedOptions options)
 {
     using namespace ostrel;
     setSupportFolderOverride(folder);
-    bench::MemorySecrets secrets;
-    HistoryEncryptionKeyStore keys(secrets);
+    bench::MemorySecrets memory;
+    const std::unique_ptr<SecureStorage> platform = options.encrypted ? createSecureStorage() : nullptr;
+    HistoryEncryptionKeyStore keys(platform ? *platform : static_cast<SecureStorage &>(memory));
     quarn::DebugService debug;
     quarn::Quarn engine(quarn::FileLayer::platform(), debug);
     std::unique_ptr<PersistenceService> persistence = bench::run(initPersistence(engine, keys));
-    bench::run(saveStored(persistence->settings(), QStringLiteral("history_encryption"), false));
+    bench::run(saveStored(persistence->settings(), QStringLiteral("history_encryption"), options.encrypted));
     bench::run(saveStored(persistence->settings(), QStringLiteral("history_depth"), qint64(10000)));
     if (options.edgeTriggerOff)
         bench::run(saveStored(persistence->settings(), QStringLiteral("edge_trigger"), false));
-    bench::run(persistence->resetHistoryStore(false));
+    bench::run(persistence->resetHistoryStore(options.encrypted));
     if (!persistence->historyBox())
         return 1;
     if (!options.empty) {
@@ -79,9 +84,10 @@ int seedPlain(const QString &folder, SeedOptions options)
 
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--seed-plain") == 0) {
+    if (argc >= 3 && (std::strcmp(argv[1], "--seed-plain") == 0 || std::strcmp(argv[1], "--seed-encrypted") == 0)) {
         QCoreApplication app(argc, argv);
         SeedOptions options;
+        options.encrypted = std::strcmp(argv[1], "--seed-encrypted") == 0;
         for (int i = 3; i < argc; ++i) {
             if (std::strcmp(argv[i], "--edge-trigger-off") == 0) {
                 options.edgeTriggerOff = true;

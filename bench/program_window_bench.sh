@@ -13,7 +13,9 @@
 #                    the window's first frame
 # and at the end the medians of each program and their ratio (test / baseline).
 # Usage: program_window_bench.sh <baseline ostrel> <ostrel> <history_burst_child> [runs]
-# OSTREL_BENCH_IDLE_S sets the idle window (default 60 s); OSTREL_BENCH_THREADS=1 prints the
+# OSTREL_BENCH_ENCRYPTED=1 seeds the history encrypted, its key in a keyring of the run's own
+# (gnome-keyring, unlocked), as a user's first start leaves it. OSTREL_BENCH_IDLE_S sets the idle
+# window (default 60 s); OSTREL_BENCH_THREADS=1 prints the
 # wake-ups of each thread by name; OSTREL_BENCH_PERF=<file> records the scrolling with perf.
 # OSTREL_BENCH_BASELINE_TOGGLE_KEY=<keys> (xdotool's names, e.g. ctrl+shift+c) hides and shows
 # the baseline's window by its show hotkey, for a baseline without --toggle-window (its show_ms
@@ -46,8 +48,9 @@ switches_by_thread() {
 switch_deltas() {
   awk -F'|' 'FNR == NR {before[$1] = $3; next} {d = $3 - before[$1]; if (d > 0) print $2 "|" d}' "$1" "$2"
 }
-# Frames the render loop finished (the scene graph's timing lines, one a frame).
-frames() { grep -c 'frame rendered in' "$1"; }
+# Frames the render loop finished (the scene graph's timing lines, one a frame: "frame rendered
+# in" of the OpenGL loops, "Frame rendered with 'software' renderloop in" of the software one).
+frames() { grep -ci 'frame rendered.* in ' "$1"; }
 # Hides or shows the window of $1: a second start with --toggle-window, or the baseline's hotkey.
 toggle() {
   if [ "$1" = "$baseline" ] && [ -n "${OSTREL_BENCH_BASELINE_TOGGLE_KEY:-}" ]; then
@@ -63,6 +66,13 @@ median() { sort -n | awk '{a[NR] = $1} END {print (NR % 2) ? a[(NR + 1) / 2] : (
 trayer --edge top --align right --widthtype request --height 24 >/dev/null 2>&1 & tray_pid=$!
 openbox >/dev/null 2>&1 & wm_pid=$!
 dunst >/dev/null 2>&1 & dunst_pid=$!
+seed=--seed-plain
+keyring_pid=
+if [ "${OSTREL_BENCH_ENCRYPTED:-0}" = 1 ]; then
+  seed=--seed-encrypted
+  printf 'bench-password' | gnome-keyring-daemon --foreground --unlock --components=secrets \
+    >/dev/null 2>&1 & keyring_pid=$!
+fi
 sleep 1
 
 results=$(mktemp)
@@ -75,11 +85,11 @@ for run in $(seq 0 $((runs * 2))); do
   work=$(mktemp -d)
   export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config
   [ "${OSTREL_BENCH_COLD:-0}" = 1 ] && export XDG_CACHE_HOME=$work/cache
-  "$child" --seed-plain "$XDG_DATA_HOME/Corvane/Ostrel" --edge-trigger-off \
+  "$child" "$seed" "$XDG_DATA_HOME/Corvane/Ostrel" --edge-trigger-off \
     || { echo "seeding failed"; exit 1; }
   # The scene graph's timing lines, stamped with the monotonic clock; the exec's own moment on
   # the same clock comes first in the log.
-  QSG_RENDER_TIMING=1 QT_MESSAGE_PATTERN='%{time boot} %{category} %{message}' \
+  QSG_RENDER_TIMING=1 QT_LOGGING_RULES=qt.scenegraph.time.renderloop=true QT_MESSAGE_PATTERN='%{time boot} %{category} %{message}' \
     python3 -c 'import os, sys, time; print("exec", time.monotonic(), flush=True); os.execv(sys.argv[1], sys.argv[1:])' \
     "$exe" -v >"$work/log" 2>&1 & pid=$!
   for _ in $(seq 300); do
@@ -89,7 +99,7 @@ for run in $(seq 0 $((runs * 2))); do
   sleep 1
   # The first frame that drew anything (the render loop may finish an empty one before).
   first_ms=$(awk '$1 == "exec" {exec_s = $2}
-    /frame rendered in/ && !/render=0, swap=0/ {printf "%d", ($1 - exec_s) * 1000; exit}' "$work/log")
+    tolower($0) ~ /frame rendered.* in / && !/render=0, swap=0/ {printf "%d", ($1 - exec_s) * 1000; exit}' "$work/log")
   sleep 5  # the start's background work ends
   # The pointer over the list, then wheel steps down, one per 16 ms frame.
   wid=$(xdotool search --pid "$pid" --onlyvisible 2>/dev/null | head -n 1)
@@ -121,14 +131,14 @@ for run in $(seq 0 $((runs * 2))); do
   asked=$(monotonic)
   toggle "$exe"
   sleep 2
-  show_ms=$(awk -v asked="$asked" '/frame rendered in/ && !/render=0, swap=0/ && $1 > asked {
+  show_ms=$(awk -v asked="$asked" 'tolower($0) ~ /frame rendered.* in / && !/render=0, swap=0/ && $1 > asked {
     printf "%d", ($1 - asked) * 1000; exit}' "$work/log")
   kill -TERM "$pid"; wait "$pid"
   echo "run=$run program=$which first_frame_ms=$first_ms scroll_cpu_ms=$scroll_cpu scroll_frames=$scroll_frames shown_MB=$((shown / 1024)) hidden_MB=$((hidden / 1024)) hidden_anon_MB=$((hidden_anon / 1024)) wakeups_min=$wakeups_min show_ms=$show_ms"
   echo "$which $first_ms $scroll_cpu $((shown / 1024)) $((hidden / 1024)) $((hidden_anon / 1024)) $wakeups_min $show_ms" >>"$results"
   rm -rf "$work"
 done
-kill "$tray_pid" "$wm_pid" "$dunst_pid" 2>/dev/null
+kill "$tray_pid" "$wm_pid" "$dunst_pid" $keyring_pid 2>/dev/null
 
 column=2
 for name in first_frame_ms scroll_cpu_ms shown_MB hidden_MB hidden_anon_MB wakeups_min show_ms; do

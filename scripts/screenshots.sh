@@ -79,6 +79,8 @@ if [ "${1:-}" = "--look" ]; then
     sleep 0.6
   done
   sleep 1.5
+  # The toasts of those copies closed: the grab is of the screen, where they would cover the list.
+  dunstctl close-all 2>/dev/null; sleep 0.3
   "$grab" "$window" "$out/main-$name.png" >/dev/null
   # The drop hint: a file dragged from another window held over ours, then taken back and
   # released over its own window.
