@@ -13,8 +13,8 @@ void applyQuickLook();
 // OpenGL is a software rasteriser, which draws our 2D scene for about a third of the CPU (a
 // scrolled frame of the list at 10,000 entries: ~4 ms against ~12 on two cores).
 // QT_QUICK_BACKEND or QSG_RHI_BACKEND, when set, choose instead, as the toolkit documents.
-// The Qt Quick Tests keep the toolkit's default: their waitForRendering() never returns under
-// the software renderer.
+// The program alone chooses: the Qt Quick Tests keep the toolkit's default renderer, so that
+// what they check and the pictures they grab do not change with the machine's graphics.
 void chooseQuickRenderer();
 
 // How the program is drawn and why, for the start's log: "OpenGL (<renderer>)", "software
